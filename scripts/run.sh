@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Lotscope (Release), creates any missing default database beside the
+# executable from data/*.sql, and starts the program.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DLOTSCOPE_TESTS=OFF -DLOTSCOPE_BENCH=OFF >/dev/null
+cmake --build "$build" --target lotscope
+
+shopt -s nullglob
+for sql in "$root"/data/*.sql; do
+  db="$build/$(basename "${sql%.sql}").db"
+  if [ ! -e "$db" ]; then
+    echo "run: creating $(basename "$db")"
+    sqlite3 "$db" < "$sql"
+  fi
+done
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display found; start it under a display server, for example: xvfb-run scripts/run.sh" >&2
+  exit 1
+fi
+exec "$build/lotscope" "$@"

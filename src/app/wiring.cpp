@@ -1,0 +1,7 @@
+#include "app/wiring.h"
+
+namespace app {
+
+void wireForms() {}
+
+}  // namespace app

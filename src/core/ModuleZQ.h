@@ -1,0 +1,114 @@
+// The current-estimate record and the module variables beside it, and the
+// program's entry.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace db { class Database; }
+
+namespace ModuleZQ {
+
+// One line table: nine names and nine amounts (line k is 名称k and 金額k).
+struct MeisaiRec {
+  QString 名称1, 名称2, 名称3, 名称4, 名称5, 名称6, 名称7, 名称8, 名称9;
+  int32_t 金額1 = 0, 金額2 = 0, 金額3 = 0, 金額4 = 0, 金額5 = 0, 金額6 = 0, 金額7 = 0,
+          金額8 = 0, 金額9 = 0;
+  // Line k (1..9) by number.
+  QString& 名称(int k);
+  int32_t& 金額(int k);
+  const QString& 名称(int k) const;
+  const int32_t& 金額(int k) const;
+};
+
+// The lot's data, the sheet's amounts and totals (table ZQ見積).
+struct 見積Rec {
+  QString 第回, 会場, 開催日, 会場住所, メーカー, 落札結果, 出品NO, スタート価格;
+  int32_t 見積スタート価格 = 0;
+  QString 受付終了時間, 最終価格;
+  int32_t 見積最終価格 = 0;
+  QString 評価点, 年式, 車名, グレード, 排気量, 型式, 車検, 走行, シフト, 冷房, 装備, 色, 燃料;
+  int32_t 入札価格F = 0, 入札価格T = 0, 落札相場 = 0, 販売価格相場 = 0;
+  int32_t 輸送費 = 0, 輸送費消費税 = 0, 落札手数料 = 0, 落札手数料消費税 = 0;
+  int32_t 見積車輌金額 = 0, 見積車輌消費税額 = 0, 装備品金額 = 0, 装備品消費税額 = 0;
+  int32_t 仕様金額 = 0, 仕様消費税額 = 0, 加修金額 = 0, 加修消費税額 = 0;
+  int32_t 登録諸費用 = 0, 登録諸費消費税額 = 0, 各税金額 = 0, 非課税諸費 = 0;
+  int32_t 消費税合計 = 0, 見積合計 = 0;
+  QString 画像ファイル名, MEMO;
+  int32_t 支払総額 = 0, 差引下取価格 = 0;
+};
+
+// The customer (table ZQ顧客).
+struct 顧客Rec {
+  double 顧客コード = 0;
+  int16_t KBN = 0;
+  QString 顧客名, かな呼び名, 氏名, 敬称, 郵便番号, 住所ＣＤ, 住所1, 住所2, 電話番号, FAX番号,
+      携帯番号, メール, 勤務先名, 勤務先住所, 勤務先電話;
+  double 請求残高 = 0, 請求開始日 = 0, 請求終了日 = 0;
+  int16_t 締め日 = 0;
+  QString 請求先氏名, 請求先郵便番号, 請求先住所, 請求先電話;
+  int16_t 工賃単価 = 0;
+  double 部品割引率 = 0;
+  QString 紹介者氏名, 受付担当者, 整備担当者, 性別, 誕生日, 生年月日, MEMO;
+};
+
+// The trade-in car (table D下取).
+struct 下取Rec {
+  QString メーカー, 車名愛称, グレード, 年式;
+  int16_t 年式年 = 0, 年式月 = 0;
+  QString 車検;
+  int16_t 車検年 = 0, 車検月 = 0, 車検日 = 0;
+  QString 型式, 登録番号, 車台番号, 走行キロ;
+  int32_t 下取価格 = 0, 下取残債 = 0;
+};
+
+// The registration cost lines (table D費用): names 1..17, amounts 1..17.
+struct 費用Rec {
+  QString 費用名1, 費用名2, 費用名3, 費用名4, 費用名5, 費用名6, 費用名7, 費用名8, 費用名9,
+      費用名10, 費用名11, 費用名12, 費用名13, 費用名14, 費用名15, 費用名16, 費用名17;
+  int32_t 費用金額1 = 0, 費用金額2 = 0, 費用金額3 = 0, 費用金額4 = 0, 費用金額5 = 0,
+          費用金額6 = 0, 費用金額7 = 0, 費用金額8 = 0, 費用金額9 = 0, 費用金額10 = 0,
+          費用金額11 = 0, 費用金額12 = 0, 費用金額13 = 0, 費用金額14 = 0, 費用金額15 = 0,
+          費用金額16 = 0, 費用金額17 = 0;
+  // Line k (1..17) by number.
+  QString& 費用名(int k);
+  int32_t& 費用金額(int k);
+  const QString& 費用名(int k) const;
+  const int32_t& 費用金額(int k) const;
+};
+
+// Statutory taxes and deposits (columns of ZQ見積).
+struct 税金Rec {
+  int32_t 取得税 = 0, 自動車税 = 0, 重量税 = 0, 自賠責 = 0, 預り検査費用 = 0, 預り車庫提出 = 0,
+          預り下取諸費 = 0, 消費税率 = 0, 任意保険料 = 0, JAF = 0;
+};
+
+struct MitsumoriType {
+  見積Rec 見積;
+  顧客Rec 顧客;
+  下取Rec 下取;
+  費用Rec 費用;
+  税金Rec 税金;
+  MeisaiRec 仕様;
+  MeisaiRec 装備;
+  MeisaiRec 加修;
+};
+
+// The one current estimate.
+extern MitsumoriType MitsumoriRec;
+// Address of the page the browser shows; the browser's alone.
+extern QString NowURL;
+// The number under which the new-estimate sheet saves.
+extern int32_t NewMitsumoriID;
+// The estimate database, open around each job of the estimate sheet.
+extern std::unique_ptr<db::Database> DB97;
+
+// Resets every member: texts empty, numbers 0, 消費税率 5. Leaves NowURL,
+// NewMitsumoriID and DB97 alone.
+int16_t puf_ClearZQData();
+
+// The program's entry: shows the main menu modeless and returns.
+void Main();
+
+}  // namespace ModuleZQ

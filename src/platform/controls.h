@@ -1,0 +1,125 @@
+// Controls in place of the original's third-party input boxes, 3D frames,
+// panels and ribbon buttons.
+#pragma once
+
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QToolButton>
+#include <optional>
+
+namespace ctl {
+
+// A numeric input box: a value in whole yen (or any number), shown through a
+// Format pattern ("##,###,###" by default, negative values with a leading
+// minus) while the box does not have the focus, and as plain digits while
+// editing. Typing accepts digits, one leading minus and (when decimals are
+// allowed) one point. The tag is free text that the forms use to remember
+// the value on entry.
+class NumberBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit NumberBox(QWidget* parent = nullptr);
+
+  double value() const { return value_; }
+  void setValue(double v);          // shows the value formatted; emits valueChanged on change
+  QString tag() const { return tag_; }
+  void setTag(const QString& t) { tag_ = t; }
+  QString displayFormat() const { return format_; }
+  void setDisplayFormat(const QString& pattern);
+  void setMinMax(double lo, double hi);  // typed values are clamped into the range
+  // The value's plain text ("1200", "-5", "0"), as the forms keep it in the tag.
+  QString valueText() const;
+
+ signals:
+  void valueChanged(double v);
+  void gotFocus();
+  void lostFocus();
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void commitText();
+  void refresh();
+  double value_ = 0;
+  double lo_ = -99999999, hi_ = 999999999;
+  QString tag_;
+  QString format_ = QStringLiteral("##,###,###");
+  bool editing_ = false;
+};
+
+// A date input box; display and input as "yyyy/mm/dd". An empty box holds no date.
+class DateBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit DateBox(QWidget* parent = nullptr);
+  std::optional<QDate> date() const;
+  void setDate(const std::optional<QDate>& d);
+  // The text as shown ("2005/05/17"), "" when empty.
+  QString dateText() const;
+  void setDateText(const QString& s);  // a text that is no date empties the box
+ signals:
+  void gotFocus();
+  void lostFocus();
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+};
+
+// A 3D frame with an optional centred caption; reports clicks and pointer moves.
+class Frame3D : public QFrame {
+  Q_OBJECT
+ public:
+  explicit Frame3D(QWidget* parent = nullptr);
+  QString caption() const;
+  void setCaption(const QString& c);
+  QLabel* captionLabel() const { return label_; }
+ signals:
+  void clicked();
+  void mouseMoved();
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+ private:
+  QLabel* label_;
+  bool pressed_ = false;
+};
+
+// A raised 3D panel with an optional caption; a container.
+class Panel3D : public QFrame {
+  Q_OBJECT
+ public:
+  explicit Panel3D(QWidget* parent = nullptr);
+  QString caption() const;
+  void setCaption(const QString& c);
+ private:
+  QLabel* label_;
+};
+
+// A ribbon button: a checkable button that stays down when pressed; buttons
+// of one group (same parent and group number) release each other.
+class Ribbon : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit Ribbon(QWidget* parent = nullptr, int group = 0);
+  bool value() const { return isChecked(); }
+  void setValue(bool down);  // does not emit clicked
+  int group() const { return group_; }
+ private:
+  int group_;
+};
+
+// A label that never interprets its text as markup.
+class PlainLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit PlainLabel(const QString& text = QString(), QWidget* parent = nullptr);
+};
+
+}  // namespace ctl

@@ -1,0 +1,71 @@
+// Forms: each form has one default instance, created on first reference,
+// destroyed by unload and created again on the next reference.
+//
+//   class frmFoo : public forms::Form { ... void formLoad() override; };
+//   forms::FormInstance<frmFoo>::instance()->showModeless();
+//
+// A form's controls are built in its constructor; formLoad() (Form_Load) runs
+// once, the first time the form is shown. Closing the window or unload()
+// runs formUnload() (Form_Unload) and destroys the window; the next
+// instance() builds a fresh form.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+namespace forms {
+
+class Form : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Form(QWidget* parent = nullptr);
+
+  // Runs formLoad() once.
+  void load();
+  bool isFormLoaded() const { return loaded_; }
+  // Show modeless without an owner (loads first).
+  void showModeless();
+  // Show modally (loads first); returns when the form has closed.
+  int showModal();
+  // Form_Unload and destruction of the window. Safe to call from the form's
+  // own handlers: the object goes away once control returns to the loop.
+  void unload();
+  bool isUnloaded() const { return unloaded_; }
+
+ protected:
+  virtual void formLoad() {}
+  // Return false to keep the form open.
+  virtual bool formUnload() { return true; }
+
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  bool loaded_ = false;
+  bool unloaded_ = false;
+  bool inExec_ = false;
+};
+
+template <class F>
+class FormInstance {
+ public:
+  // The default instance, created when there is none (or the last was unloaded).
+  static F* instance() {
+    if (!ptr() || ptr()->isUnloaded()) ptr() = new F();
+    return ptr();
+  }
+  // Whether a default instance exists and is not unloaded.
+  static bool exists() { return ptr() && !ptr()->isUnloaded(); }
+  static bool isLoaded() { return exists() && ptr()->isFormLoaded(); }
+  static void unload() {
+    if (exists()) ptr()->unload();
+  }
+
+ private:
+  static QPointer<F>& ptr() {
+    static QPointer<F> p;
+    return p;
+  }
+};
+
+}  // namespace forms

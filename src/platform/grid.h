@@ -1,0 +1,112 @@
+// The grid in place of the original's flex grid: a table view over a compact
+// model of text cells, with fixed rows and columns, widths and heights in
+// twips, selection, sort, and our own grid file format.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+#include <stdexcept>
+#include <vector>
+
+namespace grid {
+
+// Cells are strings in one contiguous store (row-major). Row 0.. include the
+// fixed rows, as in the original: cell (0, c) of a grid with one fixed row
+// is its header.
+class GridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit GridModel(QObject* parent = nullptr);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  void setRows(int n);  // keeps the cells that remain
+  void setCols(int n);
+  void setSize(int rows, int cols);
+  int fixedRows() const { return fixedRows_; }
+  int fixedCols() const { return fixedCols_; }
+  void setFixedRows(int n);
+  void setFixedCols(int n);
+
+  const QString& text(int r, int c) const;  // "" outside the grid
+  void setText(int r, int c, const QString& s);  // throws std::out_of_range outside
+  void clear();                                   // every cell emptied, size kept
+
+  // Column widths and row heights in twips; -1 means the default.
+  int colWidth(int c) const;
+  void setColWidth(int c, int tw);
+  int rowHeight(int r) const;
+  void setRowHeight(int r, int tw);
+
+  // Sorts the non-fixed rows by one column. Numeric compares as numbers when
+  // both texts read as numbers (IsNumeric), else as text.
+  enum class SortOrder { Ascending, Descending };
+  void sortRows(int col, SortOrder order, bool numeric);
+
+  // Appends a row of cells (a missing cell is empty).
+  void addRow(const std::vector<QString>& cells);
+  void removeRow(int r);
+
+  // QAbstractTableModel
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  bool editable() const { return editable_; }
+  void setEditable(bool e) { editable_ = e; }
+
+ private:
+  int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
+  std::vector<QString> cells_;
+  std::vector<int> colWidths_, rowHeights_;
+  bool editable_ = false;
+};
+
+// The view. Shows every row and column of its model; fixed rows and columns
+// are drawn as headers and are not selectable.
+class Grid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit Grid(QWidget* parent = nullptr);
+  GridModel* model() const { return model_; }
+
+  // Shortcuts to the model.
+  int rows() const { return model_->rows(); }
+  int cols() const { return model_->cols(); }
+  void setRows(int n) { model_->setRows(n); }
+  void setCols(int n) { model_->setCols(n); }
+  const QString& text(int r, int c) const { return model_->text(r, c); }
+  void setText(int r, int c, const QString& s) { model_->setText(r, c, s); }
+  void setColWidth(int c, int tw);  // twips, applied to the view too
+  void setRowHeight(int r, int tw);
+
+  // The current cell (-1 when none).
+  int row() const;
+  int col() const;
+  void setCurrent(int r, int c);
+
+ private:
+  void applyLayout();
+  GridModel* model_;
+};
+
+// Thrown by loadGrid for a file of another format or version, or damaged.
+class FormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Our grid file: Shift-JIS text; a first line naming the format, its version,
+// the row and column counts and the fixed rows and columns; then one line per
+// row with the cells separated by tabs (tab, CR, LF and backslash escaped as
+// \t, \r, \n and \\); then the column widths and the row heights. Written to a
+// temporary file and renamed. saveGrid returns false when the file cannot be
+// written; loadGrid throws FormatError for another format or version, a
+// damaged file, or a file that cannot be read.
+bool saveGrid(const GridModel& m, const QString& path);
+void loadGrid(GridModel& m, const QString& path);
+
+}  // namespace grid

@@ -1,0 +1,79 @@
+// Message boxes, beeps, the common dialogs and the program's end, each
+// behind a seam: the program shows the real Qt dialog; tests install a
+// handler that records the call and answers it.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace ui {
+
+// Buttons and icons with the original runtime's numbers; add them together.
+enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
+               vbYesNo = 4, vbRetryCancel = 5 };
+enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
+            vbInformation = 64 };
+// Answers.
+enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6,
+              vbNo = 7 };
+
+// The program's title: the caption of a message box that sets none.
+QString appTitle();
+void setAppTitle(const QString& t);
+
+struct MsgBoxCall {
+  QString text;
+  int buttons = 0;  // Buttons value
+  int icon = 0;     // Icon value
+  QString title;    // appTitle() when the caller gave none
+};
+// Shows a message box; returns the Answer pressed. An empty title means the
+// program's title.
+int msgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;
+// Installs a handler in place of the real box; an empty handler restores it.
+void setMsgBoxHandler(MsgBoxHandler h);
+
+// The warning sound.
+void beep();
+void setBeepHandler(std::function<void()> h);
+
+// File dialogs. An empty result means the user cancelled.
+struct FileDialogCall {
+  bool save = false;
+  QString title, dir, filter;
+};
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir,
+                        const QString& filter);
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir,
+                        const QString& filter);
+void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h);
+
+// Print and page-setup dialogs on a printer: true when accepted.
+enum class PrinterDialog { Print, PageSetup };
+bool printerDialog(QWidget* parent, PrinterDialog kind, QPrinter* printer);
+void setPrinterDialogHandler(std::function<bool(PrinterDialog, QPrinter*)> h);
+
+// Font dialog: the chosen font, nullopt when cancelled.
+std::optional<QFont> fontDialog(QWidget* parent, const QFont& initial);
+void setFontDialogHandler(std::function<std::optional<QFont>(const QFont&)> h);
+
+// Ends the program at once without running any unload handler.
+void endProgram();
+void setEndProgramHandler(std::function<void()> h);
+
+// Puts the hourglass up for its lifetime; restores it on every path.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace ui
