@@ -1,9 +1,33 @@
 #include "app/wiring.h"
+#include "core/ModuleZQ.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Lotscope"));
+  ui::setAppTitle(QStringLiteral("Lotscope"));
+
+  // Qt's own texts (standard buttons, dialogs) in Japanese.
+  QTranslator qtJa;
+  if (qtJa.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtJa);
+
+  // Windows font names found in stored layouts, and the screen font.
+  QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+  QFont f = app.font();
+  f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  app.setFont(f);
+
   app::wireForms();
+  ModuleZQ::Main();
   return app.exec();
 }

@@ -1,7 +1,21 @@
 #include "app/wiring.h"
 
+#include "capture/frmBrowser.h"
+#include "core/MenuLinks.h"
+#include "masters/frmUser.h"
+#include "masters/frmZQ一覧表.h"
+#include "masters/frm装備選択.h"
+#include "platform/forms.h"
+
 namespace app {
 
-void wireForms() {}
+void wireForms() {
+  MenuLinks::Links links;
+  links.browser = [] { forms::FormInstance<frmBrowser>::instance()->showModeless(); };
+  links.list = [] { forms::FormInstance<frmZQ一覧表>::instance()->showModeless(); };
+  links.user = [] { forms::FormInstance<frmUser>::instance()->showModeless(); };
+  links.soubi = [] { forms::FormInstance<frm装備選択>::instance()->showModal(); };
+  MenuLinks::set(links);
+}
 
 }  // namespace app

@@ -1,0 +1,42 @@
+// The main menu: six tiles, a calendar and the exit picture.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <array>
+#include <cstdint>
+
+class frmZQ見積Menu : public forms::Form {
+  Q_OBJECT
+ public:
+  explicit frmZQ見積Menu(QWidget* parent = nullptr);
+
+  // The controls, by their names.
+  std::array<ctl::Frame3D*, 6> ImFrame3D2{};  // the tiles
+  std::array<QLabel*, 6> Label5{};            // the tiles' shadows
+  QLabel* Image3 = nullptr;                   // background
+  QLabel* Image4 = nullptr;                   // exit picture
+  QCalendarWidget* MonthView1 = nullptr;
+  ctl::Panel3D* SSPanel1 = nullptr;
+
+  // Index of the tile last moved onto its shadow; 99 when none.
+  int16_t MenuIdx = 99;
+
+  // Event handlers.
+  void ImFrame3D2_Click(int16_t Index);
+  void ImFrame3D2_MouseMove(int16_t Index);
+  void Image3_MouseMove();
+  void Image4_Click();
+
+ protected:
+  void formLoad() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void build();
+};

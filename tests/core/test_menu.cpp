@@ -1,0 +1,238 @@
+// The main menu driven through its real widgets.
+#include "app/wiring.h"
+#include "capture/frmBrowser.h"
+#include "core/ModuleZQ.h"
+#include "core/NEN000M.h"
+#include "core/frmZQ見積Menu.h"
+#include "masters/frmUser.h"
+#include "masters/frmZQ一覧表.h"
+#include "masters/frm装備選択.h"
+#include "platform/clock.h"
+#include "platform/twips.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Menu = forms::FormInstance<frmZQ見積Menu>;
+
+void flush() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+void closeAll() {
+  forms::FormInstance<frmBrowser>::unload();
+  forms::FormInstance<frmZQ一覧表>::unload();
+  forms::FormInstance<frmUser>::unload();
+  forms::FormInstance<frm装備選択>::unload();
+  Menu::unload();
+  flush();
+  // Unloading the browser or the list brings the menu back; unload it again.
+  Menu::unload();
+  flush();
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::wireForms();
+    clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    ModuleZQ::Main();
+    menu = Menu::instance();
+    ASSERT_TRUE(menu->isVisible());
+  }
+  void TearDown() override {
+    closeAll();
+    clk::reset();
+  }
+
+  // Moves the pointer over a widget as the user would.
+  static void hover(QWidget* w, QPoint at = QPoint(3, 3)) {
+    QMouseEvent ev(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+  }
+  static twips::Rect tw(QWidget* w) { return twips::geometry(w); }
+
+  testing_support::MsgBoxRecorder boxes;
+  frmZQ見積Menu* menu = nullptr;
+};
+
+TEST_F(MenuTest, LoadsWithTodayAndTilesAtTheirPlaces) {
+  EXPECT_EQ(NEN000M::NowYear, 2026);
+  EXPECT_EQ(NEN000M::NowMonth, 12);
+  EXPECT_EQ(NEN000M::NowDay, 14);
+  EXPECT_EQ(menu->MonthView1->selectedDate(), QDate(2026, 12, 14));
+  EXPECT_EQ(menu->MenuIdx, 99);
+  const twips::Rect client = twips::geometry(menu);
+  EXPECT_DOUBLE_EQ(client.width, 10125);
+  EXPECT_DOUBLE_EQ(client.height, 5805);
+
+  struct Tile {
+    QString caption, tip;
+    double left, top;
+  };
+  const Tile expect[6] = {
+      {"ZQ起動", "新規の見積書を作成します", 555, 1635},
+      {"見積一覧", "見積書の印刷・編集をします", 2835, 1635},
+      {"", "契約書の印刷・編集をします", 4905, 1635},
+      {"自社", "", 570, 2940},
+      {"", "", 2835, 2940},
+      {"付属装備編集", "詳細登録時の参照作業項目・商品項目の追加編集をします", 4905, 2940},
+  };
+  for (int i = 0; i < 6; ++i) {
+    auto* t = menu->ImFrame3D2[static_cast<size_t>(i)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t->caption(), expect[i].caption);
+    EXPECT_EQ(t->toolTip(), expect[i].tip);
+    EXPECT_DOUBLE_EQ(tw(t).left, expect[i].left);
+    EXPECT_DOUBLE_EQ(tw(t).top, expect[i].top);
+    EXPECT_DOUBLE_EQ(tw(t).width, 1350);
+    EXPECT_DOUBLE_EQ(tw(t).height, 450);
+  }
+  EXPECT_EQ(menu->Image4->toolTip(), "ｼｽﾃﾑの終了");
+  EXPECT_EQ(menu->findChild<QLabel*>("Label4_1")->text(), "日常業務");
+  EXPECT_EQ(menu->findChild<QLabel*>("Label4_0")->text(), "マスターメンテ");
+}
+
+TEST_F(MenuTest, HoverMovesATileOntoItsShadowAndTheBackgroundResetsIt) {
+  auto* tile0 = menu->ImFrame3D2[0];
+  hover(tile0);
+  EXPECT_EQ(menu->MenuIdx, 0);
+  EXPECT_DOUBLE_EQ(tw(tile0).left, 555 + 90);
+  EXPECT_DOUBLE_EQ(tw(tile0).top, 1635 + 90);
+  hover(tile0);  // repeated moves leave it where it is
+  EXPECT_DOUBLE_EQ(tw(tile0).left, 645);
+
+  hover(menu->Image3, QPoint(5, 300));
+  EXPECT_EQ(menu->MenuIdx, 99);
+  EXPECT_DOUBLE_EQ(tw(tile0).left, 645 - 80);
+  EXPECT_DOUBLE_EQ(tw(tile0).top, 1725 - 80);
+
+  hover(tile0);  // the next hover moves it by exactly 80
+  EXPECT_DOUBLE_EQ(tw(tile0).left, 645);
+  EXPECT_DOUBLE_EQ(tw(tile0).top, 1725);
+}
+
+TEST_F(MenuTest, MovingFromTileToTileResetsOnlyTheLastOne) {
+  auto* a = menu->ImFrame3D2[1];
+  auto* b = menu->ImFrame3D2[5];
+  hover(a);
+  hover(b);
+  hover(menu->Image3, QPoint(5, 300));
+  EXPECT_DOUBLE_EQ(tw(a).left, 2910);  // A stays pressed
+  EXPECT_DOUBLE_EQ(tw(a).top, 1725);
+  EXPECT_DOUBLE_EQ(tw(b).left, 4995 - 80);
+  EXPECT_DOUBLE_EQ(tw(b).top, 3030 - 80);
+
+  // With nothing moved, a background move changes nothing.
+  hover(menu->Image3, QPoint(5, 300));
+  EXPECT_DOUBLE_EQ(tw(b).left, 4995 - 80);
+  EXPECT_DOUBLE_EQ(tw(a).left, 2910);
+}
+
+TEST_F(MenuTest, TilesTwoAndFourDoNothing) {
+  const auto before = QApplication::topLevelWidgets().size();
+  for (int i : {2, 4}) QTest::mouseClick(menu->ImFrame3D2[static_cast<size_t>(i)], Qt::LeftButton);
+  flush();
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+  EXPECT_TRUE(Menu::exists());
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(forms::FormInstance<frmBrowser>::exists());
+  EXPECT_FALSE(forms::FormInstance<frmZQ一覧表>::exists());
+}
+
+TEST_F(MenuTest, BrowserAndListTilesCloseTheMenuWhichComesBackAnewWhenTheyClose) {
+  for (int tile : {0, 1}) {
+    SCOPED_TRACE(tile);
+    auto* m = Menu::instance();
+    twips::setLeft(m->ImFrame3D2[2], 1);  // a change that a fresh load undoes
+    QTest::mouseClick(m->ImFrame3D2[static_cast<size_t>(tile)], Qt::LeftButton);
+    flush();
+    EXPECT_FALSE(Menu::exists());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    forms::Form* opened = tile == 0 ? static_cast<forms::Form*>(forms::FormInstance<frmBrowser>::instance())
+                                    : forms::FormInstance<frmZQ一覧表>::instance();
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->windowTitle(), tile == 0 ? "ブラウザ" : "登録ﾃﾞｰﾀ一覧");
+
+    // After midnight the menu shows the new day.
+    clk::setNow(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 5)));
+    opened->close();
+    flush();
+    ASSERT_TRUE(Menu::exists());
+    auto* again = Menu::instance();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->MenuIdx, 99);
+    EXPECT_DOUBLE_EQ(tw(again->ImFrame3D2[2]).left, 4905);
+    EXPECT_EQ(NEN000M::NowDay, 15);
+    EXPECT_EQ(again->MonthView1->selectedDate(), QDate(2026, 12, 15));
+    clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+  }
+}
+
+TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  flush();
+  ASSERT_TRUE(forms::FormInstance<frmUser>::exists());
+  frmUser* user = forms::FormInstance<frmUser>::instance();
+  EXPECT_TRUE(user->isVisible());
+  EXPECT_EQ(user->windowTitle(), "ﾕｰｻﾞｰ登録");
+  EXPECT_TRUE(menu->isVisible());
+
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  flush();
+  EXPECT_EQ(forms::FormInstance<frmUser>::instance(), user);  // no second copy
+  int users = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<frmUser*>(w)) ++users;
+  EXPECT_EQ(users, 1);
+
+  frmUser::USEROK = true;
+  user->close();
+  flush();
+  EXPECT_FALSE(frmUser::USEROK);
+  EXPECT_TRUE(Menu::exists());
+}
+
+TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
+  bool sawModal = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    sawModal = modal && modal->objectName() == "frm装備選択" && modal->windowTitle() == "装備・付属品・仕様の設定";
+    if (modal) modal->close();
+  });
+  QTest::mouseClick(menu->ImFrame3D2[5], Qt::LeftButton);
+  EXPECT_TRUE(sawModal);
+  flush();
+  EXPECT_TRUE(Menu::exists());
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_FALSE(forms::FormInstance<frm装備選択>::exists());
+}
+
+TEST_F(MenuTest, ExitPictureEndsTheProgram) {
+  QTest::mouseClick(menu->Image4, Qt::LeftButton);
+  EXPECT_EQ(boxes.ends, 1);
+}
+
+TEST_F(MenuTest, ButtonsWithoutHandlersDoNothing) {
+  const auto before = QApplication::topLevelWidgets().size();
+  for (const char* name : {"Command3", "Command7", "Command2_0", "cmdEnd"}) {
+    auto* b = menu->findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  flush();
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+  EXPECT_EQ(menu->findChild<QPushButton*>("cmdEnd")->text(), "終了");
+  EXPECT_EQ(boxes.ends, 0);
+}
+
+}  // namespace
