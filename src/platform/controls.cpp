@@ -1,1 +1,289 @@
 #include "platform/controls.h"
+
+#include "platform/vb.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace ctl {
+
+namespace {
+
+// Focus changes that only open or close a context menu are not an entry
+// into or a departure from the box.
+bool isPopupReason(const QFocusEvent* e) { return e->reason() == Qt::PopupFocusReason; }
+
+// Tab, Backtab and shortcuts select the whole text, as a line edit does on
+// its own before our refresh replaces the text.
+bool selectsAll(const QFocusEvent* e) {
+  return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+         e->reason() == Qt::ShortcutFocusReason;
+}
+
+QLabel* makeCaption(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignCenter);
+  // The caption covers the frame; pointer events go to the frame below it.
+  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- NumberBox
+
+NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Digits, a leading minus, a yen sign, thousands commas; a decimal part
+  // only when the display pattern has one.
+  setDisplayFormat(format_);
+  connect(this, &QLineEdit::returnPressed, this, [this] { commitText(); });
+}
+
+void NumberBox::setDisplayFormat(const QString& pattern) {
+  format_ = pattern;
+  QString re = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
+  if (format_.contains(QLatin1Char('.'))) re += QStringLiteral("(\\.[0-9]*)?");
+  const QValidator* old = validator();
+  setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
+  if (old && old->parent() == this) const_cast<QValidator*>(old)->deleteLater();
+  refresh();
+}
+
+void NumberBox::setMinMax(double lo, double hi) {
+  lo_ = std::min(lo, hi);
+  hi_ = std::max(lo, hi);
+}
+
+void NumberBox::setValue(double v) {
+  if (std::isnan(v)) return;
+  const bool changed = v != value_;
+  value_ = v;
+  refresh();
+  if (changed) emit valueChanged(value_);
+}
+
+QString NumberBox::valueText() const { return vb::CStr(value_); }
+
+void NumberBox::refresh() {
+  if (editing_) {
+    // Plain digits while editing; a box that shows nothing for zero stays
+    // empty, so that typing does not have to remove a 0 first.
+    setText(vb::Format(value_, format_).isEmpty() ? QString() : valueText());
+  } else {
+    setText(vb::Format(value_, format_));
+  }
+}
+
+void NumberBox::commitText() {
+  const QString t = vb::Trim(text());
+  double v = value_;
+  if (t.isEmpty() || t == QLatin1String("-")) {
+    v = 0;
+  } else if (const auto n = vb::parseNumeric(t)) {
+    v = *n;
+  }  // text that is no number keeps the old value
+  setValue(std::clamp(v, lo_, hi_));
+  refresh();  // shows the stored value even when it did not change
+}
+
+void NumberBox::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (isPopupReason(e)) return;
+  editing_ = true;
+  refresh();
+  if (selectsAll(e)) selectAll();
+  emit gotFocus();
+}
+
+void NumberBox::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (isPopupReason(e)) return;
+  editing_ = false;
+  commitText();  // reads the typed text, then shows the value formatted
+  emit lostFocus();
+}
+
+// ---------------------------------------------------------------- DateBox
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(10);
+  setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), this));
+}
+
+std::optional<QDate> DateBox::date() const {
+  const QString t = vb::Trim(text());
+  if (t.isEmpty()) return std::nullopt;
+  auto d = vb::parseDate(t);
+  if (d && !d->isValid()) return std::nullopt;
+  return d;
+}
+
+void DateBox::setDate(const std::optional<QDate>& d) {
+  if (d && d->isValid())
+    setText(d->toString(QStringLiteral("yyyy/MM/dd")));
+  else
+    clear();
+}
+
+QString DateBox::dateText() const {
+  const auto d = date();
+  return d ? d->toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+void DateBox::setDateText(const QString& s) {
+  const QString t = vb::Trim(s);
+  setDate(t.isEmpty() ? std::nullopt : vb::parseDate(t));
+}
+
+void DateBox::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (isPopupReason(e)) return;
+  emit gotFocus();
+}
+
+void DateBox::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (isPopupReason(e)) return;
+  setDateText(text());  // "2005/5/7" becomes "2005/05/07"; no date empties the box
+  emit lostFocus();
+}
+
+// ---------------------------------------------------------------- Frame3D
+
+Frame3D::Frame3D(QWidget* parent) : QFrame(parent), label_(makeCaption(this)) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(2);
+  setMouseTracking(true);
+  label_->setMouseTracking(true);
+  label_->installEventFilter(this);
+  label_->setGeometry(contentsRect());
+}
+
+QString Frame3D::caption() const { return label_->text(); }
+
+void Frame3D::setCaption(const QString& c) { label_->setText(c); }
+
+void Frame3D::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pressed_ = true;
+  e->accept();
+}
+
+void Frame3D::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  e->accept();
+  if (wasPressed && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+void Frame3D::mouseMoveEvent(QMouseEvent* e) {
+  e->accept();
+  emit mouseMoved();
+}
+
+bool Frame3D::eventFilter(QObject* o, QEvent* e) {
+  // Should the caption ever take pointer events itself, they still count
+  // as events of the frame.
+  if (o == label_) {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+        emit mouseMoved();
+        return true;
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) pressed_ = true;
+        return true;
+      case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+          const bool wasPressed = pressed_;
+          pressed_ = false;
+          if (wasPressed && rect().contains(label_->mapToParent(me->position().toPoint())))
+            emit clicked();
+        }
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QFrame::eventFilter(o, e);
+}
+
+void Frame3D::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  label_->setGeometry(contentsRect());
+}
+
+// ---------------------------------------------------------------- Panel3D
+
+Panel3D::Panel3D(QWidget* parent) : QFrame(parent), label_(makeCaption(this)) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(2);
+  label_->setGeometry(contentsRect());
+  label_->hide();  // shown only with a caption
+}
+
+QString Panel3D::caption() const { return label_->text(); }
+
+void Panel3D::setCaption(const QString& c) {
+  label_->setText(c);
+  label_->setVisible(!c.isEmpty());
+}
+
+void Panel3D::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  label_->setGeometry(contentsRect());
+}
+
+// ---------------------------------------------------------------- Ribbon
+
+namespace {
+// The exclusive button group of a parent's ribbon group number, created on
+// first use and owned by the parent.
+QButtonGroup* ribbonGroup(QWidget* parent, int group) {
+  const QString name = QStringLiteral("ctl_ribbon_group_%1").arg(group);
+  auto* g = parent->findChild<QButtonGroup*>(name, Qt::FindDirectChildrenOnly);
+  if (!g) {
+    g = new QButtonGroup(parent);
+    g->setObjectName(name);
+    g->setExclusive(true);
+  }
+  return g;
+}
+}  // namespace
+
+Ribbon::Ribbon(QWidget* parent, int group) : QToolButton(parent), group_(group) {
+  setCheckable(true);
+  setAutoRaise(false);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (parent) ribbonGroup(parent, group_)->addButton(this);
+}
+
+void Ribbon::setValue(bool down) {
+  if (down == isChecked()) return;
+  // An exclusive group refuses to release its pressed button; a ribbon set
+  // up by code may be released so that no button of the group is down.
+  QButtonGroup* g = QAbstractButton::group();
+  const bool exclusive = g && g->exclusive();
+  if (exclusive && !down) g->setExclusive(false);
+  setChecked(down);
+  if (exclusive && !down) g->setExclusive(true);
+}
+
+// ---------------------------------------------------------------- PlainLabel
+
+PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setText(text);
+}
+
+}  // namespace ctl

@@ -86,6 +86,7 @@ class Frame3D : public QFrame {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
  private:
   QLabel* label_;
   bool pressed_ = false;
@@ -98,6 +99,9 @@ class Panel3D : public QFrame {
   explicit Panel3D(QWidget* parent = nullptr);
   QString caption() const;
   void setCaption(const QString& c);
+  QLabel* captionLabel() const { return label_; }
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
  private:
   QLabel* label_;
 };

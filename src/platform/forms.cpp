@@ -1,1 +1,100 @@
 #include "platform/forms.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace forms {
+
+Form::Form(QWidget* parent) : QDialog(parent) {}
+
+void Form::load() {
+  if (loaded_ || unloaded_) return;
+  loaded_ = true;  // set first: a formLoad() that shows the form must not load again
+  formLoad();
+}
+
+void Form::showModeless() {
+  load();
+  if (unloaded_) return;  // formLoad() gave up and unloaded the form
+  setWindowModality(Qt::NonModal);
+  show();
+  raise();
+  activateWindow();
+}
+
+int Form::showModal() {
+  load();
+  if (unloaded_) return QDialog::Rejected;
+  return exec();
+}
+
+int Form::exec() {
+  load();
+  if (unloaded_) return QDialog::Rejected;
+  QPointer<Form> guard(this);
+  const bool outer = inExec_;
+  inExec_ = true;
+  const int r = QDialog::exec();
+  if (!guard) return r;
+  inExec_ = outer;
+  if (unloaded_ && !inExec_) deleteLater();
+  return r;
+}
+
+void Form::showEvent(QShowEvent* e) {
+  load();
+  QDialog::showEvent(e);
+}
+
+bool Form::runUnload() {
+  if (unloaded_) return true;
+  if (unloading_) return false;  // formUnload() itself asked to close again
+  unloading_ = true;
+  // Form_Unload belongs to a loaded form only.
+  const bool ok = loaded_ ? formUnload() : true;
+  unloading_ = false;
+  if (ok) unloaded_ = true;
+  return ok;
+}
+
+void Form::destroyLater() {
+  // Deleting the dialog inside its own exec() would pull the object from
+  // under the modal loop; exec() deletes it once the loop has ended.
+  if (!inExec_) deleteLater();
+}
+
+void Form::unload() {
+  if (unloaded_ || unloading_) return;
+  if (!runUnload()) return;
+  QDialog::done(QDialog::Rejected);  // hides, and ends a modal loop
+  destroyLater();
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  if (unloaded_) {
+    e->accept();
+    return;
+  }
+  if (!runUnload()) {
+    e->ignore();
+    return;
+  }
+  QDialog::done(QDialog::Rejected);
+  e->accept();
+  destroyLater();
+}
+
+void Form::done(int r) {
+  if (unloaded_ || unloading_) {
+    QDialog::done(r);
+    return;
+  }
+  // A form whose window closes is unloaded, whichever way it closed
+  // (accept, reject, Escape); a form that refuses stays open.
+  setResult(r);
+  if (!runUnload()) return;
+  QDialog::done(r);
+  destroyLater();
+}
+
+}  // namespace forms

@@ -32,6 +32,10 @@ class Form : public QDialog {
   void unload();
   bool isUnloaded() const { return unloaded_; }
 
+  // A modal show; loads first, and an unloaded form is destroyed once the
+  // modal loop has ended.
+  int exec() override;
+
  protected:
   virtual void formLoad() {}
   // Return false to keep the form open.
@@ -39,9 +43,13 @@ class Form : public QDialog {
 
   void closeEvent(QCloseEvent* e) override;
   void done(int r) override;
+  void showEvent(QShowEvent* e) override;  // a plain show() loads too
 
  private:
+  bool runUnload();       // formUnload(); true when the form is now unloaded
+  void destroyLater();    // after the modal loop when one is running
   bool loaded_ = false;
+  bool unloading_ = false;
   bool unloaded_ = false;
   bool inExec_ = false;
 };

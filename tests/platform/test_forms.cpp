@@ -1,0 +1,240 @@
+// Default form instances and the load / unload life cycle of a form.
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A form that counts its load and unload handlers and can refuse to close.
+class CountingForm : public forms::Form {
+ public:
+  static inline int loads = 0;
+  static inline int unloads = 0;
+  static inline bool allowUnload = true;
+  static inline std::function<void(CountingForm*)> onLoad;
+
+ protected:
+  void formLoad() override {
+    ++loads;
+    if (onLoad) onLoad(this);
+  }
+  bool formUnload() override {
+    ++unloads;
+    return allowUnload;
+  }
+};
+
+using Default = forms::FormInstance<CountingForm>;
+
+// Runs the deletions that deleteLater() queued.
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    CountingForm::allowUnload = true;
+    CountingForm::onLoad = nullptr;
+    Default::unload();
+    flushDeletes();
+    reset();
+  }
+  static void reset() {
+    CountingForm::loads = 0;
+    CountingForm::unloads = 0;
+    CountingForm::allowUnload = true;
+    CountingForm::onLoad = nullptr;
+  }
+};
+
+TEST_F(FormsTest, DefaultInstanceIsCreatedOnFirstReferenceAndLoadedOnFirstShow) {
+  CountingForm* f = Default::instance();
+  EXPECT_EQ(Default::instance(), f);
+  EXPECT_TRUE(Default::exists());
+  EXPECT_FALSE(Default::isLoaded());
+  EXPECT_EQ(CountingForm::loads, 0);
+
+  f->showModeless();
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(Default::isLoaded());
+  EXPECT_FALSE(f->isModal());
+  f->showModeless();
+  f->load();
+  EXPECT_EQ(CountingForm::loads, 1);
+}
+
+TEST_F(FormsTest, UnloadDestroysTheFormAndTheNextReferenceBuildsAFreshOne) {
+  QPointer<CountingForm> first = Default::instance();
+  first->showModeless();
+  Default::unload();
+  EXPECT_EQ(CountingForm::unloads, 1);
+  EXPECT_FALSE(Default::exists());
+  EXPECT_FALSE(Default::isLoaded());
+  ASSERT_TRUE(first);  // gone only once control returns to the event loop
+  EXPECT_FALSE(first->isVisible());
+  first->unload();  // a second unload does nothing
+  EXPECT_EQ(CountingForm::unloads, 1);
+  flushDeletes();
+  EXPECT_TRUE(first.isNull());
+
+  CountingForm* second = Default::instance();
+  EXPECT_NE(second, nullptr);
+  EXPECT_FALSE(second->isFormLoaded());
+  second->showModeless();
+  EXPECT_EQ(CountingForm::loads, 2);
+}
+
+TEST_F(FormsTest, AnUnloadedFormNotYetDeletedIsReplacedAtOnce) {
+  CountingForm* first = Default::instance();
+  first->showModeless();
+  first->unload();
+  CountingForm* second = Default::instance();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(Default::exists());
+}
+
+TEST_F(FormsTest, EveryWayOfClosingRunsFormUnloadOnce) {
+  const std::vector<std::pair<const char*, std::function<void(CountingForm*)>>> ways = {
+      {"close", [](CountingForm* f) { f->close(); }},
+      {"unload", [](CountingForm* f) { f->unload(); }},
+      {"accept", [](CountingForm* f) { f->accept(); }},
+      {"reject", [](CountingForm* f) { f->reject(); }},
+      {"Escape", [](CountingForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+  };
+  for (const auto& [name, closeIt] : ways) {
+    SCOPED_TRACE(name);
+    reset();
+    QPointer<CountingForm> f = Default::instance();
+    f->showModeless();
+    closeIt(f);
+    EXPECT_EQ(CountingForm::unloads, 1);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isUnloaded());
+    EXPECT_FALSE(f->isVisible());
+    f->close();  // closing what is already closed runs nothing more
+    f->unload();
+    EXPECT_EQ(CountingForm::unloads, 1);
+    flushDeletes();
+    EXPECT_TRUE(f.isNull());
+  }
+}
+
+TEST_F(FormsTest, FormUnloadReturningFalseKeepsTheWindowOpen) {
+  QPointer<CountingForm> f = Default::instance();
+  f->showModeless();
+  CountingForm::allowUnload = false;
+
+  EXPECT_FALSE(f->close());
+  f->unload();
+  f->accept();
+  QTest::keyClick(f, Qt::Key_Escape);
+  flushDeletes();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(CountingForm::unloads, 4);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(f->isUnloaded());
+  EXPECT_TRUE(Default::isLoaded());
+  EXPECT_EQ(Default::instance(), f.data());
+
+  CountingForm::allowUnload = true;
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(CountingForm::unloads, 5);
+  EXPECT_FALSE(Default::exists());
+}
+
+TEST_F(FormsTest, ModalShowReturnsWhenTheFormClosesAndUnloadsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> closeIt;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"close", [](QWidget* w) { w->close(); }, QDialog::Rejected},
+      {"accept", [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, QDialog::Accepted},
+      {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, QDialog::Rejected},
+      {"unload", [](QWidget* w) { static_cast<forms::Form*>(w)->unload(); }, QDialog::Rejected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    QPointer<CountingForm> f = Default::instance();
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      ASSERT_EQ(w, f.data());
+      wasModal = w->isVisible() && f->isFormLoaded();
+      c.closeIt(w);
+    });
+    const int r = f->showModal();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(CountingForm::loads, 1);
+    EXPECT_EQ(CountingForm::unloads, 1);
+    EXPECT_FALSE(Default::exists());
+    ASSERT_TRUE(f);  // still there after exec() returned: the caller may read it
+    flushDeletes();
+    EXPECT_TRUE(f.isNull());
+  }
+}
+
+TEST_F(FormsTest, ModalFormThatRefusesToCloseStaysInItsLoop) {
+  QPointer<CountingForm> f = Default::instance();
+  CountingForm::allowUnload = false;
+  int attempts = 0;
+  std::function<void()> tryClose = [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    ++attempts;
+    if (attempts == 2) CountingForm::allowUnload = true;
+    w->close();
+    if (attempts < 2) QTimer::singleShot(0, tryClose);
+  };
+  QTimer::singleShot(0, tryClose);
+  f->showModal();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(CountingForm::unloads, 2);
+  EXPECT_FALSE(Default::exists());
+}
+
+TEST_F(FormsTest, LoadHandlerThatShowsTheFormLoadsOnce) {
+  CountingForm::onLoad = [](CountingForm* f) { f->showModeless(); };
+  CountingForm* f = Default::instance();
+  f->showModeless();
+  EXPECT_EQ(CountingForm::loads, 1);
+  EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FormsTest, LoadHandlerThatUnloadsTheFormKeepsItFromShowing) {
+  CountingForm::onLoad = [](CountingForm* f) { f->unload(); };
+  QPointer<CountingForm> f = Default::instance();
+  f->showModeless();
+  EXPECT_EQ(CountingForm::unloads, 1);
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->showModal(), QDialog::Rejected);  // returns at once, no loop
+  flushDeletes();
+  EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(FormsTest, PlainShowLoadsAndUnloadBeforeLoadSkipsTheHandler) {
+  CountingForm* f = Default::instance();
+  f->show();
+  EXPECT_EQ(CountingForm::loads, 1);
+  Default::unload();
+  EXPECT_EQ(CountingForm::unloads, 1);
+  flushDeletes();
+
+  Default::instance();
+  Default::unload();  // never loaded: Form_Unload belongs to loaded forms
+  EXPECT_EQ(CountingForm::unloads, 1);
+  EXPECT_FALSE(Default::exists());
+}
+
+}  // namespace
