@@ -1,0 +1,141 @@
+#include "capture/HttpFetch.h"
+
+#include "platform/sjis.h"
+
+#include <QUrl>
+#include <atomic>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace HttpFetch {
+
+namespace {
+
+std::atomic<bool> g_failStart{false};
+
+// curl_global_init once per process; its result is remembered.
+bool startLibrary() {
+  static std::once_flag once;
+  static bool started = false;
+  std::call_once(once, [] { started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return started && !g_failStart.load();
+}
+
+struct Sink {
+  QByteArray body;
+  bool truncated = false;
+};
+
+// Collects the body; stops the transfer once the page has reached its limit.
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  const qsizetype room = kMaxPageBytes - sink->body.size();
+  if (static_cast<qsizetype>(n) > room) {
+    sink->body.append(data, room);
+    sink->truncated = true;
+    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  }
+  sink->body.append(data, static_cast<qsizetype>(n));
+  return n;
+}
+
+bool hasControl(const QByteArray& s) {
+  for (char c : s)
+    if (c == '\t' || c == '\r' || c == '\n' || c == '\0') return true;
+  return false;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+void setStartFailureForTesting(bool fail) { g_failStart = fail; }
+
+QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies) {
+  const QString host = QUrl(url).host();
+  QList<QByteArray> lines;
+  for (const Cookie& c : cookies) {
+    QString domain = c.domain.trimmed();
+    if (domain.isEmpty()) domain = host;
+    const bool subdomains = domain.startsWith(u'.');
+    const QByteArray d = domain.toUtf8();
+    const QByteArray path = c.path.isEmpty() ? QByteArray("/") : c.path.toUtf8();
+    if (c.name.isEmpty() || d.isEmpty() || hasControl(c.name) || hasControl(c.value) ||
+        hasControl(d) || hasControl(path))
+      continue;
+    // domain, include subdomains, path, secure, expiry (0: session), name, value
+    lines << d + '\t' + (subdomains ? "TRUE" : "FALSE") + '\t' + path + '\t' +
+                 (c.secure ? "TRUE" : "FALSE") + "\t0\t" + c.name + '\t' + c.value;
+  }
+  return lines;
+}
+
+Result fetch(const QString& url, const QList<Cookie>& cookies) {
+  Result r;
+  if (!startLibrary()) {
+    r.libraryFailed = true;
+    r.error = QStringLiteral("the HTTP library could not be started");
+    return r;
+  }
+  std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
+  if (!h) {
+    r.libraryFailed = true;
+    r.error = QStringLiteral("the HTTP library could not be started");
+    return r;
+  }
+
+  // Non-ASCII characters of the address are sent percent-encoded.
+  const QUrl parsed(url, QUrl::TolerantMode);
+  const QByteArray address = parsed.isValid() ? parsed.toEncoded() : url.toUtf8();
+
+  Sink sink;
+  char errbuf[CURL_ERROR_SIZE] = {};
+  CURL* c = h.get();
+  curl_easy_setopt(c, CURLOPT_URL, address.constData());
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "GetHtml");
+#if CURL_AT_LEAST_VERSION(7, 85, 0)
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROXY, "");  // direct, whatever the environment says
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+
+  // The cookie engine sends each cookie only to the hosts and paths it
+  // belongs to, on redirects too, and keeps cookies that a redirect sets.
+  curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+  for (const QByteArray& line : cookieLines(url, cookies))
+    curl_easy_setopt(c, CURLOPT_COOKIELIST, line.constData());
+
+  const CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  r.truncated = sink.truncated;
+  if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.truncated)) {
+    r.ok = true;
+    r.text = sjis::fromSjis(sink.body);
+  } else {
+    r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+  }
+  return r;
+}
+
+}  // namespace HttpFetch

@@ -1,0 +1,57 @@
+// One blocking HTTP(S) GET of a lot page with libcurl: the whole page up to
+// 4 MiB, decoded from CP932, with the browser's cookies for the site.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace HttpFetch {
+
+// A cookie of the browser's profile. A domain with a leading dot also
+// matches its subdomains; a domain without one (or an empty domain, which
+// means the host of the fetched address) matches that host only. An empty
+// path means "/". A secure cookie goes over https only.
+struct Cookie {
+  QByteArray name;
+  QByteArray value;
+  QString domain;
+  QString path;
+  bool secure = false;
+};
+
+struct Result {
+  // True when the server answered (any status, 404 included) and the body
+  // was read; the text then is the page (possibly empty).
+  bool ok = false;
+  // The HTTP status of the last response (after redirects); 0 without one.
+  long status = 0;
+  // The body decoded as CP932, invalid bytes replaced.
+  QString text;
+  // What went wrong when ok is false.
+  QString error;
+  // The HTTP library could not be started (nothing was sent).
+  bool libraryFailed = false;
+  // The body was longer than kMaxPageBytes and was cut there.
+  bool truncated = false;
+};
+
+// The most of a page that is read.
+constexpr qsizetype kMaxPageBytes = 4 * 1024 * 1024;
+// Time-outs in seconds.
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kTotalTimeoutSeconds = 30;
+
+// Fetches the address (http or https only), following up to 10 redirects,
+// with certificates checked and without any proxy. Shows no message.
+Result fetch(const QString& url, const QList<Cookie>& cookies = {});
+
+// The cookie lines (Netscape cookie-file form) handed to the cookie engine
+// for a fetch of the address; cookies with a tab or line break in a field,
+// or without a name, are left out. Exposed for tests.
+QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies);
+
+// Makes the next fetches act as if the HTTP library could not start (tests).
+void setStartFailureForTesting(bool fail);
+
+}  // namespace HttpFetch

@@ -1,0 +1,64 @@
+// The browser form's lot-page capture: fetches the page of the address box
+// again outside the browser, cleans its text, finds the labelled cells and
+// writes the lot's fields as text into the current-estimate record.
+// The browser form calls FetchAndParse from its button "車輌情報取得可能" and
+// from every capture; the procedures below work without any window.
+#pragma once
+
+#include "capture/HttpFetch.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace frmBrowserCapture {
+
+// A label found in the page: its position (from 1) and the label.
+struct LabelPos {
+  qsizetype position = 0;
+  QString label;
+};
+
+// The page text of the last fetch (empty after a failed fetch).
+extern QString RText;
+// The labels found, ordered by their position in the page.
+extern std::vector<LabelPos> List1;
+// The labels found in page order, elements 0 .. ItemCount - 1.
+extern std::vector<QString> ItemName;
+extern int16_t ItemCount;
+
+// Fetches the address and, when the fetch succeeded, resets the record and
+// parses the page into it. When the fetch fails the record keeps what it
+// held and the result is false; when the HTTP library cannot start the
+// message "Not Seesstion Exit" is shown as well. The cookies are the
+// browser's, sent to the hosts they belong to.
+bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {});
+
+// Everything after the fetch: cleans the page, positions the labels (in the
+// text from the first "出品No" on, or in the whole text without it), resets
+// the record and parses the cleaned page into it.
+void ParsePage(const QString& pageText);
+
+// Cleans a page: NULs, double quotes, tabs, CR LF pairs and half-width
+// blanks removed (a lone CR or LF stays, full-width blanks stay).
+QString pf_HtmlCut(const QString& page);
+
+// Fills List1 with the labels that occur in the text and their first
+// positions, in page order.
+void 項目位置Set(const QString& text);
+
+// Reads List1 back into ItemName and ItemCount. With an empty List1,
+// ItemCount becomes 0 and ItemName stays as it was.
+void 項目順Set();
+
+// Parses the cleaned page into MitsumoriRec.見積: the meeting block, the
+// venue block and the labelled cells of ItemName. False when the parse ended
+// early; the members set until then keep their values.
+bool pf_車輌情報取得(const QString& page);
+
+// Flattens the tags of a fragment: text before the first ">" is dropped,
+// each run of tags becomes one "*" before the text that follows it.
+QString pf_TagCut(const QString& s);
+
+}  // namespace frmBrowserCapture
