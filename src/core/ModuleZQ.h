@@ -2,11 +2,11 @@
 // program's entry.
 #pragma once
 
+#include "platform/database.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
-
-namespace db { class Database; }
 
 namespace ModuleZQ {
 
@@ -107,6 +107,47 @@ extern std::unique_ptr<db::Database> DB97;
 // Resets every member: texts empty, numbers 0, 消費税率 5. Leaves NowURL,
 // NewMitsumoriID and DB97 alone.
 int16_t puf_ClearZQData();
+
+// Opens ZQD97.db in the program folder into DB97 (shared, read-write, never
+// created). True when DB97 is open; false, silently, when the file is
+// missing, damaged or cannot be read, and DB97 is then left as it was.
+bool puf_OpenZQDB();
+// Closes DB97 and empties it. False, silently, when DB97 was already empty.
+bool puf_CloseZQDB();
+
+// One database job on DB97: opens it on construction and closes it on every
+// way out of the scope, so no failed job leaves a connection open.
+class ZQDBJob {
+ public:
+  ZQDBJob() : open_(puf_OpenZQDB()) {}
+  ~ZQDBJob() {
+    if (open_) puf_CloseZQDB();
+  }
+  ZQDBJob(const ZQDBJob&) = delete;
+  ZQDBJob& operator=(const ZQDBJob&) = delete;
+  // Whether the database is open; a job that is not open does nothing.
+  bool ok() const { return open_; }
+  db::Database& db() const { return *DB97; }
+
+ private:
+  bool open_;
+};
+
+// What puf_LoadZQData found.
+enum class LoadResult {
+  Found,     // the record holds the stored estimate
+  NotFound,  // no estimate has this number; the record is unchanged
+  Failed,    // the database could not be opened or read, or a stored value
+             // does not fit its member; the record is unchanged
+};
+
+// Loads the stored estimate with this number into MitsumoriRec: the header
+// with its customer, trade-in, cost and line rows (the first row of each).
+// Works on a connection of its own, not DB97, and shows nothing: the caller
+// reports NotFound and Failed. The record is reset and filled only when the
+// whole estimate has been read; members that nothing loads keep the reset
+// values.
+LoadResult puf_LoadZQData(const int32_t& id);
 
 // The program's entry: shows the main menu modeless and returns.
 void Main();
