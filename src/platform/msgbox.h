@@ -18,6 +18,12 @@ enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCanc
                vbYesNo = 4, vbRetryCancel = 5 };
 enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
             vbInformation = 64 };
+// Buttons and an icon added (or or-ed) together give an int style; C++20
+// would otherwise warn about arithmetic between two enumerations.
+constexpr int operator+(Buttons b, Icon i) { return static_cast<int>(b) + static_cast<int>(i); }
+constexpr int operator+(Icon i, Buttons b) { return static_cast<int>(b) + static_cast<int>(i); }
+constexpr int operator|(Buttons b, Icon i) { return static_cast<int>(b) | static_cast<int>(i); }
+constexpr int operator|(Icon i, Buttons b) { return static_cast<int>(b) | static_cast<int>(i); }
 // Answers.
 enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6,
               vbNo = 7 };
@@ -74,6 +80,8 @@ class WaitCursor {
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+ private:
+  bool active_ = false;  // the cursor was set (only with a QApplication)
 };
 
 }  // namespace ui

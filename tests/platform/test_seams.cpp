@@ -1,0 +1,219 @@
+// The clock, the program folder and the message-box and dialog seams.
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/progdir.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+
+TEST(SeamsClock, FixedMomentUntilReset) {
+  const QDateTime fixed(QDate(2005, 5, 17), QTime(9, 30, 0));
+  clk::setNow(fixed);
+  EXPECT_EQ(clk::now(), fixed);
+  EXPECT_EQ(clk::today(), QDate(2005, 5, 17));
+
+  clk::reset();
+  EXPECT_LE(qAbs(clk::now().secsTo(QDateTime::currentDateTime())), 60);
+
+  clk::setNow(fixed);
+  clk::setNow(QDateTime());  // invalid: back to the system clock
+  EXPECT_EQ(clk::today(), QDate::currentDate());
+}
+
+TEST(SeamsProgDir, JoinsNamesToTheFolder) {
+  const QString before = progdir::folder();
+  progdir::setFolder("");
+  EXPECT_EQ(progdir::folder(), QCoreApplication::applicationDirPath());
+
+  progdir::setFolder("/tmp/lots");
+  EXPECT_EQ(progdir::path("ZQD97.db"), "/tmp/lots/ZQD97.db");
+  progdir::setFolder("/tmp/lots/");
+  EXPECT_EQ(progdir::folder(), "/tmp/lots");
+  EXPECT_EQ(progdir::path(QStringLiteral("見積.vsg")), QStringLiteral("/tmp/lots/見積.vsg"));
+  {
+    testing_support::TempProgramDir tmp;
+    EXPECT_EQ(progdir::path("TITL.DAT"), tmp.path() + "/TITL.DAT");
+  }
+  EXPECT_EQ(progdir::folder(), "/tmp/lots");
+  progdir::setFolder(before);
+}
+
+TEST(SeamsMsgBox, HandlerReceivesTheCallAndAnswers) {
+  testing_support::MsgBoxRecorder rec;
+  setAppTitle("Lotscope");
+  rec.answers = {vbYes, vbCancel, vbRetry};
+
+  EXPECT_EQ(msgBox(QStringLiteral("保存しますか？"), vbYesNoCancel + vbQuestion), vbYes);
+  EXPECT_EQ(msgBox("Delete?", vbOKCancel + vbExclamation, QStringLiteral("削除")), vbCancel);
+  EXPECT_EQ(msgBox("Disk", vbRetryCancel + vbCritical), vbRetry);
+  EXPECT_EQ(msgBox("Done"), vbOK);
+
+  ASSERT_EQ(rec.calls.size(), 4u);
+  struct Expect {
+    QString text;
+    int buttons, icon;
+    QString title;
+  } want[] = {
+      {QStringLiteral("保存しますか？"), vbYesNoCancel, vbQuestion, "Lotscope"},
+      {"Delete?", vbOKCancel, vbExclamation, QStringLiteral("削除")},
+      {"Disk", vbRetryCancel, vbCritical, "Lotscope"},
+      {"Done", vbOKOnly, vbNoIcon, "Lotscope"},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rec.calls[i].text, want[i].text);
+    EXPECT_EQ(rec.calls[i].buttons, want[i].buttons);
+    EXPECT_EQ(rec.calls[i].icon, want[i].icon);
+    EXPECT_EQ(rec.calls[i].title, want[i].title);
+  }
+
+  setAppTitle(QStringLiteral("見積"));
+  msgBox("x", vbInformation);
+  EXPECT_EQ(rec.calls.back().title, QStringLiteral("見積"));
+  EXPECT_EQ(rec.calls.back().icon, vbInformation);
+  setAppTitle("Lotscope");
+
+  beep();
+  endProgram();
+  EXPECT_EQ(rec.beeps, 1);
+  EXPECT_EQ(rec.ends, 1);
+}
+
+// Acts on the real message box once it is up.
+void whenBoxShows(std::function<void(QMessageBox*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(box);
+    }
+  });
+  timer->start(10);
+}
+
+TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
+  struct Case {
+    int style;
+    QStringList buttons;  // expected in the order they are asked
+    int escapeAnswer;
+  } cases[] = {
+      {vbOKOnly, {"OK"}, vbOK},
+      {vbOKCancel, {"OK", "Cancel"}, vbCancel},
+      {vbAbortRetryIgnore, {"Abort", "Retry", "Ignore"}, vbAbort},
+      {vbYesNoCancel, {"Yes", "No", "Cancel"}, vbCancel},
+      {vbYesNo, {"Yes", "No"}, vbNo},
+      {vbRetryCancel, {"Retry", "Cancel"}, vbCancel},
+  };
+  const std::map<QString, std::pair<QMessageBox::StandardButton, int>> names = {
+      {"OK", {QMessageBox::Ok, vbOK}},         {"Cancel", {QMessageBox::Cancel, vbCancel}},
+      {"Abort", {QMessageBox::Abort, vbAbort}}, {"Retry", {QMessageBox::Retry, vbRetry}},
+      {"Ignore", {QMessageBox::Ignore, vbIgnore}}, {"Yes", {QMessageBox::Yes, vbYes}},
+      {"No", {QMessageBox::No, vbNo}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    // Escape.
+    QString seenTitle, seenText;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    int seenButtons = 0;
+    whenBoxShows([&](QMessageBox* box) {
+      seenTitle = box->windowTitle();
+      seenText = box->text();
+      seenIcon = box->icon();
+      seenButtons = static_cast<int>(box->buttons().size());
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(msgBox("<b>plain</b>", c.style + vbQuestion), c.escapeAnswer);
+    EXPECT_EQ(seenTitle, appTitle());
+    EXPECT_EQ(seenText, "<b>plain</b>");
+    EXPECT_EQ(seenIcon, QMessageBox::Question);
+    EXPECT_EQ(seenButtons, c.buttons.size());
+    // Each button gives its answer.
+    for (const QString& b : c.buttons) {
+      SCOPED_TRACE(b.toStdString());
+      const auto [sb, answer] = names.at(b);
+      whenBoxShows([sb = sb](QMessageBox* box) {
+        QAbstractButton* btn = box->button(sb);
+        ASSERT_NE(btn, nullptr);
+        QTest::mouseClick(btn, Qt::LeftButton);
+      });
+      EXPECT_EQ(msgBox("x", c.style, "t"), answer);
+    }
+  }
+  // Enter takes the first button.
+  whenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+  EXPECT_EQ(msgBox("x", vbYesNo + vbCritical), vbYes);
+}
+
+TEST(SeamsDialogs, HandlersStandInForTheDialogs) {
+  std::vector<FileDialogCall> calls;
+  setFileDialogHandler([&](const FileDialogCall& c) {
+    calls.push_back(c);
+    return c.save ? QString("/tmp/out.txt") : QString();
+  });
+  EXPECT_EQ(getOpenFileName(nullptr, "Open", "/tmp", "*.vsg"), "");
+  EXPECT_EQ(getSaveFileName(nullptr, "Save", "/home", "*.txt"), "/tmp/out.txt");
+  setFileDialogHandler({});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(calls[0].save);
+  EXPECT_EQ(calls[0].title, "Open");
+  EXPECT_EQ(calls[0].dir, "/tmp");
+  EXPECT_EQ(calls[0].filter, "*.vsg");
+  EXPECT_TRUE(calls[1].save);
+
+  std::vector<PrinterDialog> kinds;
+  setPrinterDialogHandler([&](PrinterDialog k, QPrinter*) {
+    kinds.push_back(k);
+    return k == PrinterDialog::Print;
+  });
+  EXPECT_TRUE(printerDialog(nullptr, PrinterDialog::Print, nullptr));
+  EXPECT_FALSE(printerDialog(nullptr, PrinterDialog::PageSetup, nullptr));
+  setPrinterDialogHandler({});
+  EXPECT_EQ(kinds, (std::vector<PrinterDialog>{PrinterDialog::Print, PrinterDialog::PageSetup}));
+
+  setFontDialogHandler([](const QFont& f) {
+    QFont g = f;
+    g.setPointSize(20);
+    return std::optional<QFont>(g);
+  });
+  auto chosen = fontDialog(nullptr, QFont("IPAGothic", 10));
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->pointSize(), 20);
+  setFontDialogHandler([](const QFont&) { return std::optional<QFont>(); });
+  EXPECT_FALSE(fontDialog(nullptr, QFont()).has_value());
+  setFontDialogHandler({});
+}
+
+TEST(SeamsWaitCursor, RestoredOnEveryPath) {
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  {
+    WaitCursor w;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      WaitCursor nested;
+    }
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  try {
+    WaitCursor w;
+    throw std::runtime_error("failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
