@@ -1,0 +1,111 @@
+// Pictures read by content and written through a temporary file.
+#include "platform/picture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage sample() {
+  QImage img(40, 30, QImage::Format_RGB32);
+  img.fill(QColor(200, 30, 30));
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 30; ++y) img.setPixelColor(x, y, QColor(20, 40, 220));
+  return img;
+}
+
+QByteArray encoded(const char* format) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(sample().save(&buf, format));
+  return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+bool near(QColor a, QColor b) {
+  return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 &&
+         qAbs(a.blue() - b.blue()) < 24;
+}
+
+TEST(Picture, LoadsByContentWhateverTheName) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool readable;
+  } cases[] = {
+      {"x.Jpg", encoded("PNG"), true},
+      {"lot.png", encoded("JPG"), true},
+      {"noext", encoded("BMP"), true},
+      {"pic.JPG", encoded("JPG"), true},
+      {"garbage.jpg", QByteArray("\xff\xd8\xff this is not really a picture", 32), false},
+      {"text.png", "hello", false},
+      {"empty.bmp", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = dir.path() + "/" + c.name;
+    writeFile(p, c.bytes);
+    const QImage img = picture::load(p);
+    EXPECT_EQ(!img.isNull(), c.readable);
+    if (c.readable) {
+      EXPECT_EQ(img.size(), QSize(40, 30));
+      EXPECT_TRUE(near(img.pixelColor(5, 5), QColor(20, 40, 220)));
+      EXPECT_TRUE(near(img.pixelColor(35, 25), QColor(200, 30, 30)));
+    }
+  }
+  EXPECT_TRUE(picture::load(dir.path() + "/missing.jpg").isNull());
+  EXPECT_TRUE(picture::load(dir.path()).isNull()) << "a folder is no picture";
+  EXPECT_TRUE(picture::load("").isNull());
+}
+
+TEST(Picture, SaveWritesWholeFilesOnly) {
+  QTemporaryDir dir;
+  const QString p = dir.path() + "/lot.jpg";
+  writeFile(p, "old contents");
+
+  for (const char* fmt : {"JPG", "PNG", "BMP", "jpg"}) {
+    SCOPED_TRACE(fmt);
+    ASSERT_TRUE(picture::save(sample(), p, fmt));
+    const QImage back = picture::load(p);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(40, 30));
+    EXPECT_TRUE(near(back.pixelColor(5, 5), QColor(20, 40, 220)));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lot.jpg"})
+      << "no temporary file is left behind";
+
+  // Failures say so and leave the old file as it was.
+  const QByteArray before = [&] {
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  EXPECT_FALSE(picture::save(QImage(), p, "PNG"));
+  EXPECT_FALSE(picture::save(sample(), p, "NOSUCHFORMAT"));
+  EXPECT_FALSE(picture::save(sample(), dir.path() + "/no/such/folder/x.png", "PNG"));
+  QFile f(p);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lot.jpg"});
+}
+
+TEST(Picture, ReplacesAReadOnlyFile) {
+  QTemporaryDir dir;
+  const QString p = dir.path() + "/old.png";
+  writeFile(p, "old");
+  QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+  ASSERT_TRUE(picture::save(sample(), p, "PNG"));
+  EXPECT_EQ(picture::load(p).size(), QSize(40, 30));
+}
+
+}  // namespace
