@@ -264,7 +264,6 @@ QButtonGroup* ribbonGroup(QWidget* parent, int group) {
 Ribbon::Ribbon(QWidget* parent, int group) : QToolButton(parent), group_(group) {
   setCheckable(true);
   setAutoRaise(false);
-  setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (parent) ribbonGroup(parent, group_)->addButton(this);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 namespace forms {
@@ -43,6 +44,10 @@ int Form::exec() {
 
 void Form::showEvent(QShowEvent* e) {
   load();
+  // Enter in a text box clicks only a button made the default on purpose,
+  // never whichever button a dialog would pick on its own.
+  for (auto* pb : findChildren<QPushButton*>())
+    if (!pb->isDefault()) pb->setAutoDefault(false);
   QDialog::showEvent(e);
 }
 

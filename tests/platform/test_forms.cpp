@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -235,6 +237,44 @@ TEST_F(FormsTest, PlainShowLoadsAndUnloadBeforeLoadSkipsTheHandler) {
   Default::unload();  // never loaded: Form_Unload belongs to loaded forms
   EXPECT_EQ(CountingForm::unloads, 1);
   EXPECT_FALSE(Default::exists());
+}
+
+}  // namespace
+
+namespace {
+
+// A form with a text box and two buttons, one of them the default on request.
+class ButtonForm : public forms::Form {
+ public:
+  explicit ButtonForm(bool withDefault) {
+    box = new QLineEdit(this);
+    box->setGeometry(10, 10, 100, 20);
+    quit = new QPushButton("終了", this);
+    quit->setGeometry(10, 40, 80, 24);
+    ok = new QPushButton("OK", this);
+    ok->setGeometry(100, 40, 80, 24);
+    if (withDefault) ok->setDefault(true);
+    QObject::connect(quit, &QPushButton::clicked, [this] { ++quitClicks; });
+    QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
+  }
+  QLineEdit* box;
+  QPushButton* quit;
+  QPushButton* ok;
+  int quitClicks = 0, okClicks = 0;
+};
+
+TEST(FormsKeys, EnterInATextBoxClicksOnlyADefaultButton) {
+  for (bool withDefault : {false, true}) {
+    SCOPED_TRACE(withDefault);
+    ButtonForm f(withDefault);
+    f.showModeless();
+    f.box->setFocus();
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_EQ(f.quitClicks, 0);
+    EXPECT_EQ(f.okClicks, withDefault ? 1 : 0);
+    EXPECT_TRUE(f.isVisible());
+    f.hide();
+  }
 }
 
 }  // namespace
