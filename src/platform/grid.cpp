@@ -1,1 +1,644 @@
 #include "platform/grid.h"
+
+#include "platform/sjis.h"
+#include "platform/twips.h"
+#include "platform/vb.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSaveFile>
+#include <QStringView>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <optional>
+
+namespace grid {
+
+namespace {
+
+const QString& emptyText() {
+  static const QString empty;
+  return empty;
+}
+
+[[noreturn]] void outOfRange(const char* what, int r, int c) {
+  throw std::out_of_range(std::string("grid: ") + what + " (" + std::to_string(r) + ", " +
+                          std::to_string(c) + ") outside the grid");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GridModel
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setRows(int n) {
+  if (n < 0) outOfRange("row count", n, cols_);
+  if (n == rows_) return;
+  const bool grow = n > rows_;
+  if (redraw_) {
+    if (grow)
+      beginInsertRows({}, rows_, n - 1);
+    else
+      beginRemoveRows({}, n, rows_ - 1);
+  }
+  cells_.resize(static_cast<size_t>(n) * static_cast<size_t>(cols_));
+  rowHeights_.resize(n, -1);
+  rows_ = n;
+  fixedRows_ = std::min(fixedRows_, n);
+  if (redraw_) {
+    if (grow)
+      endInsertRows();
+    else
+      endRemoveRows();
+  }
+}
+
+void GridModel::setCols(int n) {
+  if (n < 0) outOfRange("column count", rows_, n);
+  if (n == cols_) return;
+  const bool grow = n > cols_;
+  if (redraw_) {
+    if (grow)
+      beginInsertColumns({}, cols_, n - 1);
+    else
+      beginRemoveColumns({}, n, cols_ - 1);
+  }
+  // Row-major store: every row moves to its new place.
+  std::vector<QString> cells(static_cast<size_t>(rows_) * static_cast<size_t>(n));
+  const int keep = std::min(n, cols_);
+  for (size_t r = 0; r < static_cast<size_t>(rows_); ++r) {
+    auto from = cells_.begin() + static_cast<std::ptrdiff_t>(r * cols_);
+    std::move(from, from + keep, cells.begin() + static_cast<std::ptrdiff_t>(r * n));
+  }
+  cells_.swap(cells);
+  colWidths_.resize(n, -1);
+  cols_ = n;
+  fixedCols_ = std::min(fixedCols_, n);
+  if (redraw_) {
+    if (grow)
+      endInsertColumns();
+    else
+      endRemoveColumns();
+  }
+}
+
+void GridModel::setSize(int rows, int cols) {
+  if (rows < 0 || cols < 0) outOfRange("size", rows, cols);
+  // Fewer cells to move when the rows are dropped first.
+  if (rows < rows_) {
+    setRows(rows);
+    setCols(cols);
+  } else {
+    setCols(cols);
+    setRows(rows);
+  }
+}
+
+void GridModel::setFixedRows(int n) {
+  if (n < 0 || n > rows_) outOfRange("fixed rows", n, 0);
+  if (n == fixedRows_) return;
+  fixedRows_ = n;
+  if (redraw_ && rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+}
+
+void GridModel::setFixedCols(int n) {
+  if (n < 0 || n > cols_) outOfRange("fixed columns", 0, n);
+  if (n == fixedCols_) return;
+  fixedCols_ = n;
+  if (redraw_ && rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+}
+
+const QString& GridModel::text(int r, int c) const {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) return emptyText();
+  return cells_[static_cast<size_t>(r) * cols_ + c];
+}
+
+void GridModel::setText(int r, int c, const QString& s) {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
+  QString& cell = cells_[static_cast<size_t>(r) * cols_ + c];
+  if (cell == s) return;
+  cell = s;
+  if (redraw_) {
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+  }
+}
+
+void GridModel::clear() {
+  for (QString& s : cells_) s.clear();
+  if (redraw_ && rows_ > 0 && cols_ > 0)
+    emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+int GridModel::colWidth(int c) const {
+  return c >= 0 && c < cols_ ? colWidths_[c] : -1;
+}
+
+void GridModel::setColWidth(int c, int tw) {
+  if (c < 0 || c >= cols_) outOfRange("column width", 0, c);
+  colWidths_[c] = tw < 0 ? -1 : tw;
+  if (redraw_) emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
+int GridModel::rowHeight(int r) const {
+  return r >= 0 && r < rows_ ? rowHeights_[r] : -1;
+}
+
+void GridModel::setRowHeight(int r, int tw) {
+  if (r < 0 || r >= rows_) outOfRange("row height", r, 0);
+  rowHeights_[r] = tw < 0 ? -1 : tw;
+  if (redraw_) emit headerDataChanged(Qt::Vertical, r, r);
+}
+
+void GridModel::sortRows(int col, SortOrder order, bool numeric) {
+  if (col < 0 || col >= cols_) outOfRange("sort column", 0, col);
+  const int first = fixedRows_;
+  const int n = rows_ - first;
+  if (n < 2) return;
+
+  // The sort keys, read once: each row's text and, for a numeric sort, its number.
+  struct Key {
+    const QString* text;
+    double num;
+    bool isNum;
+    int row;
+  };
+  std::vector<Key> keys(n);
+  for (int i = 0; i < n; ++i) {
+    const QString& t = cells_[static_cast<size_t>(first + i) * cols_ + col];
+    Key k{&t, 0.0, false, first + i};
+    if (numeric) {
+      if (const std::optional<double> v = vb::parseNumeric(t); v && !std::isnan(*v)) {
+        k.num = *v;
+        k.isNum = true;
+      }
+    }
+    keys[i] = k;
+  }
+  auto less = [numeric](const Key& a, const Key& b) {
+    if (numeric) {
+      if (a.isNum && b.isNum) return a.num < b.num;
+      if (a.isNum != b.isNum) return a.isNum;
+    }
+    return QString::compare(*a.text, *b.text) < 0;
+  };
+  if (order == SortOrder::Ascending)
+    std::stable_sort(keys.begin(), keys.end(), less);
+  else
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&less](const Key& a, const Key& b) { return less(b, a); });
+
+  bool moved = false;
+  for (int i = 0; i < n && !moved; ++i) moved = keys[i].row != first + i;
+  if (!moved) return;
+
+  if (redraw_) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+  // Rebuild the store once from the permutation.
+  std::vector<QString> cells(cells_.size());
+  std::vector<int> heights(rowHeights_);
+  std::vector<int> newRowOf(rows_);
+  std::iota(newRowOf.begin(), newRowOf.end(), 0);
+  const size_t w = static_cast<size_t>(cols_);
+  std::move(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(first * w), cells.begin());
+  for (int i = 0; i < n; ++i) {
+    const int from = keys[i].row, to = first + i;
+    auto src = cells_.begin() + static_cast<std::ptrdiff_t>(from * w);
+    std::move(src, src + static_cast<std::ptrdiff_t>(w),
+              cells.begin() + static_cast<std::ptrdiff_t>(to * w));
+    heights[to] = rowHeights_[from];
+    newRowOf[from] = to;
+  }
+  cells_.swap(cells);
+  rowHeights_.swap(heights);
+
+  if (redraw_) {
+    // Current and selected cells of views stay on their data.
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+      to.append(i.isValid() && i.row() < rows_ ? index(newRowOf[i.row()], i.column()) : i);
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+}
+
+void GridModel::addRow(const std::vector<QString>& cells) {
+  if (cells.size() > static_cast<size_t>(cols_))
+    throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) +
+                                " cells in a grid of " + std::to_string(cols_) + " columns");
+  if (redraw_) beginInsertRows({}, rows_, rows_);
+  const size_t at = cells_.size();
+  cells_.resize(at + static_cast<size_t>(cols_));
+  std::copy(cells.begin(), cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at));
+  rowHeights_.push_back(-1);
+  ++rows_;
+  if (redraw_) endInsertRows();
+}
+
+void GridModel::removeRow(int r) {
+  if (r < 0 || r >= rows_) outOfRange("remove row", r, 0);
+  if (redraw_) beginRemoveRows({}, r, r);
+  auto at = cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(r) * cols_);
+  cells_.erase(at, at + cols_);
+  rowHeights_.erase(rowHeights_.begin() + r);
+  --rows_;
+  if (r < fixedRows_) --fixedRows_;
+  if (redraw_) endRemoveRows();
+}
+
+int GridModel::findRow(int c, const QString& text, int from) const {
+  if (c < 0 || c >= cols_) return -1;
+  for (int r = std::max(0, from); r < rows_; ++r)
+    if (cells_[static_cast<size_t>(r) * cols_ + c] == text) return r;
+  return -1;
+}
+
+void GridModel::setRedraw(bool on) {
+  if (on == redraw_) return;
+  if (!on) {
+    // Views see one reset around the whole bulk change.
+    beginResetModel();
+    redraw_ = false;
+  } else {
+    redraw_ = true;
+    endResetModel();
+  }
+}
+
+void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
+                       std::vector<QString>&& cells, std::vector<int>&& colWidths,
+                       std::vector<int>&& rowHeights) {
+  if (redraw_) beginResetModel();
+  rows_ = rows;
+  cols_ = cols;
+  fixedRows_ = fixedRows;
+  fixedCols_ = fixedCols;
+  cells_ = std::move(cells);
+  colWidths_ = std::move(colWidths);
+  rowHeights_ = std::move(rowHeights);
+  if (redraw_) endResetModel();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cols_;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return text(index.row(), index.column());
+    case Qt::BackgroundRole:
+      if (index.row() < fixedRows_ || index.column() < fixedCols_)
+        return QBrush(QColor(224, 224, 224));
+      return {};
+    default:
+      return {};
+  }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_ || index.column() >= cols_)
+    return false;
+  setText(index.row(), index.column(), value.toString());
+  return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_) return Qt::NoItemFlags;
+  if (index.row() < fixedRows_ || index.column() < fixedCols_) return Qt::ItemIsEnabled;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (editable_) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+// --------------------------------------------------------------------- Grid
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+  setModel(model_);
+  // The model's fixed rows and columns are the headers.
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  horizontalHeader()->setMinimumSectionSize(0);
+  verticalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setDefaultSectionSize(twips::toPx(kDefaultColWidth));
+  verticalHeader()->setDefaultSectionSize(twips::toPx(kDefaultRowHeight));
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+
+  connect(model_, &QAbstractItemModel::headerDataChanged, this,
+          [this](Qt::Orientation o, int first, int last) {
+            for (int i = first; i <= last; ++i) {
+              if (o == Qt::Horizontal)
+                applyColWidth(i);
+              else
+                applyRowHeight(i);
+            }
+          });
+  // A reset (a load, the end of a bulk fill) drops the view's sizes and its
+  // current cell: the sizes come from the model again and the current cell
+  // stays where it was when it still exists.
+  auto saved = std::make_shared<std::pair<int, int>>(-1, -1);
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
+          [this, saved] { *saved = {row(), col()}; });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this, saved] {
+    applyLayout();
+    if (saved->first >= 0 && saved->first < rows() && saved->second >= 0 && saved->second < cols())
+      setCurrent(saved->first, saved->second);
+  });
+  // Sorting moves rows with their heights.
+  connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+    for (int r = 0; r < rows(); ++r)
+      if (model_->rowHeight(r) >= 0 ||
+          verticalHeader()->sectionSize(r) != verticalHeader()->defaultSectionSize())
+        applyRowHeight(r);
+  });
+}
+
+void Grid::setColWidth(int c, int tw) {
+  model_->setColWidth(c, tw);
+  applyColWidth(c);
+}
+
+void Grid::setRowHeight(int r, int tw) {
+  model_->setRowHeight(r, tw);
+  applyRowHeight(r);
+}
+
+void Grid::applyColWidth(int c) {
+  const int tw = model_->colWidth(c);
+  horizontalHeader()->resizeSection(c, tw < 0 ? horizontalHeader()->defaultSectionSize()
+                                              : twips::toPx(tw));
+}
+
+void Grid::applyRowHeight(int r) {
+  const int tw = model_->rowHeight(r);
+  verticalHeader()->resizeSection(r, tw < 0 ? verticalHeader()->defaultSectionSize()
+                                            : twips::toPx(tw));
+}
+
+void Grid::applyLayout() {
+  for (int c = 0; c < cols(); ++c) applyColWidth(c);
+  // Rows at the default height need nothing after a reset.
+  for (int r = 0; r < rows(); ++r)
+    if (model_->rowHeight(r) >= 0) applyRowHeight(r);
+}
+
+int Grid::row() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+int Grid::col() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.column() : -1;
+}
+
+void Grid::setCurrent(int r, int c) {
+  if (r < 0 || r >= rows() || c < 0 || c >= cols()) {
+    selectionModel()->clear();
+    return;
+  }
+  setCurrentIndex(model_->index(r, c));
+}
+
+void Grid::setSelectRows(bool rows) {
+  setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+// ---------------------------------------------------------------- grid file
+
+namespace {
+
+const QString kMagic = QStringLiteral("LOTSCOPE-GRID");
+constexpr int kVersion = 1;
+
+// Shift-JIS has no yen sign of its own: the encoder writes U+00A5 as the
+// byte 0x5C, which reads back as a backslash. It is escaped as one, so the
+// byte can never start an escape it did not mean.
+bool isBackslash(QChar ch) { return ch == u'\\' || ch == QChar(0x00A5); }
+
+bool needsEscape(QStringView s) {
+  for (QChar ch : s)
+    if (isBackslash(ch) || ch == u'\t' || ch == u'\r' || ch == u'\n') return true;
+  return false;
+}
+
+void appendEscaped(QString& out, const QString& s) {
+  if (!needsEscape(s)) {
+    out += s;
+    return;
+  }
+  for (QChar ch : s) {
+    if (isBackslash(ch))
+      out += QLatin1String("\\\\");
+    else if (ch == u'\t')
+      out += QLatin1String("\\t");
+    else if (ch == u'\r')
+      out += QLatin1String("\\r");
+    else if (ch == u'\n')
+      out += QLatin1String("\\n");
+    else
+      out += ch;
+  }
+}
+
+void appendSizes(QString& out, const char* name, const std::vector<int>& sizes) {
+  out += QLatin1String(name);
+  for (int v : sizes) {
+    out += u'\t';
+    out += QString::number(v);
+  }
+  out += QLatin1String("\r\n");
+}
+
+[[noreturn]] void fail(const QString& path, const QString& reason) {
+  throw FormatError(
+      QStringLiteral("グリッドファイルを読み込めません（%1）: %2").arg(reason, path).toStdString());
+}
+
+// A whole non-negative number (or -1 when minusOne is allowed), nothing else.
+std::optional<int> readInt(QStringView s, bool minusOne) {
+  if (s.isEmpty()) return std::nullopt;
+  if (minusOne && s == u"-1") return -1;
+  for (QChar ch : s)
+    if (ch < u'0' || ch > u'9') return std::nullopt;
+  bool ok = false;
+  const int v = s.toInt(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+std::vector<int> readSizes(const QString& path, QStringView line, const char* name, int count) {
+  const QList<QStringView> parts = line.split(u'\t');
+  if (parts.isEmpty() || parts[0] != QLatin1String(name))
+    fail(path, QStringLiteral("damaged: no %1 line").arg(QLatin1String(name)));
+  if (parts.size() != count + 1)
+    fail(path, QStringLiteral("damaged: %1 has %2 values, %3 expected")
+                   .arg(QLatin1String(name))
+                   .arg(parts.size() - 1)
+                   .arg(count));
+  std::vector<int> out;
+  out.reserve(count);
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const std::optional<int> v = readInt(parts[i], true);
+    if (!v)
+      fail(path, QStringLiteral("damaged: %1 value \"%2\" is not a number")
+                     .arg(QLatin1String(name), parts[i].toString()));
+    out.push_back(*v);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool saveGrid(const GridModel& m, const QString& path) {
+  const int rows = m.rows(), cols = m.cols();
+  qsizetype size = 64 + 8 * (qsizetype(rows) + cols);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) size += m.text(r, c).size() + 1;
+  QString out;
+  out.reserve(size + size / 16);
+  out += QStringLiteral("%1 %2 %3 %4 %5 %6\r\n")
+             .arg(kMagic)
+             .arg(kVersion)
+             .arg(rows)
+             .arg(cols)
+             .arg(m.fixedRows())
+             .arg(m.fixedCols());
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (c > 0) out += u'\t';
+      appendEscaped(out, m.text(r, c));
+    }
+    out += QLatin1String("\r\n");
+  }
+  std::vector<int> widths(cols), heights(rows);
+  for (int c = 0; c < cols; ++c) widths[c] = m.colWidth(c);
+  for (int r = 0; r < rows; ++r) heights[r] = m.rowHeight(r);
+  appendSizes(out, "WIDTHS", widths);
+  appendSizes(out, "HEIGHTS", heights);
+
+  // Escaped before encoding: a 0x5C trail byte of a double-byte character
+  // is no backslash.
+  const QByteArray bytes = sjis::toSjis(out);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+void loadGrid(GridModel& m, const QString& path) {
+  if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("file not found"));
+  const std::optional<QString> decoded = sjis::readTextFile(path);
+  if (!decoded) fail(path, QStringLiteral("cannot be read"));
+  const QStringView text(*decoded);
+
+  // Lines end with CR LF; a last line without one still counts.
+  std::vector<QStringView> lines;
+  lines.reserve(static_cast<size_t>(text.count(u'\n')) + 1);
+  for (qsizetype pos = 0; pos < text.size();) {
+    qsizetype end = text.indexOf(u'\n', pos);
+    if (end < 0) end = text.size();
+    QStringView line = text.mid(pos, end - pos);
+    if (line.endsWith(u'\r')) line.chop(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+
+  // The first line: name, version, rows, columns, fixed rows, fixed columns.
+  if (lines.empty()) fail(path, QStringLiteral("not a grid file"));
+  const QList<QStringView> head = lines[0].split(u' ');
+  if (head[0] != kMagic) fail(path, QStringLiteral("not a grid file"));
+  if (head.size() < 2) fail(path, QStringLiteral("damaged: no version"));
+  if (head[1] != QString::number(kVersion))
+    fail(path, QStringLiteral("unsupported version %1").arg(head[1].toString()));
+  if (head.size() != 6) fail(path, QStringLiteral("damaged: first line"));
+  std::optional<int> counts[4];
+  for (int i = 0; i < 4; ++i) {
+    counts[i] = readInt(head[i + 2], false);
+    if (!counts[i]) fail(path, QStringLiteral("damaged: first line"));
+  }
+  const int rows = *counts[0], cols = *counts[1], fixedRows = *counts[2], fixedCols = *counts[3];
+  if (fixedRows > rows || fixedCols > cols)
+    fail(path, QStringLiteral("damaged: fixed rows or columns"));
+  if (lines.size() != static_cast<size_t>(rows) + 3)
+    fail(path, QStringLiteral("damaged: row count (%1 rows, %2 lines)")
+                   .arg(rows)
+                   .arg(static_cast<qulonglong>(lines.size())));
+
+  // Sizes first: the column count is then known to match the file.
+  std::vector<int> widths = readSizes(path, lines[rows + 1], "WIDTHS", cols);
+  std::vector<int> heights = readSizes(path, lines[rows + 2], "HEIGHTS", rows);
+
+  std::vector<QString> cells;
+  // Each cell takes at least its separator, so the file's size bounds the store.
+  cells.reserve(std::min(static_cast<size_t>(rows) * cols, static_cast<size_t>(text.size()) + rows));
+  QString cell;
+  for (int r = 0; r < rows; ++r) {
+    const QStringView line = lines[r + 1];
+    if (cols == 0) {
+      if (!line.isEmpty()) fail(path, QStringLiteral("damaged: row %1 has cells").arg(r));
+      continue;
+    }
+    int n = 0;
+    for (qsizetype pos = 0;;) {
+      qsizetype end = line.indexOf(u'\t', pos);
+      const bool last = end < 0;
+      if (last) end = line.size();
+      if (++n > cols) fail(path, QStringLiteral("damaged: row %1 has too many cells").arg(r));
+      const QStringView raw = line.mid(pos, end - pos);
+      if (!needsEscape(raw)) {
+        cells.emplace_back(raw.toString());
+      } else {
+        cell.clear();
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+          const QChar ch = raw[i];
+          if (!isBackslash(ch)) {
+            cell += ch;
+            continue;
+          }
+          const QChar e = i + 1 < raw.size() ? raw[i + 1] : QChar();
+          if (isBackslash(e))
+            cell += u'\\';
+          else if (e == u't')
+            cell += u'\t';
+          else if (e == u'r')
+            cell += u'\r';
+          else if (e == u'n')
+            cell += u'\n';
+          else
+            fail(path, QStringLiteral("damaged: bad escape in row %1").arg(r));
+          ++i;
+        }
+        cells.push_back(cell);
+      }
+      if (last) break;
+      pos = end + 1;
+    }
+    if (n < cols) fail(path, QStringLiteral("damaged: row %1 has too few cells").arg(r));
+  }
+
+  m.assign(rows, cols, fixedRows, fixedCols, std::move(cells), std::move(widths),
+           std::move(heights));
+}
+
+}  // namespace grid

@@ -11,6 +11,11 @@
 
 namespace grid {
 
+// Default column width and row height in twips (a column or row whose size
+// is -1 shows at these).
+constexpr int kDefaultColWidth = 960;
+constexpr int kDefaultRowHeight = 255;
+
 // Cells are strings in one contiguous store (row-major). Row 0.. include the
 // fixed rows, as in the original: cell (0, c) of a grid with one fixed row
 // is its header.
@@ -39,14 +44,27 @@ class GridModel : public QAbstractTableModel {
   int rowHeight(int r) const;
   void setRowHeight(int r, int tw);
 
-  // Sorts the non-fixed rows by one column. Numeric compares as numbers when
-  // both texts read as numbers (IsNumeric), else as text.
+  // Sorts the non-fixed rows by one column, stable; row heights move with
+  // their rows. Numeric compares as numbers when both texts read as numbers
+  // (IsNumeric), puts numbers before texts, and compares two texts as text;
+  // otherwise every cell compares as text. Descending is the exact reverse.
+  // Views keep their current and selected rows on the same data.
   enum class SortOrder { Ascending, Descending };
   void sortRows(int col, SortOrder order, bool numeric);
 
-  // Appends a row of cells (a missing cell is empty).
+  // Appends a row of cells (a missing cell is empty; more cells than
+  // columns throw std::invalid_argument).
   void addRow(const std::vector<QString>& cells);
-  void removeRow(int r);
+  void removeRow(int r);  // throws std::out_of_range outside
+
+  // The first row from `from` on whose cell in column c is exactly `text`;
+  // -1 when there is none.
+  int findRow(int c, const QString& text, int from = 0) const;
+
+  // Bulk filling: while redraw is off, changes send no per-cell or per-row
+  // signals; turning it on again tells views once that everything changed.
+  bool redraw() const { return redraw_; }
+  void setRedraw(bool on);
 
   // QAbstractTableModel
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,10 +77,16 @@ class GridModel : public QAbstractTableModel {
   void setEditable(bool e) { editable_ = e; }
 
  private:
+  friend void loadGrid(GridModel& m, const QString& path);
+  // Replaces everything at once (the loader's last step).
+  void assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
+              std::vector<int>&& colWidths, std::vector<int>&& rowHeights);
+  QModelIndex cellIndex(int r, int c) const { return createIndex(r, c); }
   int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
   std::vector<QString> cells_;
   std::vector<int> colWidths_, rowHeights_;
   bool editable_ = false;
+  bool redraw_ = true;
 };
 
 // The view. Shows every row and column of its model; fixed rows and columns
@@ -86,9 +110,13 @@ class Grid : public QTableView {
   // The current cell (-1 when none).
   int row() const;
   int col() const;
-  void setCurrent(int r, int c);
+  void setCurrent(int r, int c);  // outside the grid: no current cell
+  // Whether a click selects the whole row (the default) or one cell.
+  void setSelectRows(bool rows);
 
  private:
+  void applyColWidth(int c);
+  void applyRowHeight(int r);
   void applyLayout();
   GridModel* model_;
 };

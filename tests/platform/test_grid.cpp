@@ -1,0 +1,526 @@
+// The grid: its model (store, sizes, sort, signals), its view and the grid file.
+#include "platform/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using grid::Grid;
+using grid::GridModel;
+
+namespace {
+
+// Fills every cell with "r,c".
+void fillCoords(GridModel& m) {
+  for (int r = 0; r < m.rows(); ++r)
+    for (int c = 0; c < m.cols(); ++c) m.setText(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+}
+
+std::vector<QString> column(const GridModel& m, int c) {
+  std::vector<QString> out;
+  for (int r = 0; r < m.rows(); ++r) out.push_back(m.text(r, c));
+  return out;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// Everything a file round trip must keep.
+void expectSameGrid(const GridModel& a, const GridModel& b) {
+  ASSERT_EQ(a.rows(), b.rows());
+  ASSERT_EQ(a.cols(), b.cols());
+  EXPECT_EQ(a.fixedRows(), b.fixedRows());
+  EXPECT_EQ(a.fixedCols(), b.fixedCols());
+  for (int r = 0; r < a.rows(); ++r)
+    for (int c = 0; c < a.cols(); ++c)
+      EXPECT_EQ(a.text(r, c), b.text(r, c)) << "cell " << r << "," << c;
+  for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.colWidth(c), b.colWidth(c)) << "col " << c;
+  for (int r = 0; r < a.rows(); ++r) EXPECT_EQ(a.rowHeight(r), b.rowHeight(r)) << "row " << r;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- model
+
+TEST(GridModel, TextOutsideIsEmptyAndSetTextOutsideThrows) {
+  GridModel m;
+  m.setSize(2, 3);
+  m.setText(1, 2, "x");
+  EXPECT_EQ(m.text(1, 2), "x");
+  for (auto [r, c] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {2, 0}, {0, 3}}) {
+    EXPECT_TRUE(m.text(r, c).isEmpty());
+    EXPECT_THROW(m.setText(r, c, "y"), std::out_of_range) << r << "," << c;
+  }
+  EXPECT_THROW(m.setColWidth(3, 100), std::out_of_range);
+  EXPECT_THROW(m.setRowHeight(2, 100), std::out_of_range);
+  EXPECT_EQ(m.colWidth(3), -1);
+}
+
+TEST(GridModel, ResizingKeepsTheCellsThatRemain) {
+  GridModel m;
+  m.setSize(3, 4);
+  fillCoords(m);
+  m.setColWidth(1, 500);
+  m.setRowHeight(2, 400);
+
+  m.setCols(2);  // shrink: each row keeps its first two cells
+  ASSERT_EQ(m.cols(), 2);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(m.text(r, c), QStringLiteral("%1,%2").arg(r).arg(c));
+
+  m.setCols(5);  // grow: old cells in place, new ones empty
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(m.text(r, c), QStringLiteral("%1,%2").arg(r).arg(c));
+    for (int c = 2; c < 5; ++c) EXPECT_TRUE(m.text(r, c).isEmpty());
+  }
+  EXPECT_EQ(m.colWidth(1), 500);
+  EXPECT_EQ(m.colWidth(4), -1);
+
+  m.setRows(2);
+  m.setRows(4);
+  EXPECT_EQ(m.text(1, 1), "1,1");
+  EXPECT_TRUE(m.text(2, 0).isEmpty());
+  EXPECT_EQ(m.rowHeight(2), -1);
+
+  m.setSize(1, 1);
+  EXPECT_EQ(m.text(0, 0), "0,0");
+  m.clear();
+  EXPECT_EQ(m.rows(), 1);
+  EXPECT_TRUE(m.text(0, 0).isEmpty());
+}
+
+TEST(GridModel, FixedRowsAndColsFollowTheSize) {
+  GridModel m;
+  m.setSize(3, 3);
+  m.setFixedRows(2);
+  m.setFixedCols(1);
+  EXPECT_THROW(m.setFixedRows(4), std::out_of_range);
+  m.setRows(1);
+  EXPECT_EQ(m.fixedRows(), 1);
+  m.setCols(0);
+  EXPECT_EQ(m.fixedCols(), 0);
+}
+
+TEST(GridModel, AddRemoveAndFindRows) {
+  GridModel m;
+  m.setCols(3);
+  m.addRow({"a", "b", "c"});
+  m.addRow({"d"});
+  m.addRow({});
+  EXPECT_THROW(m.addRow({"1", "2", "3", "4"}), std::invalid_argument);
+  ASSERT_EQ(m.rows(), 3);
+  EXPECT_EQ(m.text(1, 0), "d");
+  EXPECT_TRUE(m.text(1, 2).isEmpty());
+
+  EXPECT_EQ(m.findRow(0, "d"), 1);
+  EXPECT_EQ(m.findRow(0, "d", 2), -1);
+  EXPECT_EQ(m.findRow(5, "d"), -1);
+
+  m.setFixedRows(1);
+  m.removeRow(0);
+  EXPECT_EQ(m.fixedRows(), 0);
+  EXPECT_EQ(m.text(0, 0), "d");
+  EXPECT_THROW(m.removeRow(2), std::out_of_range);
+}
+
+TEST(GridModel, DataAndFlags) {
+  GridModel m;
+  m.setSize(2, 2);
+  m.setFixedRows(1);
+  m.setText(0, 1, "見出し");
+  m.setText(1, 1, "値");
+  const QModelIndex head = m.index(0, 1), cell = m.index(1, 1);
+  EXPECT_EQ(m.data(head, Qt::DisplayRole).toString(), "見出し");
+  EXPECT_EQ(m.data(cell, Qt::EditRole).toString(), "値");
+  EXPECT_EQ(qvariant_cast<QBrush>(m.data(head, Qt::BackgroundRole)).color(), QColor(224, 224, 224));
+  EXPECT_FALSE(m.data(cell, Qt::BackgroundRole).isValid());
+
+  EXPECT_FALSE(m.flags(head) & Qt::ItemIsSelectable);
+  EXPECT_TRUE(m.flags(cell) & Qt::ItemIsSelectable);
+  EXPECT_FALSE(m.flags(cell) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m.setData(cell, "x", Qt::DisplayRole));
+  m.setEditable(true);
+  EXPECT_TRUE(m.flags(cell) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m.flags(head) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m.setData(cell, "x", Qt::EditRole));
+  EXPECT_EQ(m.text(1, 1), "x");
+}
+
+// Every change goes through Qt's model checker, which aborts on a signal
+// that does not match the model's state, and a plain view, whose headers
+// count the rows and columns that the signals announce.
+TEST(GridModel, SignalsKeepViewsConsistent) {
+  GridModel m;
+  QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QTableView view;
+  view.setModel(&m);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"setSize", [&] { m.setSize(4, 3); }},
+      {"fill", [&] { m.setFixedRows(1); fillCoords(m); }},
+      {"grow columns", [&] { m.setCols(5); }},
+      {"shrink columns", [&] { m.setCols(2); }},
+      {"grow rows", [&] { m.setRows(6); }},
+      {"shrink rows", [&] { m.setRows(4); }},
+      {"addRow", [&] { m.addRow({"9", "z"}); }},
+      {"removeRow", [&] { m.removeRow(2); }},
+      {"sort", [&] { m.sortRows(0, GridModel::SortOrder::Descending, true); }},
+      {"bulk fill",
+       [&] {
+         m.setRedraw(false);
+         m.setRows(100);
+         m.setCols(3);
+         for (int r = 0; r < 100; ++r) m.setText(r, 0, QString::number(r));
+         m.setRedraw(true);
+       }},
+      {"setSize both ways", [&] { m.setSize(200, 1); m.setSize(2, 7); }},
+      {"empty", [&] { m.setSize(0, 0); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    EXPECT_EQ(view.horizontalHeader()->count(), m.cols()) << name;
+    EXPECT_EQ(view.verticalHeader()->count(), m.rows()) << name;
+  }
+}
+
+// ---------------------------------------------------------------- sorting
+
+struct SortCase {
+  const char* name;
+  bool numeric;
+  GridModel::SortOrder order;
+  std::vector<QString> expected;
+};
+
+TEST(GridModelSort, NumericAndText) {
+  const std::vector<QString> input = {"10", "9", "abc", "2.5", "", "1,000", "-3", "Abc"};
+  const auto asc = GridModel::SortOrder::Ascending, desc = GridModel::SortOrder::Descending;
+  const std::vector<SortCase> cases = {
+      {"numeric ascending: numbers first, then texts", true, asc,
+       {"-3", "2.5", "9", "10", "1,000", "", "Abc", "abc"}},
+      {"numeric descending is the reverse", true, desc,
+       {"abc", "Abc", "", "1,000", "10", "9", "2.5", "-3"}},
+      {"text ascending", false, asc, {"", "-3", "1,000", "10", "2.5", "9", "Abc", "abc"}},
+      {"text descending", false, desc, {"abc", "Abc", "9", "2.5", "10", "1,000", "-3", ""}},
+  };
+  for (const SortCase& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    GridModel m;
+    m.setSize(1 + static_cast<int>(input.size()), 2);
+    m.setFixedRows(1);
+    m.setText(0, 0, "見出し");
+    m.setText(0, 1, "header");
+    for (size_t i = 0; i < input.size(); ++i) {
+      m.setText(static_cast<int>(i) + 1, 0, input[i]);
+      m.setText(static_cast<int>(i) + 1, 1, "row:" + input[i]);  // travels with its row
+    }
+    m.sortRows(0, tc.order, tc.numeric);
+    std::vector<QString> got = column(m, 0);
+    EXPECT_EQ(got.front(), "見出し");  // the fixed row stays
+    EXPECT_EQ(m.text(0, 1), "header");
+    got.erase(got.begin());
+    EXPECT_EQ(got, tc.expected);
+    for (int r = 1; r < m.rows(); ++r) EXPECT_EQ(m.text(r, 1), "row:" + m.text(r, 0));
+  }
+}
+
+TEST(GridModelSort, StableInBothDirections) {
+  GridModel m;
+  m.setSize(7, 2);
+  const char* keys[] = {"2", "1", "2", "1", "2", "1"};
+  for (int r = 1; r < 7; ++r) {
+    m.setText(r, 0, keys[r - 1]);
+    m.setText(r, 1, QString::number(r));
+  }
+  m.setFixedRows(1);
+  m.setRowHeight(1, 600);  // the first "2" row
+  m.sortRows(0, GridModel::SortOrder::Ascending, true);
+  EXPECT_EQ(column(m, 1), (std::vector<QString>{"", "2", "4", "6", "1", "3", "5"}));
+  EXPECT_EQ(m.rowHeight(4), 600);  // heights move with their rows
+  EXPECT_EQ(m.rowHeight(1), -1);
+  m.sortRows(0, GridModel::SortOrder::Descending, true);
+  EXPECT_EQ(column(m, 1), (std::vector<QString>{"", "1", "3", "5", "2", "4", "6"}));
+}
+
+TEST(GridModelSort, FixedColumnsAndOutOfRange) {
+  GridModel m;
+  m.setSize(3, 2);
+  m.setText(0, 0, "b");
+  m.setText(1, 0, "a");
+  m.setFixedRows(3);  // nothing to sort
+  m.sortRows(0, GridModel::SortOrder::Ascending, false);
+  EXPECT_EQ(m.text(0, 0), "b");
+  EXPECT_THROW(m.sortRows(2, GridModel::SortOrder::Ascending, false), std::out_of_range);
+}
+
+// ------------------------------------------------------------------- view
+
+TEST(GridView, SizesInPixelsFromTwips) {
+  Grid g;
+  g.setCols(3);
+  g.setRows(3);
+  g.setColWidth(0, 1500);
+  g.setColWidth(1, 1000);  // 66.67 px rounds to 67
+  g.setRowHeight(1, 300);
+  EXPECT_EQ(g.columnWidth(0), 100);
+  EXPECT_EQ(g.columnWidth(1), 67);
+  EXPECT_EQ(g.columnWidth(2), grid::kDefaultColWidth / 15);
+  EXPECT_EQ(g.rowHeight(0), grid::kDefaultRowHeight / 15);
+  EXPECT_EQ(g.rowHeight(1), 20);
+  g.setColWidth(0, -1);
+  EXPECT_EQ(g.columnWidth(0), grid::kDefaultColWidth / 15);
+  EXPECT_TRUE(g.horizontalHeader()->isHidden());
+  EXPECT_TRUE(g.verticalHeader()->isHidden());
+
+  // Sizes set on the model, and sizes of a loaded grid, reach the view.
+  g.model()->setColWidth(2, 600);
+  EXPECT_EQ(g.columnWidth(2), 40);
+  QTemporaryDir dir;
+  GridModel src;
+  src.setSize(2, 4);
+  src.setColWidth(3, 2250);
+  src.setRowHeight(1, 450);
+  ASSERT_TRUE(grid::saveGrid(src, dir.filePath("g.vsg")));
+  grid::loadGrid(*g.model(), dir.filePath("g.vsg"));
+  EXPECT_EQ(g.columnWidth(3), 150);
+  EXPECT_EQ(g.columnWidth(0), grid::kDefaultColWidth / 15);
+  EXPECT_EQ(g.rowHeight(1), 30);
+}
+
+TEST(GridView, CurrentCellAndSelection) {
+  Grid g;
+  g.setAccessibleName("一覧");
+  EXPECT_EQ(g.accessibleName(), "一覧");
+  EXPECT_EQ(g.row(), -1);
+  EXPECT_EQ(g.col(), -1);
+  g.setCols(3);
+  g.setRows(5);
+  g.model()->setFixedRows(1);
+  for (int r = 1; r < 5; ++r) g.setText(r, 0, QString::number(10 * r));
+
+  g.setCurrent(0, 2);  // the header row may be current, but is not selected
+  EXPECT_EQ(g.row(), 0);
+  EXPECT_EQ(g.col(), 2);
+  EXPECT_FALSE(g.selectionModel()->isSelected(g.model()->index(0, 2)));
+
+  g.setCurrent(2, 1);
+  EXPECT_TRUE(g.selectionModel()->isRowSelected(2, {}));
+  EXPECT_EQ(g.selectionModel()->selectedRows().size(), 1);
+
+  // Sorting keeps the current and selected row on its data.
+  g.model()->sortRows(0, GridModel::SortOrder::Descending, true);
+  EXPECT_EQ(g.text(g.row(), 0), "20");
+  EXPECT_EQ(g.row(), 3);
+  EXPECT_TRUE(g.selectionModel()->isRowSelected(3, {}));
+
+  g.setSelectRows(false);
+  g.setCurrent(1, 1);
+  EXPECT_FALSE(g.selectionModel()->isSelected(g.model()->index(1, 2)));
+
+  g.setCurrent(9, 0);
+  EXPECT_EQ(g.row(), -1);
+  EXPECT_TRUE(g.selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST(GridView, BulkFillWithRedrawOff) {
+  Grid g;
+  g.setCols(2);
+  g.setRows(2);
+  g.setColWidth(1, 1500);
+  g.setCurrent(1, 1);
+  g.model()->setRedraw(false);
+  g.setRows(1000);
+  for (int r = 0; r < 1000; ++r) g.setText(r, 0, QString::number(r));
+  g.model()->setRowHeight(5, 450);
+  g.model()->setRedraw(true);
+  EXPECT_EQ(g.verticalHeader()->count(), 1000);
+  EXPECT_EQ(g.model()->index(999, 0).data().toString(), "999");
+  EXPECT_EQ(g.columnWidth(1), 100);
+  EXPECT_EQ(g.rowHeight(5), 30);
+  EXPECT_EQ(g.row(), 1);
+  EXPECT_EQ(g.col(), 1);
+}
+
+// -------------------------------------------------------------- grid file
+
+class GridFile : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const char* name = "grid.vsg") const { return dir.filePath(name); }
+};
+
+TEST_F(GridFile, RoundTripKeepsEveryText) {
+  // Texts that need escaping, and Japanese whose second Shift-JIS byte is 0x5C.
+  const std::vector<QString> texts = {
+      "plain",       "a\tb",     "a\rb",     "a\nb",       "a\r\nb",     "\\",
+      "C:\\dir\\",   "\\t",      "\\\\n",    "ソ",         "表示",       "能力",
+      "ソ\\表",      "予定十",   "",         " ",          "\t\r\n\\",   "ｶﾅ,\"q\"",
+      "末尾\n",      "1,234",
+  };
+  GridModel src;
+  src.setSize(static_cast<int>(texts.size()) + 2, 4);
+  src.setFixedRows(1);
+  src.setFixedCols(1);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    src.setText(r, 0, QString::number(r));
+    src.setText(r, 1, texts[i]);
+    src.setText(r, 2, texts[texts.size() - 1 - i]);
+    // column 3 stays empty: empty trailing cells
+  }
+  src.setText(0, 1, "見出し");
+  src.setColWidth(1, 2000);
+  src.setColWidth(3, 0);
+  src.setRowHeight(0, 300);
+  src.setRowHeight(2, 600);
+  ASSERT_TRUE(grid::saveGrid(src, path()));
+
+  GridModel back;
+  back.setSize(1, 1);
+  grid::loadGrid(back, path());
+  expectSameGrid(src, back);
+
+  // The file itself: header, CR LF line ends, and 0x5C trail bytes that
+  // were not doubled.
+  const QByteArray bytes = readBytes(path());
+  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 1 22 4 1 1\r\n"));
+  EXPECT_TRUE(bytes.contains("\t\x83\x5C\t"));             // ソ
+  EXPECT_TRUE(bytes.contains("\t\x83\x5C\\\\\x95\x5C\t"));  // ソ\表
+  EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
+  EXPECT_TRUE(bytes.endsWith("\r\n"));
+  EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n'));
+}
+
+TEST_F(GridFile, YenSignCannotStartAnEscape) {
+  // Shift-JIS writes the yen sign as the backslash byte; it must come back
+  // as that character, not as an escape ("¥n" is no line break).
+  GridModel src;
+  src.setSize(1, 2);
+  src.setText(0, 0, "¥n");
+  src.setText(0, 1, "¥x");
+  ASSERT_TRUE(grid::saveGrid(src, path()));
+  GridModel back;
+  ASSERT_NO_THROW(grid::loadGrid(back, path()));
+  EXPECT_FALSE(back.text(0, 0).contains('\n'));
+  EXPECT_EQ(back.text(0, 0).size(), 2);
+  EXPECT_EQ(back.text(0, 1).size(), 2);
+}
+
+TEST_F(GridFile, PrintDataShapeRoundTrip) {
+  GridModel src;
+  src.setSize(2, 285);
+  for (int c = 1; c <= 267; c += 3) {
+    src.setText(0, c, QStringLiteral("項目%1").arg(c));
+    src.setText(1, c, QStringLiteral("値\\%1").arg(c));
+  }
+  ASSERT_TRUE(grid::saveGrid(src, path("ZQData.vsg")));
+  GridModel back;
+  grid::loadGrid(back, path("ZQData.vsg"));
+  expectSameGrid(src, back);
+  EXPECT_TRUE(back.text(0, 284).isEmpty());
+}
+
+TEST_F(GridFile, EmptyGridsRoundTrip) {
+  for (auto [rows, cols] : std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {0, 4}, {1, 1}}) {
+    GridModel src;
+    src.setSize(rows, cols);
+    ASSERT_TRUE(grid::saveGrid(src, path()));
+    GridModel back;
+    back.setSize(2, 2);
+    back.setText(0, 0, "old");
+    ASSERT_NO_THROW(grid::loadGrid(back, path())) << rows << "x" << cols;
+    expectSameGrid(src, back);
+  }
+}
+
+TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;
+  };
+  const QByteArray rows = "a\tb\r\nc\td\r\n";
+  const QByteArray sizes = "WIDTHS\t-1\t-1\r\nHEIGHTS\t-1\t-1\r\n";
+  const std::vector<Case> cases = {
+      {"other format", "VSFLEXGRID 1 2 2 0 0\r\n" + rows + sizes, "not a grid file"},
+      {"empty file", "", "not a grid file"},
+      {"version 2", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes, "unsupported version 2"},
+      {"short first line", "LOTSCOPE-GRID 1 2 2\r\n" + rows + sizes, "damaged"},
+      {"count not a number", "LOTSCOPE-GRID 1 2 x 0 0\r\n" + rows + sizes, "damaged"},
+      {"fixed rows beyond rows", "LOTSCOPE-GRID 1 2 2 3 0\r\n" + rows + sizes, "damaged"},
+      {"truncated", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\r\nc\td\r\nWIDTHS\t-1\t-1\r\n",
+       "damaged: row count"},
+      {"row missing", "LOTSCOPE-GRID 1 3 2 0 0\r\n" + rows + sizes, "damaged"},
+      {"extra line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + sizes + "x\r\n", "damaged: row count"},
+      {"extra cell", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\tc\r\nc\td\r\n" + sizes,
+       "too many cells"},
+      {"missing cell", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\r\nc\r\n" + sizes, "too few cells"},
+      {"bad escape", "LOTSCOPE-GRID 1 2 2 0 0\r\na\\xb\tb\r\nc\td\r\n" + sizes, "bad escape"},
+      {"lone backslash at the end", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\\\r\nc\td\r\n" + sizes,
+       "bad escape"},
+      {"width not a number", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows +
+           "WIDTHS\t-1\twide\r\nHEIGHTS\t-1\t-1\r\n", "not a number"},
+      {"too few widths", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows +
+           "WIDTHS\t-1\r\nHEIGHTS\t-1\t-1\r\n", "damaged"},
+      {"no HEIGHTS line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + "WIDTHS\t-1\t-1\r\nH\t-1\t-1\r\n",
+       "damaged"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    writeBytes(path(), tc.bytes);
+    GridModel m;
+    m.setSize(3, 3);
+    m.setFixedRows(1);
+    m.setText(2, 2, "keep");
+    m.setColWidth(1, 700);
+    try {
+      grid::loadGrid(m, path());
+      ADD_FAILURE() << "loaded";
+    } catch (const grid::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(tc.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(m.rows(), 3);
+    EXPECT_EQ(m.cols(), 3);
+    EXPECT_EQ(m.fixedRows(), 1);
+    EXPECT_EQ(m.text(2, 2), "keep");
+    EXPECT_EQ(m.colWidth(1), 700);
+  }
+  GridModel m;
+  EXPECT_THROW(grid::loadGrid(m, path("missing.vsg")), grid::FormatError);
+  EXPECT_THROW(grid::loadGrid(m, dir.path()), grid::FormatError);  // a folder
+}
+
+TEST_F(GridFile, SaveFailsCleanlyAndReplacesWhole) {
+  GridModel m;
+  m.setSize(2, 2);
+  m.setText(1, 1, "new");
+  EXPECT_FALSE(grid::saveGrid(m, dir.filePath("no such folder/grid.vsg")));
+  EXPECT_FALSE(QDir(dir.filePath("no such folder")).exists());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
+
+  writeBytes(path(), QByteArray(10000, 'x'));  // a longer old file
+  ASSERT_TRUE(grid::saveGrid(m, path()));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"grid.vsg"});
+  GridModel back;
+  grid::loadGrid(back, path());
+  EXPECT_EQ(back.text(1, 1), "new");
+}
