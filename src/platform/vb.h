@@ -68,7 +68,9 @@ class Variant {
 // skipped wherever they stand; sign, digits, one decimal point and an
 // exponent are taken; reading stops at the first character that cannot
 // continue the number (a comma included); no number at the start gives 0.
-// "&H" and "&O" prefixes are read as hexadecimal and octal.
+// "&H" and "&O" prefixes are read as hexadecimal and octal (up to four hex
+// digits a 16-bit value: "&HFFFF" is -1). A number beyond the range of a
+// double raises overflow (6), as the runtime does.
 double Val(const QString& s);
 
 // Whether a text reads as a number: half-width blanks, an optional sign, an
@@ -117,9 +119,11 @@ QString RTrim(const QString& s);
 // Date parts and arithmetic.
 // DateSerial(y, m, d): months and days outside their range carry over, as
 // the runtime does (month 13 is January of the next year, day 0 the last day
-// of the month before). Invalid results give a null QDate.
+// of the month before). A year from 0 to 99 is placed in 1930..2029, as
+// the runtime does. Results outside years 100..9999 give a null QDate.
 QDate DateSerial(int year, int month, int day);
-// DateDiff("m", a, b): the number of month boundaries from a to b, days ignored.
+// DateDiff("m", a, b): the number of month boundaries from a to b, days
+// ignored; 0 when either date is null.
 int monthDiff(const QDate& a, const QDate& b);
 // CDate of a text written year/month/day ("2005/5/17", "05/05/17") or
 // year-month-day; a two-digit year is placed in 1930..2029. nullopt when the

@@ -1,0 +1,147 @@
+// Shift-JIS (CP932) conversion, byte lengths and text files.
+#include "platform/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QByteArray bytes(std::initializer_list<unsigned char> b) {
+  QByteArray out;
+  for (unsigned char c : b) out += static_cast<char>(c);
+  return out;
+}
+const QString kRepl(QChar(0xFFFD));
+
+}  // namespace
+
+TEST(Sjis, EncodesTheWindowsCodePage) {
+  struct Case {
+    const char* text;
+    QByteArray sjis;
+  };
+  const std::vector<Case> cases = {
+      {"", QByteArray()},
+      {"abc", "abc"},
+      {"\\", bytes({0x5C})},
+      {"~", bytes({0x7E})},
+      {"ｱ", bytes({0xB1})},
+      {"ア", bytes({0x83, 0x41})},
+      {"Aア", bytes({0x41, 0x83, 0x41})},
+      {"見積", bytes({0x8C, 0xA9, 0x90, 0xCF})},
+      {"～", bytes({0x81, 0x60})},
+      {"－", bytes({0x81, 0x7C})},
+      {"①", bytes({0x87, 0x40})},
+      {"∥", bytes({0x81, 0x61})},
+      {"￥", bytes({0x81, 0x8F})},
+      {"\r\n", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sjis::toSjis(u(c.text)), c.sjis) << c.text;
+    EXPECT_EQ(sjis::fromSjis(c.sjis), u(c.text)) << c.text;
+    EXPECT_EQ(sjis::byteLength(u(c.text)), c.sjis.size()) << c.text;
+  }
+}
+
+TEST(Sjis, UnmappableCharactersBecomeOneQuestionMarkEach) {
+  EXPECT_EQ(sjis::toSjis(u("a😀b")), "a?b");             // a surrogate pair is one character
+  EXPECT_EQ(sjis::toSjis(u("한국")), "??");
+  EXPECT_EQ(sjis::toSjis(u("x€y")), "x?y");
+  QString broken = "a";
+  broken += QChar(0xD800);  // unpaired high surrogate
+  broken += "b";
+  broken += QChar(0xDC00);  // unpaired low surrogate
+  broken += "c";
+  broken += QChar(0xD800);  // high surrogate at the end
+  EXPECT_EQ(sjis::toSjis(broken), "a?b?c?");
+  EXPECT_EQ(sjis::byteLength(broken), 6);
+  EXPECT_EQ(sjis::byteLength(u("😀ア")), 3);
+}
+
+TEST(Sjis, InvalidBytesAreReplacedAndDecodingGoesOn) {
+  struct Case {
+    QByteArray in;
+    QString out;
+  };
+  const std::vector<Case> cases = {
+      {bytes({0x81}), kRepl},                              // lone lead byte at the end
+      {bytes({'a', 0x81}), "a" + kRepl},
+      {bytes({0x81, 0x20}), kRepl + " "},                  // bad trail byte: retried as a byte
+      {bytes({0x81, 0x0A, 'x'}), kRepl + "\nx"},
+      {bytes({0xFF}), kRepl},
+      {bytes({'a', 0xFF, 'b'}), "a" + kRepl + "b"},
+      {bytes({0x80, 0x83, 0x41}), kRepl + u("ア")},
+      {bytes({0x83, 0x41, 0x81}), u("ア") + kRepl},
+      {bytes({0x00, 'a', 0x00}), QString(QChar(0)) + "a" + QChar(0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::fromSjis(c.in), c.out) << c.in.toHex().constData();
+}
+
+TEST(Sjis, RandomBinaryNeverStops) {
+  QRandomGenerator rng(12345);
+  for (int round = 0; round < 50; ++round) {
+    QByteArray data(1 + rng.bounded(4000), Qt::Uninitialized);
+    for (char& b : data) b = static_cast<char>(rng.bounded(256));
+    data += "\nEND";  // a line feed is never a trail byte, so END always decodes
+    const QString text = sjis::fromSjis(data);
+    EXPECT_TRUE(text.endsWith("\nEND")) << round;
+    EXPECT_LE(text.size(), data.size());
+    // Whatever came out converts back without stopping either.
+    EXPECT_TRUE(sjis::toSjis(text).endsWith("END"));
+  }
+}
+
+TEST(Sjis, LargeTextsRoundTrip) {
+  QString text;
+  const QString piece = u("見積ｱｲｳ abc\\～①\r\n");
+  while (text.size() < 100000) text += piece;
+  const QByteArray enc = sjis::toSjis(text);
+  EXPECT_EQ(sjis::fromSjis(enc), text);
+  EXPECT_EQ(sjis::byteLength(text), enc.size());
+
+  const QString nuls(100000, QChar(0));
+  EXPECT_EQ(sjis::toSjis(nuls), QByteArray(100000, '\0'));
+  EXPECT_EQ(sjis::fromSjis(QByteArray(100000, '\0')), nuls);
+  EXPECT_EQ(sjis::fromSjis(QByteArray(100000, '\xFF')), QString(100000, QChar(0xFFFD)));
+  EXPECT_EQ(sjis::fromSjis(QByteArray(100000, '\x81')), QString(50000, QChar(0xFF1D)));  // pairs: ＝
+  EXPECT_EQ(sjis::toSjis(QString(100000, QChar(0xD800))), QByteArray(100000, '?'));
+}
+
+TEST(SjisFile, WriteAndReadBackKeepLineEnds) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("TEMP.DAT");
+  const QString text = u("見積\r\nｱ\\1,200\nlast");
+  ASSERT_TRUE(sjis::writeTextFile(path, text));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), sjis::toSjis(text));
+  f.close();
+  EXPECT_EQ(sjis::readTextFile(path), text);
+
+  // Replacing an existing file leaves only the new content and no stray files.
+  ASSERT_TRUE(sjis::writeLines(path, {u("一行目"), u(""), u("三")}));
+  EXPECT_EQ(sjis::readTextFile(path), u("一行目\r\n\r\n三\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TEMP.DAT"});
+
+  ASSERT_TRUE(sjis::writeLines(path, {}));
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+  EXPECT_EQ(sjis::readTextFile(path), QString());
+}
+
+TEST(SjisFile, FailuresAreReported) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_FALSE(sjis::readTextFile(dir.filePath("missing.txt")).has_value());
+  EXPECT_FALSE(sjis::readTextFile(dir.path()).has_value());  // a folder
+  EXPECT_FALSE(sjis::writeTextFile(dir.filePath("no/such/folder/x.txt"), "x"));
+  EXPECT_FALSE(sjis::writeLines(dir.filePath("no/such/folder/x.txt"), {"x"}));
+  EXPECT_FALSE(sjis::writeTextFile(dir.path(), "x"));  // a folder stays a folder
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
