@@ -1,0 +1,60 @@
+// A tiny HTTP/1.1 server for the fetch tests: listens on 127.0.0.1 on a
+// free port in a thread of its own, answers each request through a handler
+// and records what it received. Stops when destroyed.
+#pragma once
+
+#include <QByteArray>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct HttpRequest {
+  std::string method;
+  std::string path;
+  // Header names in lower case.
+  std::map<std::string, std::string> headers;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string reason = "OK";
+  std::vector<std::pair<std::string, std::string>> headers;
+  QByteArray body;
+};
+
+class LocalHttpServer {
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  explicit LocalHttpServer(Handler handler);
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port><path>"
+  std::string url(const std::string& path) const;
+  std::vector<HttpRequest> requests() const;
+
+  // A port on 127.0.0.1 on which nothing listens (bound, then released).
+  static int unusedPort();
+
+ private:
+  void run();
+  void serve(int fd);
+
+  Handler handler_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<HttpRequest> requests_;
+  std::thread thread_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,234 @@
+// The lot-page fetch against a local HTTP server, and the fetch-and-parse
+// entry of the browser form.
+#include "capture/HttpFetch.h"
+#include "capture/frmBrowserCapture.h"
+#include "core/ModuleZQ.h"
+#include "local_http_server.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testing_support::HttpRequest;
+using testing_support::HttpResponse;
+using testing_support::LocalHttpServer;
+using testing_support::MsgBoxRecorder;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
+// "<!--pad-->" before its last row.
+QByteArray lotPageBytes() {
+  QFile f(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// The lot page with its last row pushed beyond the first 14,095 bytes.
+QByteArray longLotPage() {
+  QByteArray page = lotPageBytes();
+  QByteArray pad;
+  while (pad.size() < 20000) pad += "<TR><TD>padding row without any field</TD></TR>\r\n";
+  page.replace("<!--pad-->", pad);
+  return page;
+}
+
+HttpResponse ok(const QByteArray& body) {
+  HttpResponse r;
+  r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+  r.body = body;
+  return r;
+}
+
+HttpResponse route(const HttpRequest& req) {
+  if (req.path == "/lot") return ok(lotPageBytes());
+  if (req.path == "/long") return ok(longLotPage());
+  if (req.path == "/empty") return ok(QByteArray());
+  if (req.path == "/huge") return ok(QByteArray(5 * 1024 * 1024, 'a'));
+  if (req.path == "/redirect") {
+    HttpResponse r;
+    r.status = 302;
+    r.reason = "Found";
+    r.headers = {{"Location", "/lot"}, {"Set-Cookie", "fromredirect=1; Path=/"}};
+    return r;
+  }
+  HttpResponse r = ok(lotPageBytes());
+  r.status = 404;
+  r.reason = "Not Found";
+  return r;
+}
+
+// Every text member of the lot part of the record.
+void expectLotRecord(const char* context) {
+  SCOPED_TRACE(context);
+  const auto& m = ModuleZQ::MitsumoriRec.見積;
+  EXPECT_EQ(m.第回, S("1234回"));
+  EXPECT_EQ(m.開催日, S("2005/05/17"));
+  EXPECT_EQ(m.会場, S("ＵＳＳ東京"));
+  EXPECT_EQ(m.会場住所, S("東京都江戸川区臨海町"));
+  EXPECT_EQ(m.メーカー, S("トヨタ"));
+  EXPECT_EQ(m.出品NO, S("10234"));
+  EXPECT_EQ(m.受付終了時間, S("14:30"));
+  EXPECT_EQ(m.落札結果, S("流札"));
+  EXPECT_EQ(m.スタート価格, S("850000"));
+  EXPECT_EQ(m.最終価格, S("920000"));
+  EXPECT_EQ(m.評価点, S("4.5"));
+  EXPECT_EQ(m.年式, S("H15年"));
+  EXPECT_EQ(m.車名, S("カローラフィールダー"));
+  EXPECT_EQ(m.グレード, S("XGエディション"));
+  EXPECT_EQ(m.排気量, S("1500cc"));
+  EXPECT_EQ(m.型式, S("UA-NZE121G"));
+  EXPECT_EQ(m.車検, S("H18年5月"));
+  EXPECT_EQ(m.走行, S("45,000km"));
+  EXPECT_EQ(m.シフト, S("FAT"));
+  EXPECT_EQ(m.冷房, S("AAC"));
+  EXPECT_EQ(m.装備, S("PSPWAB"));
+  EXPECT_EQ(m.色, S("シルバー　メタリック"));
+  EXPECT_EQ(m.燃料, S("ガソリン"));
+}
+
+class FetchAndParseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(lotPageBytes().isEmpty());
+    ModuleZQ::puf_ClearZQData();
+    ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
+    ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
+  }
+  void TearDown() override { HttpFetch::setStartFailureForTesting(false); }
+  LocalHttpServer server{route};
+  MsgBoxRecorder boxes;
+};
+
+TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  expectLotRecord("lot page");
+  // The record was reset before the parse: numbers too.
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 5);
+  EXPECT_TRUE(frmBrowserCapture::RText.contains(S("開催オークション")));
+  EXPECT_TRUE(frmBrowserCapture::RText.contains(QStringLiteral("\r\n")));
+  EXPECT_TRUE(boxes.calls.empty());
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].headers.at("user-agent"), "GetHtml");
+}
+
+TEST_F(FetchAndParseTest, PageLongerThanTheOldBufferIsReadToItsLastLabel) {
+  ASSERT_GT(longLotPage().size(), 14095 + 1000);
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/long"))));
+  expectLotRecord("long page");
+}
+
+TEST_F(FetchAndParseTest, NotFoundPageBodyIsParsedLikeAnyPage) {
+  const HttpFetch::Result r = HttpFetch::fetch(Q(server.url("/nothing-here")));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.status, 404);
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/nothing-here"))));
+  expectLotRecord("404 page");
+}
+
+TEST_F(FetchAndParseTest, RedirectIsFollowedAndKeepsCookiesItSets) {
+  const HttpFetch::Result r = HttpFetch::fetch(Q(server.url("/redirect")));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.status, 200);
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[1].path, "/lot");
+  EXPECT_EQ(reqs[1].headers.count("cookie") ? reqs[1].headers.at("cookie") : "", "fromredirect=1");
+
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/redirect"))));
+  expectLotRecord("redirected page");
+}
+
+TEST_F(FetchAndParseTest, FailedFetchIsReportedAndLeavesTheRecord) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/lot";
+  struct Case {
+    const char* name;
+    QString url;
+  } cases[] = {
+      {"nothing listens", Q(dead)},
+      {"file scheme", QStringLiteral("file:///etc/hostname")},
+      {"ftp scheme", Q("ftp://127.0.0.1:" + std::to_string(server.port()) + "/lot")},
+      {"empty address", QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmBrowserCapture::RText = QStringLiteral("old page");
+    const HttpFetch::Result r = HttpFetch::fetch(c.url);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.libraryFailed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(c.url));
+    EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.車名, S("前の車"));
+    EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 777);
+    EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
+  }
+  EXPECT_TRUE(boxes.calls.empty());
+  // Nothing reached the server through another scheme.
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {
+  HttpFetch::setStartFailureForTesting(true);
+  EXPECT_FALSE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Not Seesstion Exit"));
+  EXPECT_EQ(boxes.calls[0].icon, ui::vbInformation);
+  EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly);
+  EXPECT_EQ(boxes.calls[0].title, ui::appTitle());
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.車名, S("前の車"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(FetchAndParseTest, EmptyPageResetsTheRecord) {
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/empty"))));
+  EXPECT_TRUE(ModuleZQ::MitsumoriRec.見積.車名.isEmpty());
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
+  EXPECT_EQ(frmBrowserCapture::ItemCount, 0);
+}
+
+TEST_F(FetchAndParseTest, PageIsCutAtFourMebibytes) {
+  const HttpFetch::Result r = HttpFetch::fetch(Q(server.url("/huge")));
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(r.text.size(), HttpFetch::kMaxPageBytes);
+}
+
+TEST_F(FetchAndParseTest, BrowserCookiesReachTheirHostOnly) {
+  QList<HttpFetch::Cookie> cookies;
+  cookies.append({"session", "abc123", QStringLiteral("127.0.0.1"), QStringLiteral("/"), false});
+  cookies.append({"member", "42", QString(), QString(), false});  // host of the address
+  cookies.append({"other", "x", QStringLiteral(".example.com"), QStringLiteral("/"), false});
+  cookies.append({"deep", "z", QStringLiteral("127.0.0.1"), QStringLiteral("/members"), false});
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot")), cookies));
+  expectLotRecord("with cookies");
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  ASSERT_TRUE(reqs[0].headers.count("cookie"));
+  const std::string cookie = reqs[0].headers.at("cookie");
+  EXPECT_NE(cookie.find("session=abc123"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("member=42"), std::string::npos) << cookie;
+  EXPECT_EQ(cookie.find("other="), std::string::npos) << cookie;
+  EXPECT_EQ(cookie.find("deep="), std::string::npos) << cookie;
+}
+
+TEST(HttpFetchCookieLines, MalformedCookiesAreLeftOut) {
+  const QString url = QStringLiteral("https://auction.example.jp/lot?id=1");
+  QList<HttpFetch::Cookie> cookies;
+  cookies.append({"a", "1", QStringLiteral(".example.jp"), QString(), true});
+  cookies.append({"b", "2", QString(), QStringLiteral("/lot"), false});
+  cookies.append({"bad", "x\ty", QString(), QString(), false});
+  cookies.append({"evil\nname", "1", QString(), QString(), false});
+  cookies.append({"", "nameless", QString(), QString(), false});
+  const QList<QByteArray> lines = HttpFetch::cookieLines(url, cookies);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QByteArray(".example.jp\tTRUE\t/\tTRUE\t0\ta\t1"));
+  EXPECT_EQ(lines[1], QByteArray("auction.example.jp\tFALSE\t/lot\tFALSE\t0\tb\t2"));
+}
+
+}  // namespace
