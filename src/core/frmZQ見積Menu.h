@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class frmZQ見積Menu : public forms::Form {
-  Q_OBJECT
+  // No Q_OBJECT: the meta-object compiler cannot take a name in Japanese.
  public:
   explicit frmZQ見積Menu(QWidget* parent = nullptr);
 

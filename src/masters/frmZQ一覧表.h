@@ -4,7 +4,7 @@
 #include "platform/forms.h"
 
 class frmZQ一覧表 : public forms::Form {
-  Q_OBJECT
+  // No Q_OBJECT: the meta-object compiler cannot take a name in Japanese.
  public:
   explicit frmZQ一覧表(QWidget* parent = nullptr);
 

@@ -4,7 +4,7 @@
 #include "platform/forms.h"
 
 class frm装備選択 : public forms::Form {
-  Q_OBJECT
+  // No Q_OBJECT: the meta-object compiler cannot take a name in Japanese.
  public:
   explicit frm装備選択(QWidget* parent = nullptr);
 };
