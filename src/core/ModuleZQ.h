@@ -20,6 +20,7 @@ struct MeisaiRec {
   int32_t& 金額(int k);
   const QString& 名称(int k) const;
   const int32_t& 金額(int k) const;
+  bool operator==(const MeisaiRec&) const = default;
 };
 
 // The lot's data, the sheet's amounts and totals (table ZQ見積).
@@ -37,6 +38,7 @@ struct 見積Rec {
   int32_t 消費税合計 = 0, 見積合計 = 0;
   QString 画像ファイル名, MEMO;
   int32_t 支払総額 = 0, 差引下取価格 = 0;
+  bool operator==(const 見積Rec&) const = default;
 };
 
 // The customer (table ZQ顧客).
@@ -51,6 +53,7 @@ struct 顧客Rec {
   int16_t 工賃単価 = 0;
   double 部品割引率 = 0;
   QString 紹介者氏名, 受付担当者, 整備担当者, 性別, 誕生日, 生年月日, MEMO;
+  bool operator==(const 顧客Rec&) const = default;
 };
 
 // The trade-in car (table D下取).
@@ -61,6 +64,7 @@ struct 下取Rec {
   int16_t 車検年 = 0, 車検月 = 0, 車検日 = 0;
   QString 型式, 登録番号, 車台番号, 走行キロ;
   int32_t 下取価格 = 0, 下取残債 = 0;
+  bool operator==(const 下取Rec&) const = default;
 };
 
 // The registration cost lines (table D費用): names 1..17, amounts 1..17.
@@ -76,12 +80,14 @@ struct 費用Rec {
   int32_t& 費用金額(int k);
   const QString& 費用名(int k) const;
   const int32_t& 費用金額(int k) const;
+  bool operator==(const 費用Rec&) const = default;
 };
 
 // Statutory taxes and deposits (columns of ZQ見積).
 struct 税金Rec {
   int32_t 取得税 = 0, 自動車税 = 0, 重量税 = 0, 自賠責 = 0, 預り検査費用 = 0, 預り車庫提出 = 0,
           預り下取諸費 = 0, 消費税率 = 0, 任意保険料 = 0, JAF = 0;
+  bool operator==(const 税金Rec&) const = default;
 };
 
 struct MitsumoriType {
@@ -93,6 +99,7 @@ struct MitsumoriType {
   MeisaiRec 仕様;
   MeisaiRec 装備;
   MeisaiRec 加修;
+  bool operator==(const MitsumoriType&) const = default;
 };
 
 // The one current estimate.
