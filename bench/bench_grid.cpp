@@ -1,0 +1,101 @@
+// The grid at the size of a long estimate list: filling, sorting by a number
+// and by a text column, and a grid file round trip of 100,000 rows.
+#include "platform/grid.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 20;
+
+// Row 0 is the header; the data rows hold list-like texts: numbers with and
+// without thousands separators, dates, Japanese names, empty cells.
+void fill(grid::GridModel& m) {
+  static const QString makers[] = {"トヨタ", "日産", "ホンダ", "マツダ", "スバル", "ダイハツ",
+                                   "スズキ", "三菱", "いすゞ", "レクサス"};
+  std::mt19937 rng(12345);
+  m.setRedraw(false);
+  m.setSize(kRows + 1, kCols);
+  m.setFixedRows(1);
+  for (int c = 0; c < kCols; ++c) m.setText(0, c, QStringLiteral("見出し%1").arg(c));
+  for (int r = 1; r <= kRows; ++r) {
+    const unsigned x = rng();
+    m.setText(r, 0, QString::number(x % 1000000));
+    m.setText(r, 1, QStringLiteral("2005/%1/%2").arg(x % 12 + 1).arg(x % 28 + 1));
+    m.setText(r, 2, makers[x % 10]);
+    m.setText(r, 3, QStringLiteral("表能ソ車名%1").arg(x % 5000));
+    for (int c = 4; c < kCols; ++c) {
+      if ((x >> c) & 1)
+        m.setText(r, c, QString::number((x >> (c % 8)) % 10000000 * 3).insert(1, u','));
+      else if (c % 5 == 0)
+        m.setText(r, c, QString());
+      else
+        m.setText(r, c, QStringLiteral("テキスト%1").arg((x >> c) % 977));
+    }
+  }
+  m.setRedraw(true);
+}
+
+void BM_Fill(benchmark::State& state) {
+  for (auto _ : state) {
+    grid::GridModel m;
+    fill(m);
+    benchmark::DoNotOptimize(m.text(kRows, kCols - 1));
+  }
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+
+void sortBench(benchmark::State& state, int col, bool numeric) {
+  grid::GridModel m;
+  fill(m);
+  const grid::GridModel::SortOrder orders[] = {grid::GridModel::SortOrder::Ascending,
+                                               grid::GridModel::SortOrder::Descending};
+  int i = 0;
+  for (auto _ : state) m.sortRows(col, orders[i++ % 2], numeric);
+}
+
+void BM_SortNumeric(benchmark::State& state) { sortBench(state, 0, true); }
+BENCHMARK(BM_SortNumeric)->Unit(benchmark::kMillisecond);
+
+void BM_SortText(benchmark::State& state) { sortBench(state, 3, false); }
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+  grid::GridModel m;
+  fill(m);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("hyou.vsg");
+  for (auto _ : state)
+    if (!grid::saveGrid(m, path)) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  grid::GridModel m;
+  fill(m);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("hyou.vsg");
+  if (!grid::saveGrid(m, path)) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    grid::GridModel back;
+    grid::loadGrid(back, path);
+    benchmark::DoNotOptimize(back.rows());
+  }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
