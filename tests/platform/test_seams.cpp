@@ -7,8 +7,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -194,6 +197,40 @@ TEST(SeamsDialogs, HandlersStandInForTheDialogs) {
   setFontDialogHandler([](const QFont&) { return std::optional<QFont>(); });
   EXPECT_FALSE(fontDialog(nullptr, QFont()).has_value());
   setFontDialogHandler({});
+}
+
+// The real save dialog leaves the question of replacing a file to its caller.
+TEST(SeamsDialogs, RealSaveDialogDoesNotAskToReplace) {
+  QTemporaryDir dir;
+  const QString existing = dir.path() + "/list.txt";
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+
+  bool asked = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+        asked = true;
+        box->reject();
+        return;
+      }
+    }
+    if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      // Acted on from a fresh event, so this timer keeps ticking inside any
+      // box that the dialog may open.
+      if (asked)
+        QTimer::singleShot(0, fd, [fd] { fd->reject(); });
+      else
+        QTimer::singleShot(0, fd, [fd] { static_cast<QDialog*>(fd)->accept(); });
+    }
+  });
+  timer.start(20);
+  const QString got = getSaveFileName(nullptr, "Save", existing, "Text (*.txt)");
+  timer.stop();
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(got, existing);
 }
 
 TEST(SeamsWaitCursor, RestoredOnEveryPath) {
