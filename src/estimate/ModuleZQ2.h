@@ -1,0 +1,137 @@
+// The statutory costs of the estimate sheet: the shared vehicle-class record,
+// the lookups in the tax database (automobile tax, weight tax, compulsory
+// insurance, deposited statutory fees) and the registration-agency fees of
+// the master database, and the recomputation that the class lists run.
+//
+// Nothing here touches a control. The sheet moves the results into its boxes:
+//   GetShohiyou      -> ImNSyo(0)..(6)  (only the boxes the run wrote)
+//   GetAzukariHoutei -> ImNHika(0)..(2) (all three, only when ok)
+//   SetJibaiseki     -> ImNZei(3) 自賠責保険 (premium)
+//   JidoushaZeiKeisan-> ImNZei(1) 自動車税
+//   GetJyuuryouZei   -> ImNZei(2) 重量税
+//   SetHouteiHiyou   -> all of the above, in one HouteiHiyou
+//   SetHaikiKubun    -> Combo1(0), Combo1(1) list positions
+// After moving a recomputation into the boxes the sheet recomputes its totals.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ModuleZQ2 {
+
+// The class codes that select the rows of the statutory tables. One record
+// for the whole program, shared by both modes of the sheet; the sheet resets
+// it on load (ResetZeiKubun), its class lists and buttons set members, and
+// the lookups rewrite 排気区分, 重量区分 and 積載区分 in place.
+struct ZeiKubunType {
+  int16_t 新中区分 = 1;   // 1 used car, 2 new car
+  int16_t 車種区分 = 1;   // vehicle class code (class list)
+  int16_t 自事区分 = 1;   // 1 private use, 2 business use
+  int16_t 貨客区分 = -1;  // pressed 貨客 button (0 or 1), -1 none
+  int16_t 排気区分 = 2;   // displacement class code
+  int16_t 重量区分 = 8;   // vehicle weight class code
+  int16_t 積載区分 = 0;   // load class code (0: none chosen)
+  int16_t 定員区分 = 0;   // seating class
+  int16_t 下取有無 = 0;   // trade-in flag
+};
+extern ZeiKubunType ZeiKubun;
+// 1 while the lot still has inspection (so no weight tax is charged), else 0.
+extern int16_t 車検有無;
+
+// Puts the defaults back into ZeiKubun (the sheet's load). 車検有無 stays.
+void ResetZeiKubun();
+
+// ---- Lookups in Zei.db. Each opens the file, reads one row, closes it. A
+// failure (missing or damaged file, missing table or column, Null or
+// out-of-range amount) shows the critical two-line database message and gives
+// 0; the next lookup tries the file again. No matching row gives 0 silently.
+
+// Automobile tax for the months after `month` (1..12) up to March: the annual
+// amount prorated and, when that leaves a fraction, cut down to hundreds.
+// March gives 0. May rewrite ZeiKubun.排気区分 (17) and 積載区分 (33, 8).
+int32_t GetJidousyaZei(int16_t month);
+// Weight tax. May merge ZeiKubun.重量区分 into the next band (classes 2, 14, 15).
+int32_t GetJyuuryouZei();
+// Compulsory insurance premium for `months` (1..37; any other count gives 0,
+// the file is read all the same). May rewrite ZeiKubun.積載区分 (3).
+int32_t GetJibaiseki(int32_t months);
+
+// ---- Registration-agency fees (Tovra.db, T_諸費用) and deposited fees
+// (Zei.db, T_預り法定費用), by the fee column of the class.
+
+// The fee column for a family (1 used, 2 new) and vehicle class, as
+// "中古車・乗用車"; empty when the class has none (the amount is then 0).
+QString FeeColumn(int16_t 新中区分, int16_t 車種区分);
+
+// Working store of GetShohiyou: index k (1..14) the k-th row's name and
+// amount, 諸費用金額一覧[15] their running total.
+extern std::array<QString, 18> 諸費用名一覧;
+extern std::array<int32_t, 18> 諸費用金額一覧;
+
+struct ShohiyouResult {
+  bool ok = false;  // the table had rows and the reading ended without error
+  // ImNSyo(0)..(6): the value the run wrote, nullopt where the box keeps its
+  // value (rows 1, 3, 5, 7, 8, 11, 12 fill them; without a trade-in (2), (3)
+  // and (6) are 0).
+  std::array<std::optional<int32_t>, 7> ImNSyo;
+};
+ShohiyouResult GetShohiyou(int16_t 新中区分, int16_t 車種区分);
+
+struct AzukariResult {
+  bool ok = false;                  // when false the boxes keep their values
+  std::array<int32_t, 3> ImNHika{};  // ImNHika(0)..(2): rows 1, 2 and 4
+};
+AzukariResult GetAzukariHoutei(int16_t 新中区分, int16_t 車種区分);
+
+// ---- Inspection, insurance and automobile tax of the current estimate
+// (reads ModuleZQ::MitsumoriRec.見積.車検 and .排気量).
+
+struct JibaisekiResult {
+  int32_t months = 0;   // months of insurance asked for
+  int32_t premium = 0;  // -> ImNZei(3)
+};
+// Reads the lot's inspection text (Heisei year "." month, as 19.3), sets
+// 車検有無, counts the months from today (the class's fixed months when the
+// text gives no date) and looks up the premium.
+JibaisekiResult SetJibaiseki();
+
+// Automobile tax for the rest of the fiscal year from today's month (sets
+// NEN000M::NowMonth); 0 for a kei class whose lot has an inspection text.
+int32_t JidoushaZeiKeisan();
+
+// Everything one recomputation writes, in box order.
+struct HouteiHiyou {
+  std::array<std::optional<int32_t>, 7> ImNSyo;     // ImNSyo(0)..(6), as GetShohiyou
+  std::optional<std::array<int32_t, 3>> ImNHika;    // ImNHika(0)..(2), all or none
+  int32_t ImNZei1 = 0;                              // ImNZei(1) 自動車税
+  int32_t ImNZei2 = 0;                              // ImNZei(2) 重量税 unless kept
+  bool ImNZei2Kept = false;  // true: the lot has inspection, ImNZei(2) keeps its value
+  int32_t ImNZei3 = 0;                              // ImNZei(3) 自賠責保険
+};
+// Runs, in order: fees, deposited fees, inspection and insurance, automobile
+// tax, and the weight tax while 車検有無 is 0. Later steps see the class codes
+// that earlier lookups rewrote.
+HouteiHiyou SetHouteiHiyou();
+
+// Vehicle class and displacement class from a displacement text.
+struct HaikiKubun {
+  int16_t 車種区分 = 1;
+  int vehicleListPos = 0;               // Combo1(0) position
+  std::optional<int16_t> 排気区分;      // nullopt: above 10000cc, unchanged
+  std::optional<int> displacementListPos;  // Combo1(1) position, with 排気区分
+};
+// "" gives 1/2; "CC" and "cc" are dropped wherever they stand, the rest is
+// read as a number: below 661 kei (18, band 1), else class 1 by band.
+HaikiKubun HaikiKubunOf(const QString& 排気量);
+
+// Sets 車検有無 from the lot's inspection text, then writes ZeiKubun.車種区分
+// and calls position(0, pos), then (unless unchanged) writes
+// ZeiKubun.排気区分 and calls position(1, pos): in that order, as the sheet's
+// list clicks recompute between them. Returns what it wrote.
+using ListPositioner = std::function<void(int list, int position)>;
+HaikiKubun SetHaikiKubun(const ListPositioner& position = {});
+
+}  // namespace ModuleZQ2
