@@ -71,8 +71,42 @@ class Hourglass {
   std::optional<ui::WaitCursor> cursor_;
 };
 
-QString removeAll(const QString& text, const QString& what) {
-  return strEdit::puf_StrRemove_var(vb::Variant(text), vb::Variant(what)).toText();
+// Removes every occurrence of a one-character text. The characters removed
+// this way ("-") are never the second byte of a double-byte Shift-JIS
+// character, so this equals the byte-wise removal, without the round trip
+// through Shift-JIS.
+QString removeAll(const QString& text, QStringView what) {
+  if (what.size() == 1) {
+    QString out = text;
+    out.remove(what[0]);
+    return out;
+  }
+  return strEdit::puf_StrRemove_var(vb::Variant(text), vb::Variant(what.toString())).toText();
+}
+
+// The value of the cell from..end of the page, as flattening its tags,
+// removing its half-width blanks and removing every "*" give it, in one
+// pass: the characters outside tags after the first ">" of the cell, other
+// than "<", blanks and "*". (The flattening's leading "*" and the "*"
+// between its pieces are all removed again.)
+QString cellValue(const QString& page, qsizetype from, qsizetype end) {
+  QString out(end - from, Qt::Uninitialized);
+  QChar* o = out.data();
+  const QChar* data = page.constData();
+  bool afterTag = false;
+  for (qsizetype i = from; i < end; ++i) {
+    const char16_t c = data[i].unicode();
+    if (c == u'<') {
+      afterTag = false;
+    } else if (c == u'>') {
+      if (afterTag) *o++ = QChar(c);
+      afterTag = true;
+    } else if (afterTag && c != u' ' && c != u'*') {
+      *o++ = QChar(c);
+    }
+  }
+  out.resize(o - out.constData());
+  return out;
 }
 
 // A block of the page flattened, without blanks, split at "*". The piece
@@ -87,6 +121,37 @@ std::vector<QString> blockPieces(const QString& block) {
   return pieces;
 }
 
+// The first occurrence of the text from index from on, -1 when there is
+// none: the first character is looked for with the fast single-character
+// search, then the rest compared (the needles are a few characters long).
+qsizetype find(const QString& text, QStringView needle, qsizetype from = 0) {
+  if (needle.isEmpty()) return from <= text.size() ? from : -1;
+  const QStringView hay(text);
+  const qsizetype last = hay.size() - needle.size();
+  while (from <= last) {
+    const qsizetype p = hay.indexOf(needle[0], from);
+    if (p < 0 || p > last) return -1;
+    if (hay.mid(p, needle.size()) == needle) return p;
+    from = p + 1;
+  }
+  return -1;
+}
+
+// The first "</TD>" or "</td>" from index from on (other letter cases do
+// not end a cell), -1 when there is neither.
+qsizetype cellEnd(const QString& page, qsizetype from) {
+  const QStringView hay(page);
+  const qsizetype last = hay.size() - kCellEndUpper.size();
+  while (from <= last) {
+    const qsizetype p = hay.indexOf(u'<', from);
+    if (p < 0 || p > last) return -1;
+    const QStringView tag = hay.mid(p, kCellEndUpper.size());
+    if (tag == kCellEndUpper || tag == kCellEndLower) return p;
+    from = p + 1;
+  }
+  return -1;
+}
+
 QString* memberOf(const QString& label) {
   for (const LabelField& f : kLabels)
     if (label == QStringView(f.label)) return &(ModuleZQ::MitsumoriRec.見積.*f.member);
@@ -99,8 +164,8 @@ bool parse(const QString& page) {
   qsizetype w = 0;
 
   // Meeting block: from the first "第" up to "開催オークション".
-  const qsizetype dai = page.indexOf(kDai);
-  const qsizetype kaisai = page.indexOf(kKaisai);
+  const qsizetype dai = find(page, kDai);
+  const qsizetype kaisai = find(page, kKaisai);
   if (dai >= 0 && kaisai >= 0) {
     if (dai > kaisai) return false;
     const QString block = page.mid(dai, kaisai - dai);
@@ -115,8 +180,8 @@ bool parse(const QString& page) {
   }
 
   // Venue block: from "開催オークション" up to "出品No".
-  const qsizetype venue = page.indexOf(kKaisai, w);
-  const qsizetype shuppin = page.indexOf(kShuppinNo, w);
+  const qsizetype venue = find(page, kKaisai, w);
+  const qsizetype shuppin = find(page, kShuppinNo, w);
   if (venue >= 0 && shuppin >= 0) {
     if (shuppin < venue) return false;
     const QString block = page.mid(venue, shuppin - venue);
@@ -142,22 +207,22 @@ bool parse(const QString& page) {
 
   // Labelled cells: from each label up to the first "</TD>" or "</td>".
   const qsizetype count = std::min<qsizetype>(ItemCount, ItemName.size());
+  constexpr qsizetype kNoEnd = -1;        // no cell end from the last search on
+  constexpr qsizetype kNotSearched = -2;  // no search yet
+  qsizetype lastEnd = kNotSearched;
   for (qsizetype j = 0; j < count; ++j) {
     const QString& label = ItemName[static_cast<size_t>(j)];
-    const qsizetype at = page.indexOf(label, w);
+    const qsizetype at = find(page, label, w);
     if (at < 0) return false;
     w = at;
-    const qsizetype upper = page.indexOf(kCellEndUpper, w);
-    const qsizetype lower = page.indexOf(kCellEndLower, w);
-    qsizetype end = -1;
-    if (upper >= 0 && lower >= 0) end = std::min(upper, lower);
-    else end = std::max(upper, lower);
+    // The first cell end at or after the previous label is also the first
+    // one at or after this label when this label stands before it.
+    if (!(lastEnd >= w || lastEnd == kNoEnd)) lastEnd = cellEnd(page, w);
+    const qsizetype end = lastEnd;
     if (end < 0) continue;  // no cell
-    QString cell = pf_TagCut(page.mid(w, end - w));
-    cell = myLib::puf_SpaceCut(cell, 0);
-    cell = removeAll(cell, QStringLiteral("*"));
+    QString cell = cellValue(page, w, end);
     if (cell.isEmpty()) continue;
-    if (label == kSoubi) cell = removeAll(cell, QStringLiteral("-"));
+    if (label == kSoubi) cell = removeAll(cell, u"-");
     if (QString* member = memberOf(label)) *member = vb::Trim(cell);
   }
   return true;
@@ -166,20 +231,37 @@ bool parse(const QString& page) {
 }  // namespace
 
 QString pf_HtmlCut(const QString& page) {
-  const QString quote = vb::Trim(kQuoteText);
-  QString s = myLib::puf_NullCut(page);
-  s = myLib::puf_CharDel(s, quote);
-  s = removeAll(s, QStringLiteral("\t"));
-  s = removeAll(s, QStringLiteral("\r\n"));
-  s = removeAll(s, QString(QChar(u'\0')));
-  return myLib::puf_SpaceCut(s, 0);
+  // In the order of the cleaning steps: NULs, the quote character and tabs
+  // go first; then CR LF pairs, also pairs that a removal joins; blanks go
+  // last, so a CR and an LF with a blank between them stay. (The trim of the
+  // NUL step only takes blanks, which all go at the end anyway.)
+  const QString quoteText = vb::Trim(kQuoteText);
+  const char16_t quote = quoteText.isEmpty() ? u'\0' : quoteText[0].unicode();
+  QString kept(page.size(), Qt::Uninitialized);  // blanks still in
+  QChar* const keptBegin = kept.data();
+  QChar* k = keptBegin;
+  for (const QChar ch : page) {
+    const char16_t c = ch.unicode();
+    if (c == u'\0' || c == quote || c == u'\t') continue;
+    if (c == u'\n' && k != keptBegin && k[-1] == u'\r') {
+      --k;
+      continue;
+    }
+    *k++ = ch;
+  }
+  QString out(k - keptBegin, Qt::Uninitialized);
+  QChar* o = out.data();
+  for (const QChar* p = keptBegin; p != k; ++p)
+    if (*p != u' ') *o++ = *p;
+  out.resize(o - out.constData());
+  return out;
 }
 
 void 項目位置Set(const QString& text) {
   List1.clear();
   for (const LabelField& f : kLabels) {
     const QString label = QString::fromUtf16(f.label);
-    const qsizetype p = text.indexOf(label);
+    const qsizetype p = find(text, label);
     if (p >= 0) List1.push_back({p + 1, label});
   }
   // Page order by the position as a number (a page may pass 99,999 characters).
@@ -243,7 +325,7 @@ QString pf_TagCut(const QString& s) {
 
 void ParsePage(const QString& pageText) {
   const QString cleaned = pf_HtmlCut(pageText);
-  const qsizetype p = cleaned.indexOf(kShuppinNo);
+  const qsizetype p = find(cleaned, kShuppinNo);
   項目位置Set(p >= 0 ? cleaned.mid(p) : cleaned);
   項目順Set();
   ModuleZQ::puf_ClearZQData();

@@ -2,7 +2,10 @@
 // blocks, the labelled cells, the tag flattening, and every early end.
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
+#include "core/myLib.h"
+#include "core/strEdit.h"
 #include "platform/sjis.h"
+#include "platform/vb.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +270,68 @@ TEST(LotParseBadInput, AnyBytesGiveARecord) {
     parsePage(sjis::fromSjis(c.bytes));
     const Fields got = lotFields();
     EXPECT_EQ(got, c.expected) << "got: " << show(got);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A cell's value is its fragment flattened, without half-width blanks and
+// without "*", trimmed: checked on many generated fragments.
+TEST(LotParseCells, ValueEqualsFlattenedFragment) {
+  const char16_t alphabet[] = u"<>* -ab車\r\n";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    QString fragment;
+    const int len = static_cast<int>(next() % 24);
+    for (int i = 0; i < len; ++i) fragment.append(QChar(alphabet[next() % 11]));
+    const QString page = S("出品No") + fragment + S("</TD>");
+    parsePage(page);
+    QString expected = fbc::pf_TagCut(S("出品No") + fragment);
+    expected = myLib::puf_SpaceCut(expected, 0);
+    expected = strEdit::puf_StrRemove_var(vb::Variant(expected), vb::Variant(QStringLiteral("*"))).toText();
+    // The cleaning has already taken blanks and CR LF pairs out of the page.
+    const QString cleaned = fbc::pf_HtmlCut(page);
+    if (cleaned != page) continue;
+    ASSERT_EQ(ModuleZQ::MitsumoriRec.見積.出品NO, vb::Trim(expected)) << fragment.toStdString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The cleaning equals the string helpers applied in turn: NULs and outer
+// blanks, double quotes, tabs, CR LF pairs, NULs, every half-width blank.
+TEST(LotParseHtmlCut, EqualsTheHelpersInTurn) {
+  const char16_t alphabet[] = u"\r\n\t \"<>a車\u3000";
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  auto removeAll = [](const QString& s, const QString& what) {
+    return strEdit::puf_StrRemove_var(vb::Variant(s), vb::Variant(what)).toText();
+  };
+  for (int round = 0; round < 3000; ++round) {
+    QString text;
+    const int len = static_cast<int>(next() % 20);
+    for (int i = 0; i < len; ++i) {
+      const uint32_t k = next() % 12;
+      text.append(k == 11 ? QChar(u'\0') : QChar(alphabet[k]));
+    }
+    QString expected = myLib::puf_NullCut(text);
+    expected = myLib::puf_CharDel(expected, QStringLiteral("\""));
+    expected = removeAll(expected, QStringLiteral("\t"));
+    expected = removeAll(expected, QStringLiteral("\r\n"));
+    expected = removeAll(expected, QString(QChar(u'\0')));
+    expected = myLib::puf_SpaceCut(expected, 0);
+    ASSERT_EQ(fbc::pf_HtmlCut(text), expected) << text.toStdString();
   }
 }
 
