@@ -2,8 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <iconv.h>
 #include <vector>
 
@@ -11,36 +10,94 @@ namespace sjis {
 
 namespace {
 
-// One iconv handle per direction and thread, opened on first use and reset
-// before each conversion (CP932 and UTF-16 are stateless, but a reset is cheap).
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    return cd_;
-  }
-
- private:
-  iconv_t cd_;
+// The conversions run on two tables that iconv fills once per process:
+// every CP932 byte and byte pair to its character, and every character of
+// the Basic Multilingual Plane to its CP932 bytes. A table lookup per
+// character keeps a megabyte of text to a few milliseconds, and invalid
+// input costs no more than valid input.
+struct Tables {
+  // Single bytes: the character, or 0xFFFF when the byte leads a pair, or
+  // 0xFFFE when it is no character.
+  char16_t single[256];
+  // Pairs: index (lead - 0x80) * 256 + trail; 0xFFFE when invalid.
+  std::vector<char16_t> pair;
+  // Characters: the CP932 code (one byte below 0x100, else lead << 8 | trail),
+  // 0 when CP932 cannot hold the character (U+0000 itself is handled apart).
+  std::vector<uint16_t> encode;
 };
 
-// glibc's internal form is UCS-4 in host order under the name WCHAR_T, so
-// these are single-step conversions: an error costs no reprocessing.
-Converter& encoder() {
-  thread_local Converter c("CP932", "WCHAR_T");
-  return c;
+constexpr char16_t kLead = 0xFFFF;
+constexpr char16_t kInvalid = 0xFFFE;
+
+bool isLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Decodes one byte sequence completely through iconv; 0 when it is not
+// exactly one character of the Basic Multilingual Plane.
+char32_t iconvDecode(iconv_t cd, const char* bytes, size_t n) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes);
+  wchar_t out[2] = {0, 0};
+  char* o = reinterpret_cast<char*>(out);
+  size_t inLeft = n, outLeft = sizeof out;
+  if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return 0;
+  if (outLeft != sizeof(wchar_t)) return 0;  // not exactly one character
+  return static_cast<char32_t>(out[0]);
 }
 
-Converter& decoder() {
-  thread_local Converter c("WCHAR_T", "CP932");
-  return c;
+const Tables& tables() {
+  static const Tables t = [] {
+    Tables t;
+    t.pair.assign(0x80 * 256, kInvalid);
+    t.encode.assign(0x10000, 0);
+    iconv_t dec = iconv_open("WCHAR_T", "CP932");
+    iconv_t enc = iconv_open("CP932", "WCHAR_T");
+    for (unsigned b = 0; b < 256; ++b) t.single[b] = b < 0x80 ? static_cast<char16_t>(b) : kInvalid;
+    if (dec != reinterpret_cast<iconv_t>(-1)) {
+      for (unsigned b = 0x80; b < 256; ++b) {
+        if (isLeadByte(b)) {
+          t.single[b] = kLead;
+          for (unsigned tr = 0x40; tr <= 0xFC; ++tr) {
+            const char pairBytes[2] = {static_cast<char>(b), static_cast<char>(tr)};
+            const char32_t c = iconvDecode(dec, pairBytes, 2);
+            if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead)
+              t.pair[(b - 0x80) * 256 + tr] = static_cast<char16_t>(c);
+          }
+        } else {
+          const char one = static_cast<char>(b);
+          const char32_t c = iconvDecode(dec, &one, 1);
+          if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead) t.single[b] = static_cast<char16_t>(c);
+        }
+      }
+      iconv_close(dec);
+    }
+    if (enc != reinterpret_cast<iconv_t>(-1)) {
+      for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0x80) {
+          t.encode[c] = static_cast<uint16_t>(c);
+          continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        iconv(enc, nullptr, nullptr, nullptr, nullptr);
+        wchar_t w = static_cast<wchar_t>(c);
+        char* in = reinterpret_cast<char*>(&w);
+        char out[4];
+        char* o = out;
+        size_t inLeft = sizeof w, outLeft = sizeof out;
+        if (iconv(enc, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) continue;
+        const size_t n = sizeof out - outLeft;
+        if (n == 1)
+          t.encode[c] = static_cast<unsigned char>(out[0]);
+        else if (n == 2)
+          t.encode[c] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                              static_cast<unsigned char>(out[1]));
+      }
+      iconv_close(enc);
+    } else {
+      for (char32_t c = 1; c < 0x80; ++c) t.encode[c] = static_cast<uint16_t>(c);
+    }
+    return t;
+  }();
+  return t;
 }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -58,97 +115,72 @@ bool isAscii(const QByteArray& b) {
   return true;
 }
 
-// UTF-16 to code points; an unpaired surrogate becomes U+FFFD, which CP932
-// does not hold, so it is written as one "?".
-std::vector<wchar_t> codePoints(const QString& s) {
-  static_assert(sizeof(wchar_t) == 4);
-  std::vector<wchar_t> out;
-  out.reserve(static_cast<size_t>(s.size()));
-  const qsizetype n = s.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = s[i].unicode();
-    if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(s[i + 1].unicode())) {
-      const char16_t lo = s[++i].unicode();
-      out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00)));
-    } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-      out.push_back(static_cast<wchar_t>(0xFFFD));
-    } else {
-      out.push_back(static_cast<wchar_t>(c));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 QByteArray toSjis(const QString& s) {
   if (s.isEmpty()) return QByteArray();
   if (isAscii(s)) return s.toLatin1();
-  std::vector<wchar_t> points = codePoints(s);
-  Converter& conv = encoder();
+  const Tables& t = tables();
   // Every character gives at most two bytes.
-  QByteArray out(static_cast<qsizetype>(points.size()) * 2, Qt::Uninitialized);
-  if (!conv.ok()) {
-    // No converter: keep ASCII, every other character is unmappable.
-    qsizetype o = 0;
-    for (wchar_t c : points) out[o++] = c < 0x80 ? static_cast<char>(c) : '?';
-    out.resize(o);
-    return out;
+  QByteArray out(s.size() * 2, Qt::Uninitialized);
+  char* o = out.data();
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  const char16_t* end = p + s.size();
+  while (p < end) {
+    const char16_t c = *p++;
+    if (isHighSurrogate(c) && p < end && isLowSurrogate(*p)) {
+      ++p;  // a character beyond the plane: CP932 holds none
+      *o++ = '?';
+      continue;
+    }
+    const uint16_t code = c == 0 ? 0 : t.encode[c];
+    if (c == 0) {
+      *o++ = '\0';
+    } else if (code == 0) {
+      *o++ = '?';  // an unpaired surrogate or a character CP932 cannot hold
+    } else if (code < 0x100) {
+      *o++ = static_cast<char>(code);
+    } else {
+      *o++ = static_cast<char>(code >> 8);
+      *o++ = static_cast<char>(code & 0xFF);
+    }
   }
-  iconv_t cd = conv.get();
-  char* in = reinterpret_cast<char*>(points.data());
-  size_t inLeft = points.size() * sizeof(wchar_t);
-  char* outPtr = out.data();
-  size_t outLeft = static_cast<size_t>(out.size());
-  while (inLeft > 0) {
-    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    if (r != static_cast<size_t>(-1)) break;
-    if ((errno != EILSEQ && errno != EINVAL) || outLeft == 0) break;  // cannot happen
-    // A character CP932 cannot hold: one "?" for it.
-    *outPtr++ = '?';
-    --outLeft;
-    in += sizeof(wchar_t);
-    inLeft -= sizeof(wchar_t);
-  }
-  out.resize(outPtr - out.data());
+  out.resize(o - out.data());
   return out;
 }
 
 QString fromSjis(const QByteArray& bytes) {
   if (bytes.isEmpty()) return QString();
   if (isAscii(bytes)) return QString::fromLatin1(bytes);
-  Converter& conv = decoder();
+  const Tables& t = tables();
   // Every byte gives at most one character.
-  std::vector<wchar_t> out(static_cast<size_t>(bytes.size()));
-  if (!conv.ok()) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      text[i] = b < 0x80 ? QChar(b) : QChar(0xFFFD);
+  QString text(bytes.size(), Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(text.data());
+  char16_t* const start = o;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const unsigned b = *p++;
+    const char16_t c = t.single[b];
+    if (c != kLead) {
+      *o++ = c == kInvalid ? char16_t(0xFFFD) : c;
+      continue;
     }
-    return text;
+    // A lead byte: with a valid trail byte the pair is one character;
+    // otherwise the lead byte alone is replaced and decoding goes on with
+    // the byte after it.
+    if (p < end) {
+      const char16_t pc = t.pair[(b - 0x80) * 256 + *p];
+      if (pc != kInvalid) {
+        *o++ = pc;
+        ++p;
+        continue;
+      }
+    }
+    *o++ = 0xFFFD;
   }
-  iconv_t cd = conv.get();
-  char* in = const_cast<char*>(bytes.constData());
-  size_t inLeft = static_cast<size_t>(bytes.size());
-  char* outStart = reinterpret_cast<char*>(out.data());
-  char* outPtr = outStart;
-  size_t outLeft = out.size() * sizeof(wchar_t);
-  while (inLeft > 0) {
-    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    if (r != static_cast<size_t>(-1)) break;
-    if ((errno != EILSEQ && errno != EINVAL) || outLeft < sizeof(wchar_t)) break;  // cannot happen
-    // An invalid byte, a lead byte with a bad trail byte, or a lead byte at
-    // the end: replace the one byte and go on with the next.
-    const wchar_t repl = 0xFFFD;
-    std::memcpy(outPtr, &repl, sizeof repl);
-    outPtr += sizeof repl;
-    outLeft -= sizeof repl;
-    ++in;
-    --inLeft;
-  }
-  const auto count = static_cast<qsizetype>((outPtr - outStart) / sizeof(wchar_t));
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.data()), count);
+  text.resize(o - start);
+  return text;
 }
 
 int byteLength(const QString& s) {
