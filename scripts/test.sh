@@ -9,6 +9,17 @@ build="$root/build/debug"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOTSCOPE_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 
+# The lot-page fuzz target (clang, libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) runs for about a minute on a copy of its seed
+# corpus; a crash, leak or undefined behaviour fails the run.
+fuzzbuild="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$fuzzbuild" -j "$(nproc)"
+rm -rf "$fuzzbuild/corpus"
+cp -r "$root/fuzz/corpus" "$fuzzbuild/corpus"
+(cd "$fuzzbuild" && ./fuzz_lotparse -max_total_time=60 -rss_limit_mb=2048 -timeout=25 \
+    -print_final_stats=1 corpus)
+
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox
 cd "$build"
