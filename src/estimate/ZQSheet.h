@@ -1,0 +1,157 @@
+// The estimate sheet: one window showing one estimate, in two modes. The
+// stored-estimate sheet (frmZQ2) shows an estimate loaded from the estimate
+// database; the new-estimate sheet (frmZQ) shows a lot just captured. Both
+// have the same controls, captions and lists; they differ in the window's
+// caption and in the lower tab page that is in front when they open.
+//
+// Every control is a public member under its name; a control array is a
+// std::array indexed as the array is (an index that the array does not
+// have holds nullptr). Each control's object name is its name, with
+// "_<index>" for an array element ("ImNM_3", "Text2").
+//
+// The working values live in the controls while the sheet is open; the
+// current-estimate record ModuleZQ::MitsumoriRec receives them when the
+// sheet is gathered (GetGamenData).
+#pragma once
+
+#include "core/ModulePic.h"
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/grid.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <array>
+#include <cstdint>
+
+class ZQSheet : public forms::Form {
+  // No Q_OBJECT: the members' names are Japanese, which the meta-object
+  // compiler cannot take; signals are connected with lambdas.
+ public:
+  enum class Mode { Stored, New };
+  explicit ZQSheet(Mode mode, QWidget* parent = nullptr);
+
+  Mode mode() const { return mode_; }
+
+  // ---- Controls
+
+  // Estimate number.
+  QLineEdit* Text2 = nullptr;
+
+  // Captions. Label5(0..61), Label1(0..6), Label2(0..8), Label3, Label4.
+  std::array<QLabel*, 62> Label5{};
+  std::array<QLabel*, 7> Label1{};
+  std::array<QLabel*, 9> Label2{};
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+
+  // Frame1: the meeting (第回, 開催日, 会場, 会場住所).
+  ctl::Frame3D* Frame1 = nullptr;
+  std::array<ctl::PlainLabel*, 4> Lbl_NaiYou{};
+  // Frame3: the lot (出品NO, 受付終了時間, 落札結果, スタート価格) and prices.
+  ctl::Frame3D* Frame3 = nullptr;
+  std::array<ctl::PlainLabel*, 4> Lbl_Nay{};
+  std::array<ctl::NumberBox*, 6> ImN{};
+  // Frame2: vehicle data, classes and the lower tab control.
+  ctl::Frame3D* Frame2 = nullptr;
+  std::array<ctl::PlainLabel*, 14> Lbl_Sya{};
+  std::array<QComboBox*, 4> Combo1{};  // 車種, 排気量, 車輌重量, 積載区分
+  QComboBox* Combo2 = nullptr;         // staff in charge
+  ctl::Panel3D* SSPanel3 = nullptr;    // 自・事区分
+  std::array<ctl::Ribbon*, 2> SSR自事{};
+  ctl::Panel3D* SSPanel7 = nullptr;    // 貨客区分
+  std::array<ctl::Ribbon*, 2> SSR貨客{};
+
+  // The lot's picture as shown (0) and as loaded (1, hidden).
+  std::array<ModulePic::PictureBox*, 2> Pic{};
+
+  // Lower tab control: 特別装備品, 特別仕様品, 加修, 下取車, 見積先.
+  QTabWidget* SSTab1 = nullptr;
+  std::array<grid::Grid*, 3> vsF{};  // 装備, 仕様, 加修 lines
+  // Trade-in page.
+  QComboBox* cmbメーカー名 = nullptr;
+  QComboBox* cmb愛称 = nullptr;
+  std::array<QLineEdit*, 7> Text3{};
+  ctl::DateBox* ImDSita = nullptr;
+  std::array<ctl::NumberBox*, 2> ImNSita{};
+  // Customer page: Text1(1..7); Text1(0) does not exist.
+  std::array<ctl::Panel3D*, 1> SSPanel2{};
+  std::array<QLineEdit*, 8> Text1{};
+  QPushButton* Command3 = nullptr;
+
+  // Money tab control: 見積, 代行諸費, 各税金, 非課税項.
+  QTabWidget* SSTab2 = nullptr;
+  std::array<ctl::NumberBox*, 12> ImNM{};
+  std::array<ctl::NumberBox*, 8> ImNSZ{};  // (0) and (1) are read-only
+  QFrame* Line1 = nullptr;
+  QFrame* Line2 = nullptr;
+  std::array<ctl::PlainLabel*, 10> lblHiyoT{};
+  std::array<ctl::NumberBox*, 10> ImNSyo{};
+  std::array<ctl::NumberBox*, 5> ImNZei{};
+  std::array<ctl::NumberBox*, 6> ImNHika{};
+
+  // Bottom line: ImNM(10) 下取車金額 and ImNM(11) 見積合計.
+  ctl::Panel3D* SSPanel1 = nullptr;
+
+  QPushButton* Command1 = nullptr;  // 終了
+  QPushButton* Command2 = nullptr;  // 印刷(保存)
+
+  // The print-data buffer; not shown.
+  grid::Grid* FGrid = nullptr;
+
+  // ---- Procedures
+
+  // Record -> controls. Shows the lot's texts, the amounts, the lines, the
+  // customer and the trade-in, and paints the lot's picture fitted into
+  // Pic(0). Reformats 見積.スタート価格 in the record (thousands commas).
+  void DispMitsumori();
+
+  // Controls -> record. Every conversion is checked first: a value that
+  // does not fit its member shows a message naming the field and leaves the
+  // record untouched (false). Grid rows 1 to 9 are all gathered, an emptied
+  // row included.
+  [[nodiscard]] bool GetGamenData();
+
+  // Paints Pic(1)'s picture fitted into the box on Pic(0).
+  int16_t PaintPicFit(ModulePic::PicBox& box);
+
+  // All totals from the boxes; writes 支払総額. A sum beyond 32 bits shows a
+  // message and leaves every total as it was (false).
+  bool GoukeiKeisan();
+  // Tax line k (2..6): ImNSZ(k) = ImNM(k) x 消費税率 / 100, then the totals.
+  bool LineTaxKeisan(int16_t k);
+  // Line grid i (0..2): its amount total into ImNM(3 + i), its tax into
+  // ImNSZ(3 + i), then the totals.
+  bool GridGoukeiKeisan(int16_t i);
+
+  // The lists.
+  void SetKubunCombo();
+  void SetTantouCombo();
+  void SetMakerCombo();
+  void SetAishouCombo(int16_t makerId);
+  void AddTantousha(const QString& name);
+
+  // The fixed captions of the registration-fee lines.
+  static const std::array<const char*, 9> kHiyouNames;
+
+ protected:
+  // Fills the lists and sets the class codes to their defaults.
+  void formLoad() override;
+
+ private:
+  void build();
+  void buildTop();
+  void buildFrame1();
+  void buildFrame3();
+  void buildFrame2();
+  void buildTab1();
+  void buildTab2();
+  void buildBottom();
+  void showOverflow(const QString& total);
+
+  Mode mode_;
+};

@@ -1,0 +1,5 @@
+#include "estimate/frmZQ.h"
+
+frmZQ::frmZQ(QWidget* parent) : ZQSheet(Mode::New, parent) {
+  setWindowTitle(QStringLiteral("見積"));
+}
