@@ -45,3 +45,47 @@ INSERT INTO "T_諸費用" VALUES
   (13, '(予備)', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
   (14, '(予備)', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 -- ==== T_諸費用 (end) =======================================================
+
+-- ==== T_担当者, MD_車名, MD_愛称 (begin) =====================================
+-- Staff in charge, and the trade-in car's makers with their model
+-- nicknames, as the estimate sheet lists them. Lists show rows in stored
+-- order. Staff names typed on the sheet are added with the next staff
+-- number; a maker name is added to MD_車名 when the sheet registers it.
+CREATE TABLE "T_担当者" (
+  "担当者番号" INTEGER,
+  "担当者名" TEXT
+);
+CREATE INDEX "T_担当者_担当者名" ON "T_担当者" ("担当者名" COLLATE NOCASE);
+
+-- ID is assigned by the database and never reused.
+CREATE TABLE "MD_車名" (
+  "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "車名" TEXT,
+  "表示区分" INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX "MD_車名_車名" ON "MD_車名" ("車名" COLLATE NOCASE);
+
+-- 車名CD is the ID in MD_車名 of the maker the nickname belongs to.
+CREATE TABLE "MD_愛称" (
+  "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "車名CD" INTEGER,
+  "愛称" TEXT
+);
+CREATE INDEX "MD_愛称_車名CD" ON "MD_愛称" ("車名CD");
+
+INSERT INTO "MD_車名" ("ID", "車名", "表示区分") VALUES
+  (1, 'トヨタ', 1), (2, '日産', 1), (3, 'ホンダ', 1), (4, 'マツダ', 1),
+  (5, '三菱', 1), (6, 'スバル', 1), (7, 'スズキ', 1), (8, 'ダイハツ', 1),
+  (9, 'いすゞ', 1), (10, 'メルセデス・ベンツ', 1), (11, 'BMW', 1),
+  (12, 'フォルクスワーゲン', 1);
+
+INSERT INTO "MD_愛称" ("車名CD", "愛称") VALUES
+  (1, 'クラウン'), (1, 'カローラ'), (1, 'プリウス'), (1, 'ハイエース'),
+  (2, 'スカイライン'), (2, 'マーチ'), (2, 'セレナ'),
+  (3, 'シビック'), (3, 'フィット'), (3, 'ステップワゴン'),
+  (4, 'デミオ'), (4, 'アテンザ'),
+  (5, 'パジェロ'), (5, 'ランサー'),
+  (6, 'インプレッサ'), (6, 'レガシィ'),
+  (7, 'ワゴンR'), (7, 'スイフト'),
+  (8, 'ムーヴ'), (8, 'タント');
+-- ==== T_担当者, MD_車名, MD_愛称 (end) =======================================
