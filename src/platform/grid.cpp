@@ -310,6 +310,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+  // The first fixed row and the first fixed column are what the view shows
+  // as its frozen headers.
+  if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+  if (o == Qt::Horizontal && fixedRows_ > 0) return text(0, section);
+  if (o == Qt::Vertical && fixedCols_ > 0) return text(section, 0);
+  return {};
+}
+
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_ || index.column() >= cols_)
     return false;
@@ -361,6 +370,17 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     if (saved->first >= 0 && saved->first < rows() && saved->second >= 0 && saved->second < cols())
       setCurrent(saved->first, saved->second);
   });
+  // The first fixed row and column stay in view as headers.
+  connect(model_, &QAbstractItemModel::modelReset, this, &Grid::syncHeaders);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &Grid::syncHeaders);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &Grid::syncHeaders);
+  connect(model_, &QAbstractItemModel::columnsInserted, this, &Grid::syncHeaders);
+  connect(model_, &QAbstractItemModel::columnsRemoved, this, &Grid::syncHeaders);
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+    if (tl.row() == 0 && model_->fixedRows() > 0) horizontalHeader()->viewport()->update();
+    if (tl.column() == 0 && model_->fixedCols() > 0) verticalHeader()->viewport()->update();
+    if (tl.row() == 0 && tl.column() == 0 && br.row() == rows() - 1 && br.column() == cols() - 1) syncHeaders();
+  });
   // Sorting moves rows with their heights.
   connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
     for (int r = 0; r < rows(); ++r)
@@ -370,14 +390,33 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   });
 }
 
+void Grid::syncHeaders() {
+  const bool topHeader = model_->fixedRows() > 0 && rows() > 0;
+  const bool leftHeader = model_->fixedCols() > 0 && cols() > 0;
+  horizontalHeader()->setVisible(topHeader);
+  verticalHeader()->setVisible(leftHeader);
+  if (rows() > 0) setRowHidden(0, topHeader);
+  if (cols() > 0) setColumnHidden(0, leftHeader);
+  if (topHeader) {
+    const int tw = model_->rowHeight(0);
+    horizontalHeader()->setFixedHeight(twips::toPx(tw < 0 ? kDefaultRowHeight : tw));
+  }
+  if (leftHeader) {
+    const int tw = model_->colWidth(0);
+    verticalHeader()->setFixedWidth(twips::toPx(tw < 0 ? kDefaultColWidth : tw));
+  }
+}
+
 void Grid::setColWidth(int c, int tw) {
   model_->setColWidth(c, tw);
   applyColWidth(c);
+  if (c == 0) syncHeaders();
 }
 
 void Grid::setRowHeight(int r, int tw) {
   model_->setRowHeight(r, tw);
   applyRowHeight(r);
+  if (r == 0) syncHeaders();
 }
 
 void Grid::applyColWidth(int c) {

@@ -70,6 +70,7 @@ class GridModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -90,7 +91,8 @@ class GridModel : public QAbstractTableModel {
 };
 
 // The view. Shows every row and column of its model; fixed rows and columns
-// are drawn as headers and are not selectable.
+// are drawn as headers and are not selectable. The first fixed row and the
+// first fixed column stay in view while the rest scrolls.
 class Grid : public QTableView {
   Q_OBJECT
  public:
@@ -118,6 +120,7 @@ class Grid : public QTableView {
   void applyColWidth(int c);
   void applyRowHeight(int r);
   void applyLayout();
+  void syncHeaders();
   GridModel* model_;
 };
 

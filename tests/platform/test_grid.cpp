@@ -2,6 +2,7 @@
 #include "platform/grid.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QBrush>
 #include <QDir>
 #include <QFile>
@@ -523,4 +524,39 @@ TEST_F(GridFile, SaveFailsCleanlyAndReplacesWhole) {
   GridModel back;
   grid::loadGrid(back, path());
   EXPECT_EQ(back.text(1, 1), "new");
+}
+
+TEST(GridViewHeaders, FirstFixedRowAndColumnStayInViewAsHeaders) {
+  grid::Grid g;
+  g.resize(400, 200);
+  g.setRows(500);
+  g.setCols(3);
+  g.model()->setFixedRows(1);
+  g.model()->setFixedCols(1);
+  g.setText(0, 1, "車名");
+  g.setText(0, 2, "金額");
+  g.setText(7, 0, "7");
+  g.show();
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(g.horizontalHeader()->isVisible());
+  EXPECT_TRUE(g.verticalHeader()->isVisible());
+  EXPECT_TRUE(g.isRowHidden(0));
+  EXPECT_TRUE(g.isColumnHidden(0));
+  EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "金額");
+  EXPECT_EQ(g.model()->headerData(7, Qt::Vertical, Qt::DisplayRole).toString(), "7");
+
+  // Scrolled to the end, the header row is still shown above the rows.
+  g.scrollToBottom();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g.horizontalHeader()->isVisible());
+  EXPECT_GT(g.rowViewportPosition(499), 0);
+
+  // Without fixed rows and columns every cell is an ordinary row again.
+  g.model()->setFixedRows(0);
+  g.model()->setFixedCols(0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(g.horizontalHeader()->isVisible());
+  EXPECT_FALSE(g.isRowHidden(0));
+  EXPECT_FALSE(g.isColumnHidden(0));
 }
