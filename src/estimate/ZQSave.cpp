@@ -1,0 +1,391 @@
+#include "estimate/ZQSave.h"
+
+#include "core/ModuleZQ.h"
+#include "estimate/ZQJobs.h"
+#include "platform/database.h"
+#include "platform/msgbox.h"
+#include "platform/progdir.h"
+#include "platform/vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace ZQSave {
+
+namespace {
+
+using ModuleZQ::MitsumoriRec;
+using vb::Variant;
+
+const char* const kSaveError = "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)";
+
+std::filesystem::path fsPath(const QString& p) {
+  return std::filesystem::path(QFile::encodeName(p).toStdString());
+}
+
+// A header text: trimmed of half-width blanks, Null when nothing is left.
+Variant trimmedOrNull(const QString& s) {
+  const QString t = vb::Trim(s);
+  return t.isEmpty() ? Variant::null() : Variant(t);
+}
+
+// A detail text: as it is when not empty, Null when empty.
+Variant asIsOrNull(const QString& s) { return s.isEmpty() ? Variant::null() : Variant(s); }
+
+// A unique file name in the program folder (the file is created empty and
+// left for the caller to fill, rename or remove).
+QString uniqueFileBeside(const QString& target, const char* tag) {
+  QTemporaryFile f(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + "." +
+                   tag + "-XXXXXX");
+  f.setAutoRemove(false);
+  if (!f.open()) throw std::runtime_error("cannot create a temporary file");
+  const QString name = f.fileName();
+  f.close();
+  return name;
+}
+
+// The picture file of a new estimate, put in place in two steps so that a
+// save that fails after it can be undone: the picture is first written to a
+// temporary file beside the target (stage), then the old file is moved
+// aside and the new one renamed into place (place). Unless keep() runs, the
+// destructor puts the old file back and removes every temporary file.
+class PictureFile {
+ public:
+  PictureFile(const QString& target, const QImage& picture) : target_(target) {
+    if (picture.isNull()) return;  // nothing to write; an old file stays
+    staged_ = uniqueFileBeside(target_, "new");
+    QFile f(staged_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw std::runtime_error("cannot write the picture");
+    QImageWriter writer(&f, "png");
+    if (!writer.write(picture) || !f.flush()) throw std::runtime_error("cannot write the picture");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::ReadOther);
+  }
+
+  ~PictureFile() {
+    std::error_code ec;
+    if (placed_ && !kept_) {
+      // Undo: the old file back, or no file when there was none.
+      if (!backup_.isEmpty())
+        std::filesystem::rename(fsPath(backup_), fsPath(target_), ec);
+      else
+        std::filesystem::remove(fsPath(target_), ec);
+      backup_.clear();
+    }
+    if (!staged_.isEmpty()) std::filesystem::remove(fsPath(staged_), ec);
+    if (!backup_.isEmpty()) std::filesystem::remove(fsPath(backup_), ec);
+  }
+
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  // Renames the staged picture over the target. A rename replaces a
+  // read-only file too (only the folder's permission counts), and never
+  // follows a link at the target's name. Throws when it cannot be done; the
+  // old file then stays.
+  void place() {
+    if (staged_.isEmpty()) return;
+    const auto target = fsPath(target_);
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(target, ec);
+    if (std::filesystem::exists(st)) {
+      if (std::filesystem::is_directory(st)) throw std::runtime_error("picture name is a folder");
+      backup_ = uniqueFileBeside(target_, "old");
+      std::filesystem::rename(target, fsPath(backup_), ec);
+      if (ec) throw std::runtime_error("cannot move the old picture aside");
+    }
+    std::filesystem::rename(fsPath(staged_), target, ec);
+    if (ec) {
+      std::error_code ec2;
+      if (!backup_.isEmpty()) std::filesystem::rename(fsPath(backup_), target, ec2);
+      backup_.clear();
+      throw std::runtime_error("cannot put the picture in place");
+    }
+    staged_.clear();
+    placed_ = true;
+  }
+
+  // The save went through: the new picture stays and the old one goes.
+  void keep() {
+    kept_ = true;
+    std::error_code ec;
+    if (!backup_.isEmpty()) std::filesystem::remove(fsPath(backup_), ec);
+    backup_.clear();
+  }
+
+ private:
+  QString target_, staged_, backup_;
+  bool placed_ = false, kept_ = false;
+};
+
+// Column names and values of one row, in order.
+class Row {
+ public:
+  void add(const char* column, Variant v) {
+    names_ << QString::fromUtf8(column);
+    values_.push_back(std::move(v));
+  }
+  void add(const QString& column, Variant v) {
+    names_ << column;
+    values_.push_back(std::move(v));
+  }
+
+  void append(const Row& o) {
+    names_ << o.names_;
+    values_.insert(values_.end(), o.values_.begin(), o.values_.end());
+  }
+
+  void insert(db::Database& d, const char* table) const {
+    QStringList cols, marks;
+    for (int i = 0; i < names_.size(); ++i) {
+      cols << "\"" + names_[i] + "\"";
+      marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+               .arg(QString::fromUtf8(table), cols.join(", "), marks.join(", ")),
+           values_);
+  }
+
+  // UPDATE ... WHERE "ID" = the value after the row's own values.
+  void updateById(db::Database& d, const char* table, int32_t id) const {
+    QStringList sets;
+    for (int i = 0; i < names_.size(); ++i)
+      sets << QStringLiteral("\"%1\" = ?%2").arg(names_[i]).arg(i + 1);
+    std::vector<Variant> params = values_;
+    params.emplace_back(id);
+    d.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"ID\" = ?%3")
+               .arg(QString::fromUtf8(table), sets.join(", "))
+               .arg(names_.size() + 1),
+           params);
+  }
+
+ private:
+  QStringList names_;
+  std::vector<Variant> values_;
+};
+
+void writeHeader(db::Database& d, int32_t id) {
+  auto& m = MitsumoriRec.見積;
+  const auto& z = MitsumoriRec.税金;
+  const auto& s = MitsumoriRec.下取;
+
+  Row r;
+  r.add("第回", trimmedOrNull(m.第回));
+  r.add("会場", trimmedOrNull(m.会場));
+  r.add("開催日", trimmedOrNull(m.開催日));
+  r.add("会場住所", trimmedOrNull(m.会場住所));
+  r.add("メーカー", trimmedOrNull(m.メーカー));
+  r.add("落札結果", trimmedOrNull(m.落札結果));
+  r.add("出品NO", trimmedOrNull(m.出品NO));
+  // The start price is grouped in the record itself (a zero becomes the
+  // empty text, which is stored as such); a blank one is stored as Null.
+  if (vb::Trim(m.スタート価格).isEmpty()) {
+    r.add("スタート価格", Variant::null());
+  } else {
+    m.スタート価格 = vb::Format(Variant(m.スタート価格), QStringLiteral("###,###,###"));
+    r.add("スタート価格", Variant(m.スタート価格));
+  }
+  r.add("見積スタート価格", Variant(m.見積スタート価格));
+  r.add("受付終了時間", trimmedOrNull(m.受付終了時間));
+  r.add("最終価格", trimmedOrNull(m.最終価格));
+  r.add("見積最終価格", Variant(m.見積最終価格));
+  const std::pair<const char*, const QString*> texts[] = {
+      {"評価点", &m.評価点}, {"年式", &m.年式}, {"車名", &m.車名},     {"グレード", &m.グレード},
+      {"排気量", &m.排気量}, {"型式", &m.型式}, {"車検", &m.車検},     {"走行", &m.走行},
+      {"シフト", &m.シフト}, {"冷房", &m.冷房}, {"装備", &m.装備},     {"色", &m.色},
+      {"燃料", &m.燃料}};
+  for (const auto& [name, value] : texts) r.add(name, trimmedOrNull(*value));
+  const std::pair<const char*, int32_t> amounts[] = {
+      {"入札価格F", m.入札価格F},
+      {"入札価格T", m.入札価格T},
+      {"落札相場", m.落札相場},
+      {"販売価格相場", m.販売価格相場},
+      {"輸送費", m.輸送費},
+      {"輸送費消費税", m.輸送費消費税},
+      {"落札手数料", m.落札手数料},
+      {"落札手数料消費税", m.落札手数料消費税},
+      {"見積車輌金額", m.見積車輌金額},
+      {"見積車輌消費税額", m.見積車輌消費税額},
+      {"装備品金額", m.装備品金額},
+      {"装備品消費税額", m.装備品消費税額},
+      {"仕様金額", m.仕様金額},
+      {"仕様消費税額", m.仕様消費税額},
+      {"加修金額", m.加修金額},
+      {"加修消費税額", m.加修消費税額},
+      {"登録諸費用", m.登録諸費用},
+      {"登録諸費消費税額", m.登録諸費消費税額},
+      {"各税金額", m.各税金額},
+      {"非課税諸費", m.非課税諸費},
+      {"消費税合計", m.消費税合計},
+      {"見積合計", m.見積合計}};
+  for (const auto& [name, value] : amounts) r.add(name, Variant(value));
+  r.add("画像ファイル名", trimmedOrNull(m.画像ファイル名));
+  r.add("MEMO", trimmedOrNull(m.MEMO));
+  r.add("支払総額", Variant(m.支払総額));
+  r.add("差引下取価格", Variant(m.差引下取価格));
+  const std::pair<const char*, int32_t> taxes[] = {
+      {"取得税", z.取得税},         {"自動車税", z.自動車税},
+      {"重量税", z.重量税},         {"自賠責", z.自賠責},
+      {"預り検査費用", z.預り検査費用}, {"預り車庫提出", z.預り車庫提出},
+      {"預り下取諸費", z.預り下取諸費}, {"消費税率", z.消費税率},
+      {"任意保険料", z.任意保険料}, {"JAF", z.JAF}};
+  for (const auto& [name, value] : taxes) r.add(name, Variant(value));
+  r.add("下取車価格", Variant(s.下取価格));
+  r.add("下取残債", Variant(s.下取残債));
+
+  const Variant found =
+      d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)});
+  if (found.isEmpty()) {
+    Row added;
+    added.add("ID", Variant(id));
+    added.append(r);
+    added.insert(d, "ZQ見積");
+  } else {
+    r.updateById(d, "ZQ見積", id);
+  }
+}
+
+void writeLines(db::Database& d, const char* table, const char* prefix,
+                const ModuleZQ::MeisaiRec& lines, int32_t id) {
+  const QString p = QString::fromUtf8(prefix);
+  Row r;
+  r.add("MID", Variant(id));
+  for (int k = 1; k <= 9; ++k) r.add(p + "名" + QString::number(k), asIsOrNull(lines.名称(k)));
+  for (int k = 1; k <= 9; ++k) r.add(p + "金額" + QString::number(k), Variant(lines.金額(k)));
+  r.insert(d, table);
+}
+
+void writeDetails(db::Database& d, int32_t id) {
+  {
+    const auto& h = MitsumoriRec.費用;
+    Row r;
+    r.add("MID", Variant(id));
+    for (int k = 1; k <= 9; ++k) r.add("費用名" + QString::number(k), asIsOrNull(h.費用名(k)));
+    for (int k = 1; k <= 9; ++k) r.add("費用金額" + QString::number(k), Variant(h.費用金額(k)));
+    r.insert(d, "D費用");
+  }
+  writeLines(d, "D装備", "装備", MitsumoriRec.装備, id);
+  writeLines(d, "D仕様", "仕様", MitsumoriRec.仕様, id);
+  writeLines(d, "D加修", "加修", MitsumoriRec.加修, id);
+  {
+    const auto& c = MitsumoriRec.顧客;
+    Row r;
+    r.add("MID", Variant(id));
+    r.add("顧客名", asIsOrNull(c.顧客名));
+    r.add("氏名", asIsOrNull(c.氏名));
+    r.add("敬称", asIsOrNull(c.敬称));
+    r.add("郵便番号", asIsOrNull(c.郵便番号));
+    r.add("住所1", asIsOrNull(c.住所1));
+    r.add("電話番号", asIsOrNull(c.電話番号));
+    r.add("FAX番号", asIsOrNull(c.FAX番号));
+    r.add("携帯番号", asIsOrNull(c.携帯番号));
+    r.add("受付担当者", asIsOrNull(c.受付担当者));
+    r.insert(d, "ZQ顧客");
+  }
+  {
+    const auto& s = MitsumoriRec.下取;
+    Row r;
+    r.add("MID", Variant(id));
+    r.add("メーカー", asIsOrNull(s.メーカー));
+    r.add("車名愛称", asIsOrNull(s.車名愛称));
+    r.add("グレード", asIsOrNull(s.グレード));
+    r.add("年式", asIsOrNull(s.年式));
+    r.add("年式年", Variant(s.年式年));
+    r.add("年式月", Variant(s.年式月));
+    r.add("車検", asIsOrNull(s.車検));
+    r.add("車検年", Variant(s.車検年));
+    r.add("車検月", Variant(s.車検月));
+    r.add("車検日", Variant(s.車検日));
+    r.add("型式", asIsOrNull(s.型式));
+    r.add("登録番号", asIsOrNull(s.登録番号));
+    r.add("車台番号", asIsOrNull(s.車台番号));
+    r.add("走行キロ", asIsOrNull(s.走行キロ));
+    r.add("下取価格", Variant(s.下取価格));
+    r.add("下取残債", Variant(s.下取残債));
+    r.insert(d, "D下取");
+  }
+}
+
+}  // namespace
+
+QString confineNamePart(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (const char32_t c : s.toUcs4()) {
+    if (QChar::isLetter(c) || QChar::isDigit(c) || c == U'-' || c == U'_')
+      out += QString::fromUcs4(&c, 1);
+    else
+      out += QLatin1Char('_');
+  }
+  return out;
+}
+
+QString GetGazouFName() {
+  const auto& m = MitsumoriRec.見積;
+  const QString kai = confineNamePart(vb::Trim(m.第回));
+  const QString no =
+      confineNamePart(vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000")));
+  return progdir::path(QStringLiteral("ZQ") + kai + no + QStringLiteral(".Jpg"));
+}
+
+bool SaveGazou(const QImage& picture) {
+  const QString path = GetGazouFName();
+  MitsumoriRec.見積.画像ファイル名 = path;
+  try {
+    PictureFile file(path, picture);
+    file.place();
+    file.keep();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
+  if (id < 1) return false;
+  const int32_t number = id;
+  // What the save changes in the record, put back when it fails.
+  const QString oldStart = MitsumoriRec.見積.スタート価格;
+  const QString oldPicturePath = MitsumoriRec.見積.画像ファイル名;
+
+  ModuleZQ::ZQDBJob job;
+  if (!job.ok()) {
+    ui::msgBox(QString::fromUtf8(kSaveError), ui::vbOKOnly + ui::vbExclamation);
+    return false;
+  }
+  try {
+    db::Database& d = job.db();
+    db::Transaction tx(d);
+    ZQJobs::MeisaiDataDel(d, number);
+    std::optional<PictureFile> pic;
+    if (mode == SaveMode::New) {
+      const QString path = GetGazouFName();
+      MitsumoriRec.見積.画像ファイル名 = path;
+      pic.emplace(path, picture);
+    }
+    writeHeader(d, number);
+    writeDetails(d, number);
+    if (pic) pic->place();
+    tx.commit();
+    if (pic) pic->keep();
+    return true;
+  } catch (...) {
+    MitsumoriRec.見積.スタート価格 = oldStart;
+    MitsumoriRec.見積.画像ファイル名 = oldPicturePath;
+  }
+  ui::msgBox(QString::fromUtf8(kSaveError), ui::vbOKOnly + ui::vbExclamation);
+  return false;
+}
+
+}  // namespace ZQSave

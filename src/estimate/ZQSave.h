@@ -1,0 +1,62 @@
+// Saving the current estimate (ModuleZQ::MitsumoriRec) into the estimate
+// database ZQD97.db under one estimate number, and the lot's picture file.
+//
+// A save is one transaction on one connection: the estimate's old detail
+// rows are deleted, the picture file is put in place (new estimates only),
+// the header row of ZQ見積 is added or edited, and one row is added to each
+// of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取. Any failure undoes all of
+// it (rows and picture file) and shows "各データ書き込みに失敗しました！
+// (ErrNo:1082 puf_SaveZQ Err)".
+//
+// The caller gathers the sheet into the record first; the save takes the
+// record as it is.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+namespace ZQSave {
+
+// Which sheet saves: a stored estimate keeps the picture path it was loaded
+// with; a new estimate writes the captured picture beside the program and
+// records its path.
+enum class SaveMode { Stored, New };
+
+// The full path of the lot's picture file: the program folder, "ZQ", the
+// trimmed 第回 and the trimmed 出品NO formatted with "000000", then ".Jpg".
+// Both name parts come from the lot page, so every character other than a
+// letter or a digit (of any script), "-" and "_" becomes "_": the file
+// always lies in the program folder. Reads MitsumoriRec; changes nothing.
+QString GetGazouFName();
+
+// The name part rule above, on its own: each character that is not a letter,
+// a digit, "-" or "_" becomes one "_".
+QString confineNamePart(const QString& s);
+
+// Writes `picture` to GetGazouFName() (through a temporary file in the same
+// folder and a rename, so an old file, read-only or not, is replaced whole)
+// and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
+// writes nothing and leaves an old file as it is; the path is set all the
+// same and the result is true. False when the file could not be written;
+// the old file then stays as it was.
+bool SaveGazou(const QImage& picture);
+
+// Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
+// row's MID), as described at the top. In SaveMode::New `picture` is the
+// captured picture, saved as SaveGazou does inside the same transaction;
+// SaveMode::Stored ignores it.
+//
+// Header texts are trimmed of half-width blanks and stored as Null when
+// nothing is left; a start price (スタート価格) that is not blank is first
+// rewritten in the record with "###,###,###"; every amount is stored as its
+// number (見積スタート価格 included). Detail names are stored as they are
+// when not empty (Null when empty); detail amounts always.
+//
+// True when the estimate is stored. False, and nothing changed, when `id` is
+// below 1 (silently), or after the 1082 message when the database cannot be
+// opened or any step fails; the record is then as it was before the call.
+bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored,
+                const QImage& picture = QImage());
+
+}  // namespace ZQSave
