@@ -1,0 +1,199 @@
+// The sheet's totals: the arithmetic on its own (table-driven) and through
+// the real boxes of the stored-estimate sheet.
+#include "core/ModuleZQ.h"
+#include "estimate/ZQSheetCalc.h"
+#include "estimate/frmZQ2.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace ZQSheetCalc;
+using testing_support::MsgBoxRecorder;
+
+namespace {
+
+// ---- Running sums ------------------------------------------------------------
+
+struct SumCase {
+  const char* name;
+  std::vector<double> amounts;
+  int32_t expected;
+};
+
+TEST(SheetTotalsCalc, RunningSumsRoundHalvesToEvenAfterEveryAddition) {
+  const SumCase cases[] = {
+      {"empty", {}, 0},
+      {"1.5 then 0.5: 2, then 2.5 gives 2", {1.5, 0.5}, 2},
+      {"2.5 and 2.5: 2, then 4.5 gives 4", {2.5, 2.5}, 4},
+      {"0.5 and 0.5 give 0", {0.5, 0.5}, 0},
+      {"617.25 alone", {617.25}, 617},
+      {"negative halves", {-2.5, -1.5}, -4},
+      {"a negative balance lowers the sum", {1000, -300}, 700},
+      {"the largest 32-bit sum", {2147483000, 647}, 2147483647},
+  };
+  for (const SumCase& c : cases) EXPECT_EQ(RunningSum(c.amounts), c.expected) << c.name;
+}
+
+TEST(SheetTotalsCalc, SumsBeyond32BitsAreReportedNotWrapped) {
+  EXPECT_THROW(RunningSum({2147483647, 1}), AmountOverflow);
+  EXPECT_THROW(RunningSum({-2147483647, -2}), AmountOverflow);
+  try {
+    RunningSum({2e9, 2e9}, "見積合計");
+    FAIL();
+  } catch (const AmountOverflow& e) {
+    EXPECT_EQ(e.total(), "見積合計");
+  }
+}
+
+// ---- Totals ------------------------------------------------------------------
+
+TEST(SheetTotalsCalc, EveryTotalFromItsLines) {
+  TotalsIn in;
+  in.ImNSyo = {20000, 15000, 0, 0, 10000, 5000, 0, 1000, 0};  // 51000
+  in.ImNZei = {1000, 34500, 0, 22470};                         // 57970
+  in.ImNHika = {1800, 550, 0, 30000, 4000};                    // 36350
+  in.ImNSZ = {0, 0, 5000, 617.25, 0.5, 0};
+  in.ImNM = {12000, 10500, 100000, 12345, 10, 0};
+  in.ImNM10 = -300000;
+  in.rate = 5;
+  const TotalsOut o = Totals(in);
+  EXPECT_EQ(o.ImNSyo9, 51000);
+  EXPECT_DOUBLE_EQ(o.ImNSZ6, 2550);
+  EXPECT_EQ(o.ImNZei4, 57970);
+  EXPECT_EQ(o.ImNHika5, 36350);
+  // 5000, 5617.25 -> 5617, 5617.5 -> 5618, + 2550 = 8168
+  EXPECT_EQ(o.ImNSZ7, 8168);
+  EXPECT_EQ(o.ImNM11, 12000 + 10500 + 100000 + 12345 + 10 + 51000 + 57970 + 36350 + 8168 - 300000);
+}
+
+TEST(SheetTotalsCalc, AgencyFeeTaxKeepsItsFractionAndOverflowsBeyond32Bits) {
+  TotalsIn in;
+  in.ImNSyo[0] = 12345;
+  EXPECT_DOUBLE_EQ(Totals(in).ImNSZ6, 617.25);
+  in.ImNSyo[0] = 429496730;  // x 5 leaves 32 bits
+  EXPECT_THROW(Totals(in), AmountOverflow);
+  in.ImNSyo[0] = 429496729;
+  EXPECT_NO_THROW(Totals(in));
+}
+
+TEST(SheetTotalsCalc, LineTaxKeepsItsFractionWithoutA32BitLimit) {
+  EXPECT_DOUBLE_EQ(LineTax(100000, 5), 5000);
+  EXPECT_DOUBLE_EQ(LineTax(12345, 5), 617.25);
+  EXPECT_DOUBLE_EQ(LineTax(999999999, 5), 49999999.95);
+  EXPECT_DOUBLE_EQ(LineTax(-10, 5), -0.5);
+}
+
+struct GridCase {
+  const char* name;
+  std::vector<QString> cells;
+  int32_t sum;
+  double tax;
+};
+
+TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
+  const GridCase cases[] = {
+      {"100, 200.5, 300.5: 300.5 -> 300, 600.5 -> 600", {"100", "200.5", "300.5"}, 600, 30},
+      {"a thousands comma stops the reading", {"1,000"}, 1, 0.05},
+      {"a unit after the number", {"1000円"}, 1000, 50},
+      {"empty cells and text count 0", {"", "abc", " 5 0 0"}, 500, 25},
+      {"nine empty rows", std::vector<QString>(9), 0, 0},
+  };
+  for (const GridCase& c : cases) {
+    const GridTotal g = GridSum(c.cells, 5);
+    EXPECT_EQ(g.sum, c.sum) << c.name;
+    EXPECT_DOUBLE_EQ(g.tax, c.tax) << c.name;
+  }
+  EXPECT_THROW(GridSum({"429496730"}, 5), AmountOverflow);
+  EXPECT_THROW(GridSum({"1e400"}, 5), AmountOverflow);
+}
+
+// ---- Through the sheet's boxes ----------------------------------------------------
+
+class SheetTotals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ModuleZQ::puf_ClearZQData();
+    sheet_ = std::make_unique<frmZQ2>();
+  }
+  std::unique_ptr<frmZQ2> sheet_;
+  MsgBoxRecorder boxes_;
+};
+
+TEST_F(SheetTotals, TaxLinesOfOneAndAHalfAndAHalfTotalTwo) {
+  frmZQ2& f = *sheet_;
+  f.ImNSZ[2]->setValue(1.5);
+  f.ImNSZ[3]->setValue(0.5);
+  ASSERT_TRUE(f.GoukeiKeisan());
+  EXPECT_EQ(f.ImNSZ[7]->value(), 2);
+  EXPECT_EQ(f.ImNM[9]->value(), 2);
+  EXPECT_EQ(f.ImNM[11]->value(), 2);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.支払総額, 2);
+}
+
+TEST_F(SheetTotals, GridAmountsTotalSixHundredWithTheirTax) {
+  frmZQ2& f = *sheet_;
+  f.vsF[1]->setText(1, 2, "100");
+  f.vsF[1]->setText(2, 2, "200.5");
+  f.vsF[1]->setText(3, 2, "300.5");
+  ASSERT_TRUE(f.GridGoukeiKeisan(1));
+  EXPECT_EQ(f.ImNM[4]->value(), 600);
+  EXPECT_DOUBLE_EQ(f.ImNSZ[4]->value(), 30);
+  EXPECT_EQ(f.ImNSZ[7]->value(), 30);
+  EXPECT_EQ(f.ImNM[11]->value(), 630);
+}
+
+TEST_F(SheetTotals, VehicleLineTaxAndATypedRegistrationLineReplaced) {
+  frmZQ2& f = *sheet_;
+  f.ImNM[2]->setValue(12345);
+  ASSERT_TRUE(f.LineTaxKeisan(2));
+  EXPECT_DOUBLE_EQ(f.ImNSZ[2]->value(), 617.25);
+  EXPECT_EQ(f.ImNSZ[2]->text(), "617");  // shown in whole yen
+  EXPECT_EQ(f.ImNSZ[7]->value(), 617);
+
+  f.ImNSyo[0]->setValue(20000);
+  f.ImNM[6]->setValue(99999);  // typed over the fee total
+  ASSERT_TRUE(f.LineTaxKeisan(6));
+  EXPECT_EQ(f.ImNM[6]->value(), 20000);
+  EXPECT_EQ(f.ImNSZ[6]->value(), 1000);
+  EXPECT_EQ(f.ImNSyo[9]->value(), 20000);
+  EXPECT_EQ(f.ImNM[11]->value(), 12345 + 20000 + 617 + 1000);
+}
+
+TEST_F(SheetTotals, TradeInPriceAboveTheLoanLowersTheTotal) {
+  frmZQ2& f = *sheet_;
+  f.ImNM[2]->setValue(1000000);
+  f.ImNZei[1]->setValue(34500);
+  f.ImNHika[3]->setValue(30000);
+  ASSERT_TRUE(f.GoukeiKeisan());
+  const double before = f.ImNM[11]->value();
+  f.ImNM[10]->setValue(200000 - 500000);  // loan 200000, price 500000
+  ASSERT_TRUE(f.GoukeiKeisan());
+  EXPECT_EQ(f.ImNM[11]->value(), before - 300000);
+  EXPECT_EQ(f.ImNM[10]->text(), "-300,000");
+  EXPECT_EQ(f.ImNZei[4]->value(), 34500);
+  EXPECT_EQ(f.ImNHika[5]->value(), 30000);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetTotals, ATotalBeyond32BitsShowsAMessageAndKeepsTheShownTotals) {
+  frmZQ2& f = *sheet_;
+  f.ImNM[2]->setValue(1000);
+  ASSERT_TRUE(f.GoukeiKeisan());
+  ASSERT_EQ(f.ImNM[11]->value(), 1000);
+  f.ImNM[0]->setValue(2000000000);
+  f.ImNM[1]->setValue(2000000000);
+  EXPECT_FALSE(f.GoukeiKeisan());
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_TRUE(boxes_.calls[0].text.contains("見積合計")) << boxes_.calls[0].text.toStdString();
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  EXPECT_EQ(f.ImNM[11]->value(), 1000);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.支払総額, 1000);
+
+  f.vsF[0]->setText(1, 2, "500000000");  // x 5 leaves 32 bits
+  EXPECT_FALSE(f.GridGoukeiKeisan(0));
+  EXPECT_EQ(boxes_.calls.size(), 2u);
+  EXPECT_EQ(f.ImNM[3]->value(), 0);
+}
+
+}  // namespace
