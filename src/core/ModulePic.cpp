@@ -3,7 +3,6 @@
 #include "platform/vb.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 #include <cmath>
 #include <limits>
 
@@ -96,11 +95,13 @@ double PictureBox::pictureWidth() const { return picture_.isNull() ? 0 : picture
 double PictureBox::pictureHeight() const { return picture_.isNull() ? 0 : picture_.height() * kTwipsPerPixel; }
 
 void PictureBox::clearSurface() {
+  fitSurface();
   surface_.fill(Qt::transparent);
   update();
 }
 
 void PictureBox::paintOn(const std::function<void(QPainter&)>& draw) {
+  fitSurface();
   {
     QPainter p(&surface_);
     p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
@@ -112,13 +113,11 @@ void PictureBox::paintOn(const std::function<void(QPainter&)>& draw) {
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
-  p.drawImage(QPoint(0, 0), surface_);
+  p.drawImage(QPoint(0, 0), surface());
 }
 
-void PictureBox::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  // The surface follows the box's size and keeps what was painted on it.
-  const QSize s = e->size().expandedTo(QSize(1, 1));
+void PictureBox::fitSurface() const {
+  const QSize s = size().expandedTo(QSize(1, 1));
   if (s == surface_.size()) return;
   QImage grown(s, QImage::Format_ARGB32_Premultiplied);
   grown.fill(Qt::transparent);
@@ -126,6 +125,11 @@ void PictureBox::resizeEvent(QResizeEvent* e) {
   p.drawImage(QPoint(0, 0), surface_);
   p.end();
   surface_ = grown;
+}
+
+const QImage& PictureBox::surface() const {
+  fitSurface();
+  return surface_;
 }
 
 int16_t PaintPicFit(const PicBox& box, const PictureBox& source, PictureBox& target) {

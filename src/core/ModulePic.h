@@ -68,18 +68,20 @@ class PictureBox : public QWidget {
 
   // The drawing surface, the box's own size in pixels; transparent until
   // something is painted.
-  const QImage& surface() const { return surface_; }
+  const QImage& surface() const;
   void clearSurface();
   // Paints onto the surface in twips: the painter is scaled to twips.
   void paintOn(const std::function<void(QPainter&)>& draw);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // Grows or shrinks the surface to the box's size, keeping what was painted
+  // (a hidden box gets no resize events).
+  void fitSurface() const;
   QImage picture_;
-  QImage surface_;
+  mutable QImage surface_;
 };
 
 // PaintPicFit between two picture boxes: the source's picture, fitted into
