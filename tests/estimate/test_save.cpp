@@ -1,0 +1,576 @@
+// The estimate save and the lot's picture file, on real SQLite files built
+// from data/ZQD97.sql in a temporary program folder.
+#include "core/ModuleZQ.h"
+#include "estimate/ZQSave.h"
+#include "platform/database.h"
+#include "platform/msgbox.h"
+#include "platform/picture.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using ModuleZQ::MitsumoriRec;
+using testing_support::MsgBoxRecorder;
+using testing_support::TempProgramDir;
+using vb::Variant;
+
+namespace {
+
+const QString kSaveMessage =
+    QStringLiteral("各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
+const QStringList kSixTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取"};
+const QStringList kSevenTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取", "D画像"};
+
+// A record with every saved member set, texts with surrounding blanks where
+// the header trims them, amounts distinct so a member written to a wrong
+// column shows.
+ModuleZQ::MitsumoriType fullRecord() {
+  ModuleZQ::MitsumoriType r;
+  auto& m = r.見積;
+  m.第回 = " 1234 ";
+  m.会場 = "USS東京";
+  m.開催日 = "2005/05/07";
+  m.会場住所 = "東京都";
+  m.メーカー = "トヨタ";
+  m.落札結果 = " 流札 ";
+  m.出品NO = "56";
+  m.スタート価格 = "1234567";
+  m.見積スタート価格 = 1234567;
+  m.受付終了時間 = "12:00";
+  m.最終価格 = "1,500千円";
+  m.見積最終価格 = 1500000;
+  m.評価点 = "4.5";
+  m.年式 = "H15";
+  m.車名 = "カローラ";
+  m.グレード = "LX";
+  m.排気量 = "1500cc";
+  m.型式 = "NZE121";
+  m.車検 = "H18/5";
+  m.走行 = "50000";
+  m.シフト = "AT";
+  m.冷房 = "AC";
+  m.装備 = "PS PW";
+  m.色 = "白";
+  m.燃料 = "G";
+  int32_t n = 1001;
+  for (int32_t* a : {&m.入札価格F, &m.入札価格T, &m.落札相場, &m.販売価格相場, &m.輸送費,
+                     &m.輸送費消費税, &m.落札手数料, &m.落札手数料消費税, &m.見積車輌金額,
+                     &m.見積車輌消費税額, &m.装備品金額, &m.装備品消費税額, &m.仕様金額,
+                     &m.仕様消費税額, &m.加修金額, &m.加修消費税額, &m.登録諸費用,
+                     &m.登録諸費消費税額, &m.各税金額, &m.非課税諸費, &m.消費税合計, &m.見積合計,
+                     &m.支払総額, &m.差引下取価格})
+    *a = n++;
+  m.画像ファイル名 = "/pics/ZQ1234000056.Jpg";
+  auto& z = r.税金;
+  for (int32_t* a : {&z.取得税, &z.自動車税, &z.重量税, &z.自賠責, &z.預り検査費用,
+                     &z.預り車庫提出, &z.預り下取諸費, &z.消費税率, &z.任意保険料, &z.JAF})
+    *a = n++;
+  auto& c = r.顧客;
+  c.顧客名 = "山田商店";
+  c.氏名 = "やまだ";
+  c.敬称 = "様";
+  c.郵便番号 = "100-0001";
+  c.住所1 = "千代田区1";
+  c.電話番号 = "03-1111";
+  c.FAX番号 = "03-2222";
+  c.携帯番号 = "090-3333";
+  c.受付担当者 = "佐藤";
+  auto& s = r.下取;
+  s.メーカー = "日産";
+  s.車名愛称 = "マーチ";
+  s.グレード = "12S";
+  s.年式 = "H10";
+  s.年式年 = 10;
+  s.年式月 = 4;
+  s.車検 = "H17/3/1";
+  s.車検年 = 17;
+  s.車検月 = 3;
+  s.車検日 = 1;
+  s.型式 = "K11";
+  s.登録番号 = "品川500";
+  s.車台番号 = "K11-1";
+  s.走行キロ = "90000";
+  s.下取価格 = 100000;
+  s.下取残債 = 30000;
+  for (int k = 1; k <= 17; ++k) r.費用.費用名(k) = QStringLiteral("費用%1").arg(k);
+  for (int k = 1; k <= 17; ++k) r.費用.費用金額(k) = 2000 + k;
+  for (int k = 1; k <= 9; ++k) {
+    r.仕様.名称(k) = QStringLiteral("仕様%1").arg(k);
+    r.仕様.金額(k) = 3000 + k;
+    r.装備.名称(k) = QStringLiteral("装備%1").arg(k);
+    r.装備.金額(k) = 4000 + k;
+    r.加修.名称(k) = QStringLiteral("加修%1").arg(k);
+    r.加修.金額(k) = 5000 + k;
+  }
+  return r;
+}
+
+QImage testPicture(QColor color) {
+  QImage img(32, 24, QImage::Format_RGB32);
+  img.fill(color);
+  return img;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.createDatabase("ZQD97");
+    ModuleZQ::DB97.reset();
+    ModuleZQ::puf_ClearZQData();
+  }
+  void TearDown() override {
+    ModuleZQ::DB97.reset();
+    ModuleZQ::puf_ClearZQData();
+  }
+
+  // Every column of the estimate's only row in a table, by name (asserting
+  // that there is exactly one), with each integer column's storage type.
+  QMap<QString, Variant> onlyRow(const QString& table, const QString& key, int id) {
+    db::Database d(path_);
+    EXPECT_EQ(count(table, key, id), 1) << table.toStdString();
+    QMap<QString, Variant> row;
+    db::Statement st =
+        d.prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key), {id});
+    if (!st.step()) return row;
+    for (int i = 0; i < st.columnCount(); ++i) row.insert(st.columnName(i), st.value(i));
+    return row;
+  }
+  long long count(const QString& table, const QString& key, int id) {
+    db::Database d(path_);
+    return static_cast<long long>(
+        d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key),
+                 {id})
+            .number());
+  }
+  QString typeOf(const QString& table, const QString& key, int id, const QString& column) {
+    db::Database d(path_);
+    return d.scalar(QStringLiteral("SELECT typeof(\"%3\") FROM \"%1\" WHERE \"%2\" = ?1")
+                        .arg(table, key, column),
+                    {id})
+        .toText();
+  }
+  void expectSaveMessage() {
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, kSaveMessage);
+    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    EXPECT_EQ(boxes_.calls[0].buttons, ui::vbOKOnly);
+    EXPECT_EQ(boxes_.calls[0].title, ui::appTitle());
+    boxes_.calls.clear();
+  }
+  void addTrigger(const QString& table) {
+    db::Database d(path_);
+    d.exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON \"%1\" "
+                          "BEGIN SELECT RAISE(ABORT, 'forced'); END")
+               .arg(table));
+  }
+
+  TempProgramDir dir_;
+  MsgBoxRecorder boxes_;
+  QString path_;
+};
+
+// ---- A full save ----------------------------------------------------------
+
+TEST_F(SaveTest, FullSaveStoresTheHeaderAndOneRowPerDetailTable) {
+  MitsumoriRec = fullRecord();
+  const auto before = MitsumoriRec;
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(7));
+  EXPECT_TRUE(boxes_.calls.empty());
+
+  // The record keeps the estimate; only the start price is regrouped.
+  auto expected = before;
+  expected.見積.スタート価格 = "1,234,567";
+  EXPECT_EQ(MitsumoriRec, expected);
+
+  const auto h = onlyRow("ZQ見積", "ID", 7);
+  const auto& m = before.見積;
+  const QMap<QString, Variant> texts = {
+      {"第回", "1234"},        {"会場", m.会場},         {"開催日", m.開催日},
+      {"会場住所", m.会場住所}, {"メーカー", m.メーカー}, {"落札結果", "流札"},
+      {"出品NO", m.出品NO},     {"スタート価格", "1,234,567"},
+      {"受付終了時間", m.受付終了時間}, {"最終価格", m.最終価格},
+      {"評価点", m.評価点},     {"年式", m.年式},         {"車名", m.車名},
+      {"グレード", m.グレード}, {"排気量", m.排気量},     {"型式", m.型式},
+      {"車検", m.車検},         {"走行", m.走行},         {"シフト", m.シフト},
+      {"冷房", m.冷房},         {"装備", m.装備},         {"色", m.色},
+      {"燃料", m.燃料},         {"画像ファイル名", m.画像ファイル名},
+      {"MEMO", Variant::null()}};
+  for (auto it = texts.begin(); it != texts.end(); ++it)
+    EXPECT_EQ(h.value(it.key()), it.value()) << it.key().toStdString();
+
+  const QMap<QString, int32_t> numbers = {
+      {"見積スタート価格", m.見積スタート価格}, {"見積最終価格", m.見積最終価格},
+      {"入札価格F", m.入札価格F},   {"入札価格T", m.入札価格T},   {"落札相場", m.落札相場},
+      {"販売価格相場", m.販売価格相場}, {"輸送費", m.輸送費}, {"輸送費消費税", m.輸送費消費税},
+      {"落札手数料", m.落札手数料}, {"落札手数料消費税", m.落札手数料消費税},
+      {"見積車輌金額", m.見積車輌金額}, {"見積車輌消費税額", m.見積車輌消費税額},
+      {"装備品金額", m.装備品金額}, {"装備品消費税額", m.装備品消費税額},
+      {"仕様金額", m.仕様金額},     {"仕様消費税額", m.仕様消費税額},
+      {"加修金額", m.加修金額},     {"加修消費税額", m.加修消費税額},
+      {"登録諸費用", m.登録諸費用}, {"登録諸費消費税額", m.登録諸費消費税額},
+      {"各税金額", m.各税金額},     {"非課税諸費", m.非課税諸費},
+      {"消費税合計", m.消費税合計}, {"見積合計", m.見積合計},
+      {"支払総額", m.支払総額},     {"差引下取価格", m.差引下取価格},
+      {"取得税", before.税金.取得税}, {"自動車税", before.税金.自動車税},
+      {"重量税", before.税金.重量税}, {"自賠責", before.税金.自賠責},
+      {"預り検査費用", before.税金.預り検査費用}, {"預り車庫提出", before.税金.預り車庫提出},
+      {"預り下取諸費", before.税金.預り下取諸費}, {"消費税率", before.税金.消費税率},
+      {"任意保険料", before.税金.任意保険料}, {"JAF", before.税金.JAF},
+      {"下取車価格", before.下取.下取価格}, {"下取残債", before.下取.下取残債}};
+  for (auto it = numbers.begin(); it != numbers.end(); ++it) {
+    EXPECT_EQ(h.value(it.key()), Variant(it.value())) << it.key().toStdString();
+    EXPECT_EQ(typeOf("ZQ見積", "ID", 7, it.key()), "integer") << it.key().toStdString();
+  }
+
+  // The three line lists: all nine names and amounts.
+  const std::pair<const char*, const ModuleZQ::MeisaiRec*> lists[] = {
+      {"仕様", &before.仕様}, {"装備", &before.装備}, {"加修", &before.加修}};
+  for (const auto& [prefix, lines] : lists) {
+    const QString p = QString::fromUtf8(prefix);
+    const auto row = onlyRow("D" + p, "MID", 7);
+    for (int k = 1; k <= 9; ++k) {
+      EXPECT_EQ(row.value(p + "名" + QString::number(k)), Variant(lines->名称(k)));
+      EXPECT_EQ(row.value(p + "金額" + QString::number(k)), Variant(lines->金額(k)));
+    }
+  }
+  // Costs: lines 1 to 9 only.
+  const auto cost = onlyRow("D費用", "MID", 7);
+  for (int k = 1; k <= 9; ++k) {
+    EXPECT_EQ(cost.value("費用名" + QString::number(k)), Variant(before.費用.費用名(k)));
+    EXPECT_EQ(cost.value("費用金額" + QString::number(k)), Variant(before.費用.費用金額(k)));
+  }
+  for (int k = 10; k <= 17; ++k) EXPECT_TRUE(cost.value("費用名" + QString::number(k)).isNull());
+  EXPECT_TRUE(cost.value("費用金額10").isNull());
+
+  const auto cust = onlyRow("ZQ顧客", "MID", 7);
+  const auto& c = before.顧客;
+  const QMap<QString, QString> custTexts = {
+      {"顧客名", c.顧客名},     {"氏名", c.氏名},         {"敬称", c.敬称},
+      {"郵便番号", c.郵便番号}, {"住所1", c.住所1},       {"電話番号", c.電話番号},
+      {"FAX番号", c.FAX番号},   {"携帯番号", c.携帯番号}, {"受付担当者", c.受付担当者}};
+  for (auto it = custTexts.begin(); it != custTexts.end(); ++it)
+    EXPECT_EQ(cust.value(it.key()), Variant(it.value())) << it.key().toStdString();
+
+  const auto trade = onlyRow("D下取", "MID", 7);
+  const auto& s = before.下取;
+  const QMap<QString, Variant> tradeCols = {
+      {"メーカー", s.メーカー}, {"車名愛称", s.車名愛称}, {"グレード", s.グレード},
+      {"年式", s.年式},         {"年式年", Variant(s.年式年)}, {"年式月", Variant(s.年式月)},
+      {"車検", s.車検},         {"車検年", Variant(s.車検年)}, {"車検月", Variant(s.車検月)},
+      {"車検日", Variant(s.車検日)}, {"型式", s.型式}, {"登録番号", s.登録番号},
+      {"車台番号", s.車台番号}, {"走行キロ", s.走行キロ}, {"下取価格", Variant(s.下取価格)},
+      {"下取残債", Variant(s.下取残債)}};
+  for (auto it = tradeCols.begin(); it != tradeCols.end(); ++it)
+    EXPECT_EQ(trade.value(it.key()), it.value()) << it.key().toStdString();
+  EXPECT_EQ(count("D画像", "MID", 7), 0);
+
+  // And the load reads the estimate back as it was saved.
+  ModuleZQ::puf_ClearZQData();
+  ASSERT_EQ(ModuleZQ::puf_LoadZQData(7), ModuleZQ::LoadResult::Found);
+  EXPECT_EQ(MitsumoriRec.見積.第回, "1234");
+  EXPECT_EQ(MitsumoriRec.見積.見積スタート価格, 1234567);
+  EXPECT_EQ(MitsumoriRec.加修, before.加修);
+  EXPECT_EQ(MitsumoriRec.下取, before.下取);
+}
+
+// Header texts are trimmed and blank ones stored as Null; a start price is
+// regrouped in the record and stored so; detail names are stored as they
+// are, an empty one as Null beside its amount.
+TEST_F(SaveTest, TextRulesOfHeaderAndDetails) {
+  struct Case {
+    const char* start;     // スタート価格 before the save
+    Variant stored;        // its column
+    const char* inRecord;  // the member afterwards
+  };
+  const Case cases[] = {
+      {"1234567", "1,234,567", "1,234,567"},
+      {"1,234,567", "1,234,567", "1,234,567"},
+      {" 98000 ", "98,000", "98,000"},
+      {"0", "", ""},  // zero is the empty text, not Null
+      {"   ", Variant::null(), "   "},
+      {"", Variant::null(), ""},
+      {"応談", "応談", "応談"},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ModuleZQ::puf_ClearZQData();
+    MitsumoriRec.見積.スタート価格 = QString::fromUtf8(c.start);
+    MitsumoriRec.見積.会場 = "   ";
+    MitsumoriRec.見積.車名 = " 車 ";
+    MitsumoriRec.仕様.名称(1) = "  ";
+    MitsumoriRec.仕様.名称(2) = " 名 ";
+    MitsumoriRec.仕様.金額(3) = 700;
+    MitsumoriRec.顧客.顧客名 = " ";
+    MitsumoriRec.下取.メーカー = "";
+    ASSERT_TRUE(ZQSave::puf_SaveZQ(id));
+    EXPECT_EQ(MitsumoriRec.見積.スタート価格, QString::fromUtf8(c.inRecord));
+    const auto h = onlyRow("ZQ見積", "ID", id);
+    EXPECT_EQ(h.value("スタート価格"), c.stored);
+    EXPECT_TRUE(h.value("会場").isNull());
+    EXPECT_EQ(h.value("車名"), Variant("車"));
+    EXPECT_EQ(h.value("見積スタート価格"), Variant(0));
+    const auto spec = onlyRow("D仕様", "MID", id);
+    EXPECT_EQ(spec.value("仕様名1"), Variant("  "));
+    EXPECT_EQ(spec.value("仕様名2"), Variant(" 名 "));
+    EXPECT_TRUE(spec.value("仕様名3").isNull());
+    EXPECT_EQ(spec.value("仕様金額3"), Variant(700));
+    EXPECT_EQ(spec.value("仕様金額9"), Variant(0));
+    EXPECT_EQ(onlyRow("ZQ顧客", "MID", id).value("顧客名"), Variant(" "));
+    EXPECT_TRUE(onlyRow("D下取", "MID", id).value("メーカー").isNull());
+    ++id;
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SaveTest, SavingAgainReplacesTheDetailRowsAndEditsTheHeader) {
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3));
+  // A picture row nothing in the program writes goes with the old details.
+  {
+    db::Database d(path_);
+    d.exec("INSERT INTO \"D画像\" (\"MID\") VALUES (3)");
+  }
+  MitsumoriRec.加修.名称(2) = "板金";
+  MitsumoriRec.加修.金額(2) = 88000;
+  MitsumoriRec.下取.下取価格 = 55;
+  MitsumoriRec.見積.車名 = "別の車";
+  MitsumoriRec.見積.見積合計 = 999;
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3));
+
+  EXPECT_EQ(count("ZQ見積", "ID", 3), 1);
+  for (const QString& t : kSixTables) EXPECT_EQ(count(t, "MID", 3), 1) << t.toStdString();
+  EXPECT_EQ(count("D画像", "MID", 3), 0);
+  const auto h = onlyRow("ZQ見積", "ID", 3);
+  EXPECT_EQ(h.value("車名"), Variant("別の車"));
+  EXPECT_EQ(h.value("見積合計"), Variant(999));
+  EXPECT_EQ(h.value("下取車価格"), Variant(55));
+  const auto rep = onlyRow("D加修", "MID", 3);
+  EXPECT_EQ(rep.value("加修名2"), Variant("板金"));
+  EXPECT_EQ(rep.value("加修金額2"), Variant(88000));
+  EXPECT_EQ(onlyRow("D下取", "MID", 3).value("下取価格"), Variant(55));
+}
+
+TEST_F(SaveTest, OtherEstimatesAreLeftAlone) {
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(1));
+  MitsumoriRec.見積.車名 = "二台目";
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(2));
+  for (const QString& t : kSixTables) {
+    EXPECT_EQ(count(t, "MID", 1), 1) << t.toStdString();
+    EXPECT_EQ(count(t, "MID", 2), 1) << t.toStdString();
+  }
+  EXPECT_EQ(onlyRow("ZQ見積", "ID", 1).value("車名"), Variant("カローラ"));
+}
+
+// ---- Failures ------------------------------------------------------------
+
+TEST_F(SaveTest, NumberBelowOneDoesNothing) {
+  MitsumoriRec = fullRecord();
+  const QByteArray before = fileBytes(path_);
+  for (int32_t id : {0, -1, -2147483647 - 1}) {
+    EXPECT_FALSE(ZQSave::puf_SaveZQ(id, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+  EXPECT_EQ(fileBytes(path_), before);
+  EXPECT_EQ(MitsumoriRec.見積.スタート価格, "1234567");
+  EXPECT_TRUE(QDir(dir_.path()).entryList({"ZQ*.Jpg"}, QDir::Files).isEmpty());
+}
+
+TEST_F(SaveTest, MissingDatabaseIsReported) {
+  QFile::remove(path_);
+  MitsumoriRec = fullRecord();
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(5));
+  expectSaveMessage();
+  EXPECT_FALSE(QFile::exists(path_));
+  EXPECT_FALSE(ModuleZQ::DB97);
+}
+
+// A failure in any detail table (or the header) leaves the file exactly as
+// it was: the old detail rows are still there, nothing new is stored.
+TEST_F(SaveTest, FailureInTheMiddleLeavesTheDatabaseAsItWas) {
+  for (const QString& failing : QStringList{"ZQ見積", "D費用", "D仕様", "D加修", "D下取"}) {
+    SCOPED_TRACE(failing.toStdString());
+    ModuleZQ::puf_ClearZQData();
+    QFile::remove(path_);
+    path_ = dir_.createDatabase("ZQD97");
+    MitsumoriRec = fullRecord();
+    ASSERT_TRUE(ZQSave::puf_SaveZQ(4));  // an estimate with its detail rows
+    // The header insert only fails for a new number; edit it for the header.
+    if (failing == "ZQ見積") {
+      db::Database d(path_);
+      d.exec("CREATE TRIGGER fail_head BEFORE UPDATE ON \"ZQ見積\" "
+             "BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    } else {
+      addTrigger(failing);
+    }
+    const QByteArray before = fileBytes(path_);
+    ASSERT_FALSE(before.isEmpty());
+
+    MitsumoriRec.見積.スタート価格 = "2000000";
+    MitsumoriRec.見積.車名 = "変更";
+    const auto gathered = MitsumoriRec;
+    EXPECT_FALSE(ZQSave::puf_SaveZQ(4));
+    expectSaveMessage();
+    EXPECT_EQ(fileBytes(path_), before);
+    EXPECT_EQ(MitsumoriRec, gathered);  // nothing of the failed save stays
+    EXPECT_FALSE(ModuleZQ::DB97);
+    for (const QString& t : kSixTables) EXPECT_EQ(count(t, "MID", 4), 1) << t.toStdString();
+  }
+}
+
+TEST_F(SaveTest, NewEstimateFailingLeavesNoRowAndNoPicture) {
+  addTrigger("D加修");
+  const QByteArray before = fileBytes(path_);
+  MitsumoriRec = fullRecord();
+  MitsumoriRec.見積.画像ファイル名.clear();
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  expectSaveMessage();
+  EXPECT_EQ(fileBytes(path_), before);
+  EXPECT_EQ(count("ZQ見積", "ID", 9), 0);
+  EXPECT_TRUE(MitsumoriRec.見積.画像ファイル名.isEmpty());
+  // No picture and no temporary file is left in the folder.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"ZQD97.db"});
+}
+
+TEST_F(SaveTest, FailedSaveKeepsTheOldPicture) {
+  MitsumoriRec = fullRecord();
+  const QString pic = ZQSave::GetGazouFName();
+  ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
+  const QByteArray oldPicture = fileBytes(pic);
+  addTrigger("D下取");
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  expectSaveMessage();
+  EXPECT_EQ(fileBytes(pic), oldPicture);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+            2);
+}
+
+// A picture that cannot be put in place fails the whole save.
+TEST_F(SaveTest, PictureThatCannotBeWrittenFailsTheSave) {
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QFileInfo(ZQSave::GetGazouFName()).fileName()));
+  const QByteArray before = fileBytes(path_);
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  expectSaveMessage();
+  EXPECT_EQ(fileBytes(path_), before);
+  EXPECT_TRUE(QFileInfo(ZQSave::GetGazouFName()).isDir());
+}
+
+// ---- The picture of a new estimate ----------------------------------------
+
+TEST_F(SaveTest, NewEstimateWritesThePictureAndStoresItsPath) {
+  MitsumoriRec = fullRecord();
+  MitsumoriRec.見積.画像ファイル名.clear();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(11, ZQSave::SaveMode::New, testPicture(Qt::green)));
+  const QString expected = dir_.path() + "/ZQ1234000056.Jpg";
+  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, expected);
+  EXPECT_EQ(onlyRow("ZQ見積", "ID", 11).value("画像ファイル名"), Variant(expected));
+  const QImage back = picture::load(expected);
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back.pixelColor(3, 3), QColor(Qt::green));
+  // Only the database and the picture: no temporary file stays.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+            2);
+}
+
+TEST_F(SaveTest, StoredEstimateKeepsItsPicturePathAndWritesNoFile) {
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(11, ZQSave::SaveMode::Stored, testPicture(Qt::green)));
+  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, "/pics/ZQ1234000056.Jpg");
+  EXPECT_FALSE(QFile::exists(ZQSave::GetGazouFName()));
+}
+
+TEST_F(SaveTest, ReadOnlyOldPictureIsReplaced) {
+  MitsumoriRec = fullRecord();
+  const QString pic = ZQSave::GetGazouFName();
+  ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
+  ASSERT_TRUE(QFile::setPermissions(pic, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(12, ZQSave::SaveMode::New, testPicture(Qt::yellow)));
+  EXPECT_EQ(picture::load(pic).pixelColor(0, 0), QColor(Qt::yellow));
+
+  // SaveGazou on its own too.
+  ASSERT_TRUE(QFile::setPermissions(pic, QFileDevice::ReadOwner));
+  EXPECT_TRUE(ZQSave::SaveGazou(testPicture(Qt::magenta)));
+  EXPECT_EQ(picture::load(pic).pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+TEST(SaveGazouName, NameFromAuctionAndLotNumber) {
+  TempProgramDir dir;
+  struct Case {
+    const char* kai;
+    const char* no;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"1234", "56", "ZQ1234000056.Jpg"},
+      {" 512 ", " 123 ", "ZQ512000123.Jpg"},
+      {"512", "1234567", "ZQ5121234567.Jpg"},
+      {"512", "A-12", "ZQ512A-12.Jpg"},
+      {"512", "", "ZQ512.Jpg"},
+      {"第５回", "ロット_1", "ZQ第５回ロット_1.Jpg"},
+      // Page text can hold anything: it never leaves the program folder.
+      {"../x", "a/b", "ZQ___xa_b.Jpg"},
+      {"..", "..", "ZQ____.Jpg"},
+      {"a\\b", "/etc/passwd", "ZQa_b_etc_passwd.Jpg"},
+      {"x y", "1.5", "ZQx_y000002.Jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleZQ::puf_ClearZQData();
+    MitsumoriRec.見積.第回 = QString::fromUtf8(c.kai);
+    MitsumoriRec.見積.出品NO = QString::fromUtf8(c.no);
+    EXPECT_EQ(ZQSave::GetGazouFName(), dir.path() + "/" + QString::fromUtf8(c.name));
+  }
+  ModuleZQ::puf_ClearZQData();
+}
+
+TEST(SaveGazouName, HostileNamesLandInTheProgramFolder) {
+  TempProgramDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"../x", "a/b"}, {"..", ".."}, {"sub/..", "../../tmp"}, {"", "/"}};
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  for (const auto& [kai, no] : cases) {
+    SCOPED_TRACE(kai);
+    ModuleZQ::puf_ClearZQData();
+    MitsumoriRec.見積.第回 = QString::fromUtf8(kai);
+    MitsumoriRec.見積.出品NO = QString::fromUtf8(no);
+    ASSERT_TRUE(ZQSave::SaveGazou(img));
+    const QFileInfo written(MitsumoriRec.見積.画像ファイル名);
+    EXPECT_EQ(written.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_TRUE(written.isFile());
+  }
+  // Nothing outside: the folder holds the pictures and the empty sub folder.
+  EXPECT_EQ(QDir(dir.path() + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+            0);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+  ModuleZQ::puf_ClearZQData();
+}
+
+TEST(SaveGazouName, NoPictureWritesNothingButNamesThePath) {
+  TempProgramDir dir;
+  ModuleZQ::puf_ClearZQData();
+  MitsumoriRec.見積.第回 = "7";
+  MitsumoriRec.見積.出品NO = "8";
+  EXPECT_TRUE(ZQSave::SaveGazou(QImage()));
+  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, dir.path() + "/ZQ7000008.Jpg");
+  EXPECT_FALSE(QFile::exists(MitsumoriRec.見積.画像ファイル名));
+  ModuleZQ::puf_ClearZQData();
+}
+
+}  // namespace
