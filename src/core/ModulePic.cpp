@@ -80,8 +80,8 @@ int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, doubl
 
 // ---------------------------------------------------------------- PictureBox
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
   surface_ = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
   surface_.fill(Qt::transparent);
 }
@@ -110,10 +110,13 @@ void PictureBox::paintOn(const std::function<void(QPainter&)>& draw) {
   update();
 }
 
-void PictureBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
-  p.drawImage(QPoint(0, 0), surface());
+void PictureBox::paintEvent(QPaintEvent* e) {
+  {
+    QPainter p(this);
+    if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
+    p.drawImage(QPoint(0, 0), surface());
+  }
+  QFrame::paintEvent(e);  // the border
 }
 
 void PictureBox::fitSurface() const {

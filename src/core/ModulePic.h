@@ -8,8 +8,8 @@
 // more, so a large picture, or a box measured in twips, never overflows.
 #pragma once
 
+#include <QFrame>
 #include <QImage>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,9 +53,9 @@ int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, doubl
                     QPainter& target);
 
 // A picture box: holds a picture (the loaded file) and a drawing surface on
-// which pictures are painted. It shows the surface over its picture. Sizes
-// are in twips, as the sheet measures them.
-class PictureBox : public QWidget {
+// which pictures are painted. It shows the surface over its picture, inside
+// a sunken border. Sizes are in twips, as the sheet measures them.
+class PictureBox : public QFrame {
  public:
   explicit PictureBox(QWidget* parent = nullptr);
 
