@@ -17,8 +17,14 @@ CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzzbuild" -G Ninja -DCMAKE_BUIL
 cmake --build "$fuzzbuild" -j "$(nproc)"
 rm -rf "$fuzzbuild/corpus"
 cp -r "$root/fuzz/corpus" "$fuzzbuild/corpus"
-(cd "$fuzzbuild" && ./fuzz_lotparse -max_total_time=60 -rss_limit_mb=2048 -timeout=25 \
-    -print_final_stats=1 corpus)
+# Its progress lines go to a log; the log is shown when the run fails.
+if ! (cd "$fuzzbuild" && ./fuzz_lotparse -max_total_time=60 -rss_limit_mb=2048 -timeout=25 \
+        -print_final_stats=1 corpus > fuzz.log 2>&1); then
+  tail -n 80 "$fuzzbuild/fuzz.log"
+  echo "fuzz: the lot-page fuzz target failed (log: $fuzzbuild/fuzz.log)" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units)' "$fuzzbuild/fuzz.log" || true
 
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox
