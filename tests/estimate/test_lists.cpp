@@ -38,7 +38,7 @@ struct Expected {
   int code;
 };
 
-// Every entry of the four lists, written out from the price list's tables.
+// Every entry of the four lists, written out by hand in list order.
 std::vector<std::vector<Expected>> expectedKubun() {
   std::vector<std::vector<Expected>> e(4);
   e[0] = {{"乗用車", 1},     {"軽自動車", 18},   {"普通貨物", 2},  {"軽貨物", 17},
