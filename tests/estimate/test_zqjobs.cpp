@@ -202,6 +202,9 @@ struct FeeKind {
   const char* saveMessage;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FeeKind& k, std::ostream* os) { *os << k.name; }
+
 const FeeKind kFeeKinds[] = {
     {"transport", "M運送費", "運送費", ZQJobs::GetYusouRyou,
      [](QString v, int32_t f) { return ZQJobs::SaveYusouRyou(v, f); },
