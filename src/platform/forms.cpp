@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include <QKeyEvent>
+
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -87,6 +89,16 @@ void Form::closeEvent(QCloseEvent* e) {
   QDialog::done(QDialog::Rejected);
   e->accept();
   destroyLater();
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    // QDialog would reject (close) the form; only a cancel button does that.
+    if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void Form::done(int r) {

@@ -10,6 +10,7 @@
 // instance() builds a fresh form.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 
@@ -36,6 +37,10 @@ class Form : public QDialog {
   // modal loop has ended.
   int exec() override;
 
+  // The button that the Escape key clicks. Without one, Escape does nothing:
+  // a form never closes on a stray key, with the user's work in it.
+  void setCancelButton(QAbstractButton* b) { cancelButton_ = b; }
+
  protected:
   virtual void formLoad() {}
   // Return false to keep the form open.
@@ -44,6 +49,7 @@ class Form : public QDialog {
   void closeEvent(QCloseEvent* e) override;
   void done(int r) override;
   void showEvent(QShowEvent* e) override;  // a plain show() loads too
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   bool runUnload();       // formUnload(); true when the form is now unloaded
@@ -52,6 +58,7 @@ class Form : public QDialog {
   bool unloading_ = false;
   bool unloaded_ = false;
   bool inExec_ = false;
+  QPointer<QAbstractButton> cancelButton_;
 };
 
 template <class F>

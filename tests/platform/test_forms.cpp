@@ -108,7 +108,12 @@ TEST_F(FormsTest, EveryWayOfClosingRunsFormUnloadOnce) {
       {"unload", [](CountingForm* f) { f->unload(); }},
       {"accept", [](CountingForm* f) { f->accept(); }},
       {"reject", [](CountingForm* f) { f->reject(); }},
-      {"Escape", [](CountingForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+      {"Escape on a cancel button", [](CountingForm* f) {
+         auto* cancel = new QPushButton("キャンセル", f);
+         QObject::connect(cancel, &QPushButton::clicked, f, &QDialog::reject);
+         f->setCancelButton(cancel);
+         QTest::keyClick(f, Qt::Key_Escape);
+       }},
   };
   for (const auto& [name, closeIt] : ways) {
     SCOPED_TRACE(name);
@@ -136,7 +141,7 @@ TEST_F(FormsTest, FormUnloadReturningFalseKeepsTheWindowOpen) {
   EXPECT_FALSE(f->close());
   f->unload();
   f->accept();
-  QTest::keyClick(f, Qt::Key_Escape);
+  f->reject();
   flushDeletes();
   ASSERT_TRUE(f);
   EXPECT_EQ(CountingForm::unloads, 4);
@@ -160,7 +165,7 @@ TEST_F(FormsTest, ModalShowReturnsWhenTheFormClosesAndUnloadsIt) {
   const std::vector<Case> cases = {
       {"close", [](QWidget* w) { w->close(); }, QDialog::Rejected},
       {"accept", [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, QDialog::Accepted},
-      {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, QDialog::Rejected},
+      {"reject", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }, QDialog::Rejected},
       {"unload", [](QWidget* w) { static_cast<forms::Form*>(w)->unload(); }, QDialog::Rejected},
   };
   for (const auto& c : cases) {
@@ -278,3 +283,24 @@ TEST(FormsKeys, EnterInATextBoxClicksOnlyADefaultButton) {
 }
 
 }  // namespace
+
+TEST_F(FormsTest, EscapeClosesOnlyThroughACancelButton) {
+  QPointer<CountingForm> f = Default::instance();
+  f->showModeless();
+  auto* box = new QLineEdit(f);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Escape);
+  QTest::keyClick(f, Qt::Key_Escape);
+  flushDeletes();
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(CountingForm::unloads, 0);
+
+  auto* cancel = new QPushButton("キャンセル", f);
+  int clicks = 0;
+  QObject::connect(cancel, &QPushButton::clicked, [&] { ++clicks; });
+  f->setCancelButton(cancel);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(f->isVisible());  // the button decides what Escape does
+}
