@@ -10,6 +10,7 @@ const std::array<const char*, 9> ZQSheet::kHiyouNames = {
 ZQSheet::ZQSheet(Mode mode, QWidget* parent) : forms::Form(parent), mode_(mode) {
   setObjectName(mode == Mode::New ? "frmZQ" : "frmZQ2");
   build();
+  connectEvents();
 }
 
 void ZQSheet::formLoad() {

@@ -15,18 +15,23 @@
 #pragma once
 
 #include "core/ModulePic.h"
+#include "estimate/ZQSave.h"
 #include "platform/controls.h"
+#include "platform/database.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "platform/vb.h"
 
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
 #include <cstdint>
+#include <exception>
 
 class ZQSheet : public forms::Form {
   // No Q_OBJECT: the members' names are Japanese, which the meta-object
@@ -138,11 +143,91 @@ class ZQSheet : public forms::Form {
   // The fixed captions of the registration-fee lines.
   static const std::array<const char*, 9> kHiyouNames;
 
+  // ---- Statutory costs on the sheet
+
+  // Recomputes the statutory costs for the class codes now in ZeiKubun and
+  // moves them into ImNSyo(0)..(6), ImNHika(0)..(2) and ImNZei(1)..(3); a
+  // box that the run does not write keeps its value. No total is computed.
+  void SetHouteiHiyou();
+  // What a class list or class button runs: the statutory costs, then the
+  // totals once, so that the totals always agree with the amounts shown.
+  void HouteiHiyouKeisan();
+  // Vehicle and displacement class from the lot's displacement text; the
+  // two class lists are positioned and react as to a user's choice.
+  void SetHaikiKubun();
+
+  // ---- Event handlers. Each one is connected to its control's signal and
+  // runs inside guarded() under its own name; they are public so that the
+  // new-estimate start can raise them as a user's action would.
+
+  // Amount boxes. On entry the box remembers its value's text in its tag;
+  // on leaving it counts as changed when that text differs.
+  void Amount_GotFocus(ctl::NumberBox* box);
+  static bool AmountChanged(const ctl::NumberBox* box);
+  void ImNZei_LostFocus(int16_t index);
+  void ImNHika_LostFocus(int16_t index);
+  void ImNSyo_LostFocus(int16_t index);
+  void ImNSita_LostFocus(int16_t index);
+  void ImNM_LostFocus(int16_t index);
+  // A committed cell edit of line grid `index`.
+  void vsF_AfterEdit(int16_t index, int row, int col);
+  // Class lists and buttons.
+  void Combo1_Click(int16_t index);
+  void SSR自事_Click(int16_t index);
+  void SSR貨客_Click(int16_t index);
+  // Staff box.
+  void Combo2_Click();
+  void Combo2_LostFocus();
+  // Trade-in maker and nickname.
+  void cmbメーカー名_Click();
+  void cmbメーカー名_LostFocus();
+  void cmb愛称_Click();
+  // "終了": unloads the sheet.
+  void Command1_Click();
+  // "印刷(保存)": each mode saves under its own number.
+  virtual void Command2_Click();
+
+  // The road of "印刷(保存)": gathers the sheet, saves the estimate under
+  // `id` in one transaction (mode and picture as ZQSave::puf_SaveZQ takes
+  // them), writes the print data and shows the print menu modally. Stops at
+  // the first step that fails (each has shown its message): no print data
+  // after a failed save, no print menu after either. True when the print
+  // menu was shown and has closed.
+  bool SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
+
+  // Runs one handler. An error escaping it stops the handler and shows a
+  // message naming it ("<procedure>_Err") with the error's text; the
+  // program goes on. True when the handler ran to its end.
+  template <class F>
+  bool guarded(const char* procedure, F&& handler) {
+    try {
+      handler();
+      return true;
+    } catch (const vb::Error& e) {
+      showHandlerError(procedure, e.number(), e.what());
+    } catch (const db::Error& e) {
+      showHandlerError(procedure, e.code(), e.what());
+    } catch (const std::exception& e) {
+      showHandlerError(procedure, 0, e.what());
+    } catch (...) {
+      showHandlerError(procedure, 0, "unknown error");
+    }
+    return false;
+  }
+  static void showHandlerError(const char* procedure, int number, const char* what);
+
  protected:
   // Fills the lists and sets the class codes to their defaults.
   void formLoad() override;
+  // Remembers the trade-in maker now shown as the confirmed one (after the
+  // sheet has been filled), so that leaving the box unchanged does nothing.
+  void keepShownMaker();
 
  private:
+  void connectEvents();
+  // The maker steps of the click and the leaving: register the name, take
+  // it into the record, list its nicknames; an empty box empties the list.
+  void ConfirmMaker();
   void build();
   void buildTop();
   void buildFrame1();
@@ -154,4 +239,9 @@ class ZQSheet : public forms::Form {
   void showOverflow(const QString& total);
 
   Mode mode_;
+  // The trade-in maker last confirmed (trimmed).
+  QString confirmedMaker_;
+  // A grid edit whose handler is running (a message box it shows must not
+  // raise the edit a second time).
+  bool inAfterEdit_ = false;
 };

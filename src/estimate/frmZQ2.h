@@ -16,4 +16,15 @@ class frmZQ2 : public ZQSheet {
 
   // The auction service's name at the head of the window's caption.
   static const char* const kServiceName;
+
+  // Saves the estimate under ACwId, writes the print data and shows the
+  // print menu; the sheet stays open with its number.
+  void Command2_Click() override;
+
+ protected:
+  // Shows ACwId, fills the lists, sets the class defaults, loads the
+  // estimate, shows it and computes the totals. An estimate that cannot be
+  // loaded (no such number, or a read error) is reported and the sheet
+  // closes: it never shows another estimate under this number.
+  void formLoad() override;
 };

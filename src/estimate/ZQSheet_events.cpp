@@ -1,0 +1,341 @@
+// The sheet's reactions to the user: amount boxes, line grids, class lists
+// and buttons, staff, trade-in maker and nickname, and the two commands.
+// Every handler runs inside guarded(), so an error stops only that handler.
+#include "estimate/ZQSheet.h"
+
+#include "core/ModuleZQ.h"
+#include "estimate/ModuleZQ2.h"
+#include "estimate/ModuleZQ3.h"
+#include "estimate/PrnData.h"
+#include "estimate/SheetLists.h"
+#include "estimate/ZQJobs.h"
+#include "platform/msgbox.h"
+#include "printing/frmPrnMenu.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <functional>
+
+using ModuleZQ::MitsumoriRec;
+
+namespace {
+
+// Reports each committed cell edit (row, column) once the grid holds the
+// new text: the grid's after-edit event. An edit cancelled with Escape
+// commits nothing and reports nothing.
+class AfterEditDelegate : public QStyledItemDelegate {
+ public:
+  AfterEditDelegate(QObject* parent, std::function<void(int, int)> after)
+      : QStyledItemDelegate(parent), after_(std::move(after)) {}
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    after_(index.row(), index.column());
+  }
+
+ private:
+  std::function<void(int, int)> after_;
+};
+
+// Focus and key reactions of a combo box: entering, leaving (not when only
+// its own drop-down list opens) and Enter, which the reaction may swallow.
+class ComboWatch : public QObject {
+ public:
+  ComboWatch(QObject* parent, std::function<void()> left, std::function<bool()> enter)
+      : QObject(parent), left_(std::move(left)), enter_(std::move(enter)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut) {
+      const auto* f = static_cast<QFocusEvent*>(e);
+      // A drop-down opening or the window losing activation is no departure.
+      if (f->reason() != Qt::PopupFocusReason && f->reason() != Qt::ActiveWindowFocusReason &&
+          left_)
+        left_();
+    } else if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && enter_) return enter_();
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> left_;
+  std::function<bool()> enter_;
+};
+
+}  // namespace
+
+void ZQSheet::showHandlerError(const char* procedure, int number, const char* what) {
+  const QString proc = QString::fromUtf8(procedure) + QStringLiteral("_Err");
+  const QString where = number != 0 ? QStringLiteral("(ErrNo:%1 %2)").arg(number).arg(proc)
+                                    : QStringLiteral("(%1)").arg(proc);
+  ui::msgBox(QStringLiteral("処理中にエラーが発生したため、処理を中止しました！%1\n%2")
+                 .arg(where, QString::fromUtf8(what)),
+             ui::vbOKOnly + ui::vbExclamation);
+}
+
+void ZQSheet::connectEvents() {
+  // Amount boxes: entry keeps the value's text, leaving reacts to a change.
+  auto amounts = [this](auto& boxes, size_t count, const char* name,
+                        void (ZQSheet::*left)(int16_t)) {
+    for (size_t i = 0; i < count; ++i) {
+      ctl::NumberBox* box = boxes[i];
+      if (!box) continue;
+      const auto index = static_cast<int16_t>(i);
+      const QByteArray got = QByteArray(name) + "_GotFocus";
+      const QByteArray lost = QByteArray(name) + "_LostFocus";
+      connect(box, &ctl::NumberBox::gotFocus, this,
+              [this, box, got] { guarded(got.constData(), [&] { Amount_GotFocus(box); }); });
+      connect(box, &ctl::NumberBox::lostFocus, this, [this, index, left, lost] {
+        guarded(lost.constData(), [&] { (this->*left)(index); });
+      });
+    }
+  };
+  amounts(ImNZei, 4, "ImNZei", &ZQSheet::ImNZei_LostFocus);
+  amounts(ImNHika, 5, "ImNHika", &ZQSheet::ImNHika_LostFocus);
+  amounts(ImNSyo, 9, "ImNSyo", &ZQSheet::ImNSyo_LostFocus);
+  amounts(ImNSita, 2, "ImNSita", &ZQSheet::ImNSita_LostFocus);
+  amounts(ImNM, ImNM.size(), "ImNM", &ZQSheet::ImNM_LostFocus);
+
+  // Line grids: a committed edit.
+  for (size_t i = 0; i < vsF.size(); ++i) {
+    const auto index = static_cast<int16_t>(i);
+    vsF[i]->setItemDelegate(new AfterEditDelegate(vsF[i], [this, index](int row, int col) {
+      if (inAfterEdit_) return;
+      inAfterEdit_ = true;
+      guarded("vsF_AfterEdit", [&] { vsF_AfterEdit(index, row, col); });
+      inAfterEdit_ = false;
+    }));
+  }
+
+  // Class lists: a chosen entry (typing alone chooses nothing).
+  for (size_t i = 0; i < Combo1.size(); ++i) {
+    const auto index = static_cast<int16_t>(i);
+    connect(Combo1[i], &QComboBox::activated, this,
+            [this, index] { guarded("Combo1_Click", [&] { Combo1_Click(index); }); });
+  }
+  // Class buttons: every click sets the class.
+  for (size_t i = 0; i < 2; ++i) {
+    const auto index = static_cast<int16_t>(i);
+    connect(SSR自事[i], &QToolButton::clicked, this,
+            [this, index] { guarded("SSR自事_Click", [&] { SSR自事_Click(index); }); });
+    connect(SSR貨客[i], &QToolButton::clicked, this,
+            [this, index] { guarded("SSR貨客_Click", [&] { SSR貨客_Click(index); }); });
+  }
+
+  // Staff box: a chosen entry, leaving, Enter to the trade-in maker.
+  connect(Combo2, &QComboBox::activated, this,
+          [this] { guarded("Combo2_Click", [&] { Combo2_Click(); }); });
+  Combo2->installEventFilter(new ComboWatch(
+      Combo2, [this] { guarded("Combo2_LostFocus", [&] { Combo2_LostFocus(); }); },
+      [this] {
+        cmbメーカー名->setFocus(Qt::OtherFocusReason);
+        return true;
+      }));
+
+  // Trade-in maker and nickname.
+  connect(cmbメーカー名, &QComboBox::activated, this,
+          [this] { guarded("cmbメーカー名_Click", [&] { cmbメーカー名_Click(); }); });
+  cmbメーカー名->installEventFilter(new ComboWatch(
+      cmbメーカー名,
+      [this] { guarded("cmbメーカー名_LostFocus", [&] { cmbメーカー名_LostFocus(); }); },
+      [this] {
+        cmb愛称->setFocus(Qt::OtherFocusReason);
+        return true;
+      }));
+  connect(cmb愛称, &QComboBox::activated, this,
+          [this] { guarded("cmb愛称_Click", [&] { cmb愛称_Click(); }); });
+
+  // Commands.
+  connect(Command1, &QPushButton::clicked, this,
+          [this] { guarded("Command1_Click", [&] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this,
+          [this] { guarded("Command2_Click", [&] { Command2_Click(); }); });
+}
+
+// ---------------------------------------------------------------- amounts
+
+void ZQSheet::Amount_GotFocus(ctl::NumberBox* box) { box->setTag(box->valueText()); }
+
+bool ZQSheet::AmountChanged(const ctl::NumberBox* box) { return box->valueText() != box->tag(); }
+
+void ZQSheet::ImNZei_LostFocus(int16_t index) {
+  if (AmountChanged(ImNZei.at(static_cast<size_t>(index)))) GoukeiKeisan();
+}
+
+void ZQSheet::ImNHika_LostFocus(int16_t index) {
+  if (AmountChanged(ImNHika.at(static_cast<size_t>(index)))) GoukeiKeisan();
+}
+
+void ZQSheet::ImNSyo_LostFocus(int16_t index) {
+  if (AmountChanged(ImNSyo.at(static_cast<size_t>(index)))) GoukeiKeisan();
+}
+
+void ZQSheet::ImNSita_LostFocus(int16_t index) {
+  const ctl::NumberBox* box = ImNSita.at(static_cast<size_t>(index));
+  if (!AmountChanged(box)) return;
+  if (index == 0)
+    MitsumoriRec.下取.下取価格 = vb::CLng(box->value());
+  else
+    MitsumoriRec.下取.下取残債 = vb::CLng(box->value());
+  // Remaining loan minus trade-in price.
+  ImNM[10]->setValue(ImNSita[1]->value() - ImNSita[0]->value());
+  GoukeiKeisan();
+}
+
+void ZQSheet::ImNM_LostFocus(int16_t index) {
+  // An emptied box holds 0 and counts as a change like any other value, so
+  // that its tax line and the totals follow it.
+  const ctl::NumberBox* box = ImNM.at(static_cast<size_t>(index));
+  if (!AmountChanged(box)) return;
+  if (index == 0 || index == 1) {
+    // The venue's fee is remembered only for a lot with a venue and a fee.
+    const QString venue = vb::Trim(MitsumoriRec.見積.会場);
+    const int32_t fee = vb::CLng(box->value());
+    if (!venue.isEmpty() && fee > 0) {
+      if (index == 0)
+        ZQJobs::SaveYusouRyou(venue, fee);
+      else
+        ZQJobs::SaveTesuRyou(venue, fee);
+    }
+  }
+  if (index >= 2 && index <= 6)
+    LineTaxKeisan(index);  // the tax line, then the totals
+  else
+    GoukeiKeisan();
+}
+
+// ---------------------------------------------------------------- grids
+
+void ZQSheet::vsF_AfterEdit(int16_t index, int /*row*/, int col) {
+  if (col == 2)
+    GridGoukeiKeisan(index);  // the section's amount and tax, then the totals
+  else
+    GoukeiKeisan();
+}
+
+// ---------------------------------------------------------------- classes
+
+void ZQSheet::SetHouteiHiyou() {
+  const ModuleZQ2::HouteiHiyou h = ModuleZQ2::SetHouteiHiyou();
+  for (size_t i = 0; i < h.ImNSyo.size(); ++i)
+    if (h.ImNSyo[i]) ImNSyo[i]->setValue(*h.ImNSyo[i]);
+  if (h.ImNHika)
+    for (size_t i = 0; i < h.ImNHika->size(); ++i) ImNHika[i]->setValue((*h.ImNHika)[i]);
+  ImNZei[3]->setValue(h.ImNZei3);
+  ImNZei[1]->setValue(h.ImNZei1);
+  if (!h.ImNZei2Kept) ImNZei[2]->setValue(h.ImNZei2);
+}
+
+void ZQSheet::HouteiHiyouKeisan() {
+  SetHouteiHiyou();
+  GoukeiKeisan();
+}
+
+void ZQSheet::SetHaikiKubun() {
+  ModuleZQ2::SetHaikiKubun([this](int list, int position) {
+    QComboBox* c = Combo1.at(static_cast<size_t>(list));
+    c->setCurrentIndex(position);
+    // Positioning a list is a choice of that entry.
+    guarded("Combo1_Click", [&] { Combo1_Click(static_cast<int16_t>(list)); });
+  });
+}
+
+void ZQSheet::Combo1_Click(int16_t index) {
+  QComboBox* c = Combo1.at(static_cast<size_t>(index));
+  if (c->currentIndex() < 0) return;
+  const int16_t code = vb::CInt(SheetLists::ItemCode(*c, c->currentIndex()));
+  auto& k = ModuleZQ2::ZeiKubun;
+  switch (index) {
+    case 0: k.車種区分 = code; break;
+    case 1: k.排気区分 = code; break;
+    case 2: k.重量区分 = code; break;
+    case 3: k.積載区分 = code; break;
+    default: return;
+  }
+  HouteiHiyouKeisan();
+}
+
+void ZQSheet::SSR自事_Click(int16_t index) {
+  ModuleZQ2::ZeiKubun.自事区分 = static_cast<int16_t>(index + 1);
+  HouteiHiyouKeisan();
+}
+
+void ZQSheet::SSR貨客_Click(int16_t index) {
+  ModuleZQ2::ZeiKubun.貨客区分 = index;
+  HouteiHiyouKeisan();
+}
+
+// ---------------------------------------------------------------- staff
+
+void ZQSheet::Combo2_Click() {
+  if (Combo2->currentIndex() >= 0) MitsumoriRec.顧客.受付担当者 = vb::Trim(Combo2->currentText());
+}
+
+void ZQSheet::Combo2_LostFocus() {
+  const QString name = vb::Trim(Combo2->currentText());
+  MitsumoriRec.顧客.受付担当者 = name;
+  if (!name.isEmpty()) AddTantousha(name);
+}
+
+// ---------------------------------------------------------------- trade-in
+
+void ZQSheet::keepShownMaker() { confirmedMaker_ = vb::Trim(cmbメーカー名->currentText()); }
+
+void ZQSheet::ConfirmMaker() {
+  const QString name = vb::Trim(cmbメーカー名->currentText());
+  if (name.isEmpty()) {
+    const QSignalBlocker block(cmb愛称);
+    cmb愛称->clear();
+    confirmedMaker_.clear();
+    return;
+  }
+  // A name that cannot be registered changes nothing (and is tried again
+  // the next time the box is left).
+  if (ModuleZQ3::AddSyamei(name) != 1) return;
+  MitsumoriRec.下取.メーカー = name;
+  confirmedMaker_ = name;
+  const int32_t id = ModuleZQ3::GetSyameiID(name);
+  SetAishouCombo(vb::CInt(static_cast<double>(id)));
+}
+
+void ZQSheet::cmbメーカー名_Click() {
+  if (cmbメーカー名->currentIndex() >= 0) ConfirmMaker();
+}
+
+void ZQSheet::cmbメーカー名_LostFocus() {
+  // Leaving the box confirms a maker typed or chosen since the last time;
+  // passing through it unchanged keeps the nicknames shown.
+  if (vb::Trim(cmbメーカー名->currentText()) != confirmedMaker_) ConfirmMaker();
+}
+
+void ZQSheet::cmb愛称_Click() {
+  const int i = cmb愛称->currentIndex();
+  if (i >= 0) MitsumoriRec.下取.車名愛称 = cmb愛称->itemText(i);
+}
+
+// ---------------------------------------------------------------- commands
+
+void ZQSheet::Command1_Click() { unload(); }
+
+void ZQSheet::Command2_Click() {
+  // Each mode saves under its own number (frmZQ2: the stored estimate's).
+}
+
+bool ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
+  {
+    ui::WaitCursor wait;
+    if (!GetGamenData()) return false;
+    // One transaction: the detail rows are deleted inside the save.
+    if (!ZQSave::puf_SaveZQ(id, mode, picture)) return false;
+    grid::GridModel& data = *FGrid->model();
+    PrnData::SetPrnTitle(data);
+    if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return false;
+  }
+  forms::FormInstance<frmPrnMenu>::instance()->showModal();
+  return true;
+}
