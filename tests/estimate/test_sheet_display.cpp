@@ -60,7 +60,14 @@ class SheetDisplay : public ::testing::Test {
     dir_.createDatabase("Tovra");
     puf_ClearZQData();
     sheet_ = std::make_unique<frmZQ2>();
+    // The sheet's load shows a stored estimate: an empty one, number 1.
+    {
+      db::Database d(path_);
+      d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (\"ID\") VALUES (1)"));
+    }
+    sheet_->ACwId = 1;
     sheet_->load();
+    puf_ClearZQData();
   }
   // A picture in the program folder, PNG content under a .Jpg name.
   QString writePicture(int w, int h) {

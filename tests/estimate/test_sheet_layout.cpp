@@ -203,6 +203,11 @@ TEST(SheetLayout, NegativeAmountsShowWithALeadingMinus) {
 TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsTheClasses) {
   TempProgramDir dir;
   dir.createDatabase("Tovra");
+  {
+    // The sheet's load shows a stored estimate: an empty one, number 42.
+    db::Database d(dir.createDatabase("ZQD97"));
+    d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (\"ID\") VALUES (42)"));
+  }
   MsgBoxRecorder boxes;
   ModuleZQ2::ZeiKubun.車種区分 = 18;
   ModuleZQ2::ZeiKubun.積載区分 = 7;
@@ -239,6 +244,7 @@ TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsThe
   forms::FormInstance<frmZQ2>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   frmZQ2* again = forms::FormInstance<frmZQ2>::instance();
+  again->ACwId = 42;
   again->load();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(again->Combo1[i]->count(), counts[i]);
   EXPECT_EQ(again->cmbメーカー名->count(), 13);  // a blank and twelve makers
