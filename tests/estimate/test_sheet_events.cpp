@@ -1,0 +1,396 @@
+// The estimate sheet's reactions, driven through its real widgets on a
+// stored estimate: amount boxes with their entry/leave memory, the venue
+// fee memory, line taxes, the trade-in balance, grid edits, class lists
+// and buttons, staff, maker and nickname boxes, closing, an estimate that
+// cannot be opened, and an error inside a handler.
+#include "estimate/SheetLists.h"
+#include "estimate/frmZQ.h"
+#include "test_sheet_events_support.h"
+
+#include <QTimer>
+#include <functional>
+
+using namespace sheet_test;
+using ModuleZQ::MitsumoriRec;
+
+namespace {
+
+// Totals of the stored estimate as the sheet computes them on opening:
+// fees 35000 (tax 1750), taxes 10000, deposits 1500, consumption tax
+// 40000 + 150 + 1750.
+constexpr double kTotal = 20000 + 10000 + 800000 + 3000 + 35000 + 10000 + 1500 + 41900;
+
+class SheetEvents : public SheetFixture {
+ protected:
+  void SetUp() override {
+    SheetFixture::SetUp();
+    writeStoredEstimate(zq_, QStringLiteral("東京"), QString());
+  }
+};
+
+TEST_F(SheetEvents, OpeningShowsTheEstimateWithItsTotalsAndTheDefaultClasses) {
+  ModuleZQ2::ZeiKubun.車種区分 = 18;
+  frmZQ2* f = open();
+  ASSERT_FALSE(f->isUnloaded());
+  EXPECT_EQ(f->Text2->text(), "7");
+  EXPECT_EQ(f->ImNM[11]->value(), kTotal);
+  EXPECT_EQ(MitsumoriRec.見積.支払総額, kTotal);
+  EXPECT_EQ(f->ImNSZ[6]->value(), 1750);
+  expectTotalsAgree(f);
+  EXPECT_EQ(ModuleZQ2::ZeiKubun.車種区分, 1);
+  for (QComboBox* c : f->Combo1) EXPECT_EQ(c->currentIndex(), -1);
+  // The stored statutory amounts stand: nothing was looked up again.
+  EXPECT_EQ(f->ImNZei[1]->value(), 2000);
+  EXPECT_EQ(f->ImNSyo[0]->value(), 20000);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// Each box family: entering and leaving without a change recomputes
+// nothing (the totals stay stale after a value set behind the sheet's
+// back), a typed change recomputes.
+TEST_F(SheetEvents, LeavingABoxReactsOnlyToAChangedValue) {
+  frmZQ2* f = open();
+  struct Case {
+    const char* name;
+    ctl::NumberBox* box;
+  };
+  const Case cases[] = {{"ImNZei(0)", f->ImNZei[0]},   {"ImNHika(3)", f->ImNHika[3]},
+                        {"ImNSyo(7)", f->ImNSyo[7]},   {"ImNSita(1)", f->ImNSita[1]},
+                        {"ImNM(0)", f->ImNM[0]},       {"ImNM(2)", f->ImNM[2]},
+                        {"ImNM(10)", f->ImNM[10]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double total = f->ImNM[11]->value();
+    const double lineTax = f->ImNSZ[2]->value();
+    c.box->setValue(c.box->value() + 1000);  // no reaction to a value set in code
+    typeInto(f, c.box, QString());          // in and out, nothing typed
+    EXPECT_EQ(f->ImNM[11]->value(), total);
+    EXPECT_EQ(f->ImNSZ[2]->value(), lineTax);
+
+    typeInto(f, c.box, QString::number(c.box->value() + 1000));
+    EXPECT_NE(f->ImNM[11]->value(), total);
+    expectTotalsAgree(f);
+  }
+  // Only ImNM(0) changed a venue fee, and only when typed.
+  EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"M運送費\""), 1);
+  EXPECT_EQ(count(zq_, "SELECT \"運送費\" FROM \"M運送費\""), 22000);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, VenueFeesAreRememberedOnlyForALotWithAVenueAndAFee) {
+  struct Case {
+    const char* venue;
+    int box;  // ImNM(0) transport fee, ImNM(1) auction fee
+    const char* typed;
+    int stored;  // the fee remembered, 0 for none
+  };
+  const Case cases[] = {
+      {"東京", 0, "12000", 12000}, {"", 0, "12000", 0},   {"   ", 0, "12000", 0},
+      {"東京", 0, "0", 0},         {"東京", 1, "8000", 8000}, {"", 1, "8000", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 ImNM(%2) %3").arg(c.venue).arg(c.box).arg(c.typed).toStdString());
+    {
+      db::Database d(zq_);
+      d.exec("UPDATE \"ZQ見積\" SET \"会場\" = ?1", {vb::Variant(QString::fromUtf8(c.venue))});
+      d.exec("DELETE FROM \"M運送費\"");
+      d.exec("DELETE FROM \"M手数料\"");
+    }
+    frmZQ2* f = open();
+    const double before = f->ImNM[c.box]->value();
+    typeInto(f, f->ImNM[c.box], QString::fromUtf8(c.typed));
+    const QString table = c.box == 0 ? "M運送費" : "M手数料";
+    const QString column = c.box == 0 ? "運送費" : "手数料";
+    EXPECT_EQ(count(zq_, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), c.stored ? 1 : 0);
+    if (c.stored) {
+      EXPECT_EQ(count(zq_, QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"会場名\" = ?1")
+                               .arg(column, table),
+                      {vb::Variant(QString::fromUtf8(c.venue))}),
+                c.stored);
+    }
+    // The totals follow the typed fee either way.
+    EXPECT_EQ(f->ImNM[11]->value(), kTotal - before + QString::fromUtf8(c.typed).toDouble());
+    forms::FormInstance<frmZQ2>::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, SummaryLinesGetTheirTaxAndTheRegistrationLineFollowsTheFees) {
+  frmZQ2* f = open();
+  typeInto(f, f->ImNM[2], "100000");
+  EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+  EXPECT_EQ(f->ImNM[11]->value(), kTotal - 800000 - 40000 + 100000 + 5000);
+  expectTotalsAgree(f);
+
+  typeInto(f, f->ImNM[2], "12345");
+  EXPECT_DOUBLE_EQ(f->ImNSZ[2]->value(), 617.25);
+  expectTotalsAgree(f);
+
+  // An emptied vehicle price is 0 and takes its tax with it.
+  typeInto(f, f->ImNM[2], "");
+  EXPECT_EQ(f->ImNM[2]->value(), 0);
+  EXPECT_EQ(f->ImNSZ[2]->value(), 0);
+  expectTotalsAgree(f);
+
+  // A value typed into the registration line gives way to the fee total.
+  typeInto(f, f->ImNM[6], "99999");
+  EXPECT_EQ(f->ImNM[6]->value(), 35000);
+  EXPECT_EQ(f->ImNSZ[6]->value(), 1750);
+}
+
+TEST_F(SheetEvents, TradeInPriceAndLoanMakeTheBalanceAndLowerTheTotal) {
+  frmZQ2* f = open();
+  typeInto(f, f->ImNSita[0], "500000");
+  typeInto(f, f->ImNSita[1], "200000");
+  EXPECT_EQ(f->ImNM[10]->value(), -300000);
+  EXPECT_EQ(f->ImNM[10]->text(), "-300,000");
+  EXPECT_EQ(f->ImNM[11]->value(), kTotal - 300000);
+  EXPECT_EQ(MitsumoriRec.下取.下取価格, 500000);
+  EXPECT_EQ(MitsumoriRec.下取.下取残債, 200000);
+}
+
+TEST_F(SheetEvents, GridEditsSumTheirSectionOnlyFromTheAmountColumn) {
+  frmZQ2* f = open();
+  editCell(f->vsF[0], 2, 2, "5000");
+  EXPECT_EQ(f->vsF[0]->text(2, 2), "5000");
+  EXPECT_EQ(f->ImNM[3]->value(), 8000);
+  EXPECT_EQ(f->ImNSZ[3]->value(), 400);
+  expectTotalsAgree(f);
+
+  // "1,000" reads as 1; "200.5" and "300.5" round the running sum to even.
+  editCell(f->vsF[2], 1, 2, "1,000");
+  EXPECT_EQ(f->ImNM[5]->value(), 1);
+  editCell(f->vsF[2], 1, 2, "100");
+  editCell(f->vsF[2], 2, 2, "200.5");
+  editCell(f->vsF[2], 3, 2, "300.5");
+  EXPECT_EQ(f->ImNM[5]->value(), 600);
+  EXPECT_EQ(f->ImNSZ[5]->value(), 30);
+  expectTotalsAgree(f);
+
+  // A name edit leaves the section's boxes alone and recomputes the totals.
+  f->ImNM[4]->setValue(777);
+  editCell(f->vsF[1], 1, 1, "エアロ");
+  EXPECT_EQ(f->ImNM[4]->value(), 777);
+  EXPECT_EQ(f->ImNSZ[4]->value(), 0);
+  expectTotalsAgree(f);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
+  frmZQ2* f = open();
+  const auto& k = ModuleZQ2::ZeiKubun;
+  // 軽自動車 (code 18): the fees of the 軽貨物 column of T_諸費用, no trade-in fees.
+  const int kei = f->Combo1[0]->findText("軽自動車");
+  ASSERT_GE(kei, 0);
+  choose(f->Combo1[0], kei);
+  EXPECT_EQ(k.車種区分, 18);
+  const int fees[7] = {15000, 10000, 0, 0, 8000, 3000, 0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(f->ImNSyo[i]->value(), fees[i]) << i;
+  EXPECT_EQ(f->ImNSyo[9]->value(), 36000);
+  expectTotalsAgree(f);
+
+  const int weight = 5;
+  choose(f->Combo1[2], weight);
+  EXPECT_EQ(k.重量区分, SheetLists::ItemCode(*f->Combo1[2], weight));
+  expectTotalsAgree(f);
+
+  QTest::mouseClick(f->SSR自事[1], Qt::LeftButton);
+  EXPECT_EQ(k.自事区分, 2);
+  expectTotalsAgree(f);
+  QTest::mouseClick(f->SSR自事[1], Qt::LeftButton);  // a second click sets it again
+  EXPECT_EQ(k.自事区分, 2);
+  QTest::mouseClick(f->SSR貨客[1], Qt::LeftButton);
+  EXPECT_EQ(k.貨客区分, 1);
+  QTest::mouseClick(f->SSR貨客[0], Qt::LeftButton);
+  EXPECT_EQ(k.貨客区分, 0);
+  expectTotalsAgree(f);
+
+  // Typing a text that is no entry chooses nothing; typing an entry's whole
+  // text chooses that entry, so the box and the class agree.
+  f->Combo1[1]->setFocus(Qt::TabFocusReason);
+  typeText(f->Combo1[1], "電");
+  leaveTo(f);
+  EXPECT_EQ(k.排気区分, 2);
+  f->Combo1[1]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f->Combo1[1], Qt::Key_End);
+  typeText(f->Combo1[1], "気");
+  leaveTo(f);
+  EXPECT_EQ(f->Combo1[1]->currentText(), "電気");
+  EXPECT_EQ(k.排気区分, 15);
+  expectTotalsAgree(f);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
+  frmZQ2* f = open();
+  EXPECT_EQ(f->Combo2->currentText(), "佐藤");
+
+  // A typed new name, blanks around it: trimmed, registered and listed.
+  f->Combo2->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(f->Combo2->hasFocus());
+  f->Combo2->clearEditText();
+  typeText(f->Combo2, "  新人 太郎 ");
+  leaveTo(f);
+  EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "新人 太郎");
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"T_担当者\" WHERE \"担当者名\" = '新人 太郎'"), 1);
+  EXPECT_EQ(count(tovra_, "SELECT \"担当者番号\" FROM \"T_担当者\" WHERE \"担当者名\" = '新人 太郎'"), 1);
+  EXPECT_GE(f->Combo2->findText("新人 太郎"), 0);
+
+  // Leaving it again registers nothing more.
+  f->Combo2->setFocus(Qt::TabFocusReason);
+  leaveTo(f);
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"T_担当者\""), 1);
+
+  // An emptied box empties the member and registers nothing.
+  f->Combo2->setFocus(Qt::TabFocusReason);
+  f->Combo2->clearEditText();
+  leaveTo(f);
+  EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "");
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"T_担当者\""), 1);
+
+  // Choosing an entry takes its name.
+  choose(f->Combo2, f->Combo2->findText("新人 太郎"));
+  EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "新人 太郎");
+
+  // Enter moves on to the trade-in maker.
+  f->Combo2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f->Combo2, Qt::Key_Return);
+  EXPECT_TRUE(f->cmbメーカー名->hasFocus());
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
+  frmZQ2* f = open();
+  EXPECT_EQ(f->cmb愛称->count(), 0);
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("日産"));
+  EXPECT_EQ(MitsumoriRec.下取.メーカー, "日産");
+  ASSERT_EQ(f->cmb愛称->count(), 3);
+  EXPECT_EQ(f->cmb愛称->itemText(1), "マーチ");
+  choose(f->cmb愛称, 1);
+  EXPECT_EQ(MitsumoriRec.下取.車名愛称, "マーチ");
+
+  // Passing through the maker box unchanged keeps the nickname.
+  f->cmbメーカー名->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f->cmbメーカー名, Qt::Key_Return);  // Enter moves to the nickname
+  EXPECT_TRUE(f->cmb愛称->hasFocus());
+  leaveTo(f);
+  EXPECT_EQ(f->cmb愛称->count(), 3);
+  EXPECT_EQ(f->cmb愛称->currentText(), "マーチ");
+
+  // A typed maker is registered once and has no nicknames yet.
+  f->cmbメーカー名->setFocus(Qt::TabFocusReason);
+  f->cmbメーカー名->clearEditText();
+  typeText(f->cmbメーカー名, "光岡");
+  leaveTo(f);
+  EXPECT_EQ(MitsumoriRec.下取.メーカー, "光岡");
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"MD_車名\" WHERE \"車名\" = '光岡' AND \"表示区分\" = 1"),
+            1);
+  EXPECT_EQ(f->cmb愛称->count(), 0);
+
+  // An emptied maker box empties the nickname list.
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("ホンダ"));
+  EXPECT_EQ(f->cmb愛称->count(), 3);
+  f->cmbメーカー名->setFocus(Qt::TabFocusReason);
+  f->cmbメーカー名->clearEditText();
+  leaveTo(f);
+  EXPECT_EQ(f->cmb愛称->count(), 0);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetEvents, AnErrorInAHandlerIsReportedStopsThatCommandAndChangesNoDatabase) {
+  {
+    // A maker whose ID is beyond the nickname lookup's 16 bits.
+    db::Database d(tovra_);
+    d.exec("INSERT INTO \"MD_車名\" (\"ID\", \"車名\") VALUES (40000, 'ビッグID')");
+    d.exec("INSERT INTO \"MD_愛称\" (\"車名CD\", \"愛称\") VALUES (40000, 'ワイド')");
+  }
+  frmZQ2* f = open();
+  const QByteArray tovra = fileBytes(tovra_), zq = fileBytes(zq_);
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("日産"));
+  ASSERT_EQ(f->cmb愛称->count(), 3);
+
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("ビッグID"));
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_TRUE(boxes_.calls[0].text.contains("cmbメーカー名_Click_Err")) << boxes_.calls[0].text.toStdString();
+  EXPECT_TRUE(boxes_.calls[0].text.contains("ErrNo:6"));
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  EXPECT_EQ(f->cmb愛称->count(), 3);  // the command stopped before the refill
+  EXPECT_EQ(fileBytes(tovra_), tovra);
+  EXPECT_EQ(fileBytes(zq_), zq);
+
+  // The sheet goes on.
+  EXPECT_TRUE(f->isVisible());
+  typeInto(f, f->ImNM[2], "100000");
+  EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+}
+
+TEST_F(SheetEvents, CloseButtonUnloadsWithoutSaving) {
+  frmZQ2* f = open();
+  QPointer<frmZQ2> guard(f);
+  const QByteArray zq = fileBytes(zq_);
+  typeInto(f, f->ImNM[2], "100000");
+  QTest::mouseClick(f->Command1, Qt::LeftButton);
+  EXPECT_TRUE(f->isUnloaded());
+  EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(fileBytes(zq_), zq);
+}
+
+// An estimate that cannot be loaded is reported and the sheet closes: it
+// never shows the estimate that was current before under this number.
+TEST_F(SheetEvents, AnEstimateThatCannotBeLoadedClosesTheSheet) {
+  struct Case {
+    const char* name;
+    int32_t id;
+    bool removeDatabase;
+    const char* message;
+  };
+  const Case cases[] = {{"number not stored", 99, false, "見つかりません"},
+                        {"database missing", kId, true, "読み込みに失敗"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.calls.clear();
+    ASSERT_EQ(ModuleZQ::puf_LoadZQData(kId), ModuleZQ::LoadResult::Found);  // a current estimate
+    if (c.removeDatabase) {
+      ASSERT_TRUE(QFile::remove(zq_));
+    }
+    frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
+    QPointer<frmZQ2> guard(f);
+    f->ACwId = c.id;
+    // A modal loop that ran would be a sheet left open: end it and fail.
+    QTimer::singleShot(2000, [guard] {
+      if (guard && guard->isVisible()) {
+        ADD_FAILURE() << "the sheet opened";
+        guard->unload();
+      }
+    });
+    EXPECT_EQ(f->showModal(), QDialog::Rejected);
+    EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_TRUE(boxes_.calls[0].text.contains(QString::fromUtf8(c.message)))
+        << boxes_.calls[0].text.toStdString();
+    EXPECT_TRUE(boxes_.calls[0].text.contains(QString::number(c.id)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+  }
+}
+
+// The new-estimate sheet has the same reactions.
+TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
+  frmZQ* f = forms::FormInstance<frmZQ>::instance();
+  f->load();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  f->ImNM[2]->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(f->ImNM[2], "100000");
+  f->Text2->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+  EXPECT_EQ(f->ImNM[11]->value(), 105000);
+  forms::FormInstance<frmZQ>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
