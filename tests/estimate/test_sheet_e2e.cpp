@@ -1,0 +1,246 @@
+// A stored estimate from end to end, the way the estimate list opens it:
+// the sheet is shown modally for its number, amounts, grid lines, classes
+// and the staff are changed through the real widgets, "印刷(保存)" saves it
+// and opens the print menu, which is answered; then the database rows and
+// the print-data file are read back. A save forced to fail midway leaves
+// the database file byte for byte as it was and opens no print menu.
+#include "estimate/PrnData.h"
+#include "printing/frmPrnMenu.h"
+#include "printing/frmPrnZQ.h"
+#include "test_sheet_events_support.h"
+
+#include <QTimer>
+#include <functional>
+
+using namespace sheet_test;
+using ModuleZQ::MitsumoriRec;
+
+namespace {
+
+class SheetEndToEnd : public SheetFixture {
+ protected:
+  void SetUp() override {
+    SheetFixture::SetUp();
+    picture_ = dir_.file("ZQ1234000056.Jpg");
+    writeStoredEstimate(zq_, QStringLiteral("東京"), picture_);
+    frmPrnZQ::openedModes().clear();
+  }
+  void TearDown() override {
+    forms::FormInstance<frmPrnMenu>::unload();
+    SheetFixture::TearDown();
+  }
+
+  // Shows the sheet for kId modally, as the list does, runs `drive` inside
+  // its modal loop and returns when the sheet has closed.
+  void runSheet(const std::function<void(frmZQ2*)>& drive) {
+    frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
+    QPointer<frmZQ2> guard(f);
+    f->ACwId = kId;
+    QTimer::singleShot(0, f, [guard, drive] {
+      if (!guard) return;
+      EXPECT_TRUE(guard->isModal());
+      QApplication::setActiveWindow(guard);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
+      drive(guard);
+      if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [guard] {
+      ADD_FAILURE() << "the sheet did not close";
+      if (QWidget* m = QApplication::activeModalWidget(); m && m != guard)
+        if (auto* form = qobject_cast<forms::Form*>(m)) form->unload();
+      if (guard) guard->unload();
+    });
+    safety.start(20000);
+    f->showModal();
+    EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
+  }
+
+  // Presses "印刷(保存)". `answer` runs on whatever modal window is on top
+  // once the command has opened one (the print menu, when all went well).
+  // Returns whether a print menu was shown.
+  bool pressSave(frmZQ2* f, const std::function<void(frmPrnMenu*)>& answer) {
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
+      if (!menu) return;
+      menuShown = true;
+      EXPECT_TRUE(f->isVisible());  // the sheet stays beneath
+      answer(menu);
+      if (forms::FormInstance<frmPrnMenu>::exists()) menu->unload();
+    });
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    QCoreApplication::processEvents();  // a timer that found no menu has run
+    return menuShown;
+  }
+
+  QString picture_;
+};
+
+TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
+  runSheet([&](frmZQ2* f) {
+    EXPECT_EQ(f->Text2->text(), "7");
+    // Amounts, lines, a class and the staff, as the user changes them.
+    typeInto(f, f->ImNM[2], "100000");
+    typeInto(f, f->ImNHika[3], "12000");
+    editCell(f->vsF[0], 2, 1, "ETC");
+    editCell(f->vsF[0], 2, 2, "5000");
+    editCell(f->vsF[2], 1, 1, "板金");
+    editCell(f->vsF[2], 1, 2, "30000");
+    choose(f->Combo1[0], f->Combo1[0]->findText("軽自動車"));
+    f->Combo2->setFocus(Qt::TabFocusReason);
+    f->Combo2->clearEditText();
+    typeText(f->Combo2, "鈴木");
+    leaveTo(f);
+    EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+    EXPECT_EQ(f->ImNM[3]->value(), 8000);
+    EXPECT_EQ(f->ImNM[5]->value(), 30000);
+    expectTotalsAgree(f);
+
+    // Print (save); the menu prints the customer copy and is closed.
+    const bool menu = pressSave(f, [](frmPrnMenu* m) {
+      QTest::mouseClick(m->Command2, Qt::LeftButton);
+      QTest::mouseClick(m->Command3, Qt::LeftButton);
+    });
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(frmPrnZQ::openedModes(), std::vector<int16_t>{0});
+    EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::exists());
+    EXPECT_TRUE(boxes_.calls.empty());
+
+    // The sheet stays open with its number.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isUnloaded());
+    EXPECT_EQ(f->Text2->text(), "7");
+    EXPECT_EQ(f->ACwId, kId);
+
+    // The rows: the header under its own number with the shown totals.
+    db::Database d(zq_);
+    const auto header = [&](const char* column) {
+      return d.scalar(QStringLiteral("SELECT \"%1\" FROM \"ZQ見積\" WHERE \"ID\" = ?1")
+                          .arg(QString::fromUtf8(column)),
+                      {vb::Variant(kId)});
+    };
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM \"ZQ見積\"").number(), 1);
+    const std::pair<const char*, double> totals[] = {
+        {"見積車輌金額", 100000},
+        {"見積車輌消費税額", 5000},
+        {"装備品金額", f->ImNM[3]->value()},
+        {"加修金額", 30000},
+        {"加修消費税額", 1500},
+        {"登録諸費用", f->ImNM[6]->value()},
+        {"登録諸費消費税額", f->ImNSZ[6]->value()},
+        {"各税金額", f->ImNM[7]->value()},
+        {"非課税諸費", f->ImNM[8]->value()},
+        {"消費税合計", f->ImNSZ[7]->value()},
+        {"見積合計", f->ImNM[11]->value()},
+        {"支払総額", f->ImNM[11]->value()},
+        {"任意保険料", 12000},
+        {"見積スタート価格", 1500000},
+    };
+    for (const auto& [column, shown] : totals) EXPECT_EQ(header(column).number(), shown) << column;
+    EXPECT_EQ(d.scalar("SELECT typeof(\"見積スタート価格\") FROM \"ZQ見積\"").toText(), "integer");
+    // One row in each detail table.
+    for (const char* t : {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"MID\" = ?1")
+                             .arg(QString::fromUtf8(t)),
+                         {vb::Variant(kId)})
+                    .number(),
+                1)
+          << t;
+    EXPECT_EQ(d.scalar("SELECT \"装備名2\" || '/' || \"装備金額2\" FROM \"D装備\"").toText(),
+              "ETC/5000");
+    EXPECT_EQ(d.scalar("SELECT \"加修名1\" || '/' || \"加修金額1\" FROM \"D加修\"").toText(),
+              "板金/30000");
+    EXPECT_EQ(d.scalar("SELECT \"費用金額1\" FROM \"D費用\"").number(), f->ImNSyo[0]->value());
+    EXPECT_EQ(d.scalar("SELECT \"受付担当者\" FROM \"ZQ顧客\"").toText(), "鈴木");
+
+    // The print data, read back column by column.
+    grid::GridModel back;
+    grid::loadGrid(back, dir_.file("ZQData.vsg"));
+    ASSERT_EQ(back.cols(), PrnData::kCols);
+    ASSERT_EQ(back.rows(), 2);
+    for (int c = 0; c < PrnData::kCols; ++c) EXPECT_EQ(back.text(0, c), PrnData::PrnTitle(c)) << c;
+    const std::tuple<int, const char*, QString> items[] = {
+        {2, "伝票ID", "00007"},
+        {10, "作成日年", "2024"},
+        {11, "作成日月", "5"},
+        {12, "作成日日", "7"},
+        {14, "受付担当者", "鈴木"},
+        {22, "支払総額", QString::number(f->ImNM[11]->value(), 'f', 0)},
+        {24, "スタート価格", "1,500,000"},
+        {25, "見積スタート価格", "1500000"},
+        {43, "車両本体価格", "100000"},
+        {89, "消費税合計", QString::number(f->ImNSZ[7]->value(), 'f', 0)},
+        {190, "販売車写真", picture_},
+        {250, "加修名称1", "板金"},
+        {259, "加修金額1", "30000"},
+    };
+    for (const auto& [col, title, value] : items) {
+      EXPECT_EQ(back.text(0, col), QString::fromUtf8(title)) << col;
+      EXPECT_EQ(back.text(1, col), value) << col;
+    }
+    EXPECT_EQ(back.text(1, 0), "");
+    EXPECT_EQ(back.text(1, 268), "");
+
+    // Saving again replaces the rows under the same number.
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    typeInto(f, f->ImNM[2], "90000");
+    EXPECT_TRUE(pressSave(f, [](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); }));
+    for (const char* t : {"ZQ見積", "ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromUtf8(t)))
+                    .number(),
+                1)
+          << t;
+    EXPECT_EQ(header("見積車輌金額").number(), 90000);
+    EXPECT_EQ(header("見積合計").number(), f->ImNM[11]->value());
+  });
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A failure in the middle of the save: the insert of one detail table is
+// refused by a trigger. Nothing of the save stays, the save's message is
+// shown, and neither the print data nor the print menu follows.
+TEST_F(SheetEndToEnd, AFailedSaveLeavesTheDatabaseAsItWasAndOpensNoMenu) {
+  {
+    db::Database d(zq_);
+    d.exec("CREATE TRIGGER fail_kasyu BEFORE INSERT ON \"D加修\" "
+           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+  }
+  runSheet([&](frmZQ2* f) {
+    typeInto(f, f->ImNM[2], "100000");
+    editCell(f->vsF[0], 2, 2, "5000");
+    const QByteArray before = fileBytes(zq_);
+    ASSERT_FALSE(before.isEmpty());
+
+    const bool menu = pressSave(f, [](frmPrnMenu*) {});
+    EXPECT_FALSE(menu);
+    EXPECT_TRUE(frmPrnZQ::openedModes().empty());
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
+    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    EXPECT_EQ(fileBytes(zq_), before);
+    EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
+    EXPECT_FALSE(QFile::exists(zq_ + "-journal"));
+    // The sheet is still there, with what the user typed.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Text2->text(), "7");
+    EXPECT_EQ(f->ImNM[2]->value(), 100000);
+  });
+}
+
+// A value that does not fit its member stops the command before the save.
+TEST_F(SheetEndToEnd, AGatheringThatFailsSavesNothing) {
+  runSheet([&](frmZQ2* f) {
+    bringToFront(f->Text3[5]);
+    f->Text3[5]->setText("99999");  // a model year beyond 16 bits
+    const QByteArray before = fileBytes(zq_);
+    EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(fileBytes(zq_), before);
+    EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
+  });
+}
+
+}  // namespace
