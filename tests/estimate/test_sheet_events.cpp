@@ -325,6 +325,31 @@ TEST_F(SheetEvents, AnErrorInAHandlerIsReportedStopsThatCommandAndChangesNoDatab
   EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
 }
 
+// Every kind of error that can leave a handler is stopped where the
+// handler starts and named after it; the handler reports it did not finish.
+TEST_F(SheetEvents, EveryKindOfErrorIsStoppedAtTheHandlerAndNamed) {
+  frmZQ2* f = open();
+  const std::function<void()> throwers[] = {
+      [] { throw vb::Error(vb::kErrOverflow, "Overflow"); },
+      [] { throw db::Error(19, "constraint failed"); },
+      [] { throw std::runtime_error("disk full"); },
+      [] { throw 42; },
+  };
+  const char* expected[] = {"(ErrNo:6 Command2_Click_Err)\nOverflow",
+                            "(ErrNo:19 Command2_Click_Err)\nconstraint failed",
+                            "(Command2_Click_Err)\ndisk full", "(Command2_Click_Err)"};
+  for (size_t i = 0; i < std::size(throwers); ++i) {
+    boxes_.calls.clear();
+    EXPECT_FALSE(f->guarded("Command2_Click", throwers[i]));
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_TRUE(boxes_.calls[0].text.contains(QString::fromUtf8(expected[i])))
+        << boxes_.calls[0].text.toStdString();
+  }
+  boxes_.calls.clear();
+  EXPECT_TRUE(f->guarded("Command2_Click", [] {}));
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
 TEST_F(SheetEvents, CloseButtonUnloadsWithoutSaving) {
   frmZQ2* f = open();
   QPointer<frmZQ2> guard(f);
