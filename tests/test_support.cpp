@@ -39,6 +39,43 @@ void runSqlScript(const QString& dbPath, const QString& script) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+const QStringList& estimateTables() {
+  static const QStringList tables = {"ZQ見積", "ZQ顧客", "D下取", "D費用",
+                                     "D仕様",  "D装備",  "D加修"};
+  return tables;
+}
+
+QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id, const FullEstimate& how) {
+  QMap<QString, vb::Variant> written;
+  int counter = how.firstNumber;
+  for (const QString& t : how.tables) {
+    QStringList cols, marks;
+    std::vector<vb::Variant> values;
+    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
+    while (info.step()) {
+      const QString col = info.value(QStringLiteral("name")).toText();
+      const QString type = info.value(QStringLiteral("type")).toText().toUpper();
+      const QString key = t + "." + col;
+      vb::Variant v;
+      if (how.overrides.contains(key)) v = how.overrides.value(key);
+      else if (col == "ID" || col == "MID") v = vb::Variant(id);
+      else if (type == "TEXT") v = vb::Variant(key);
+      else if (type == "INTEGER") v = vb::Variant(counter++);
+      else if (!how.everyType) continue;
+      else if (type == "REAL") v = vb::Variant(counter++ + 0.25);
+      else v = vb::Variant(QStringLiteral("blob"));
+      cols << "\"" + col + "\"";
+      marks << QStringLiteral("?%1").arg(values.size() + 1);
+      values.push_back(v);
+      written.insert(key, v);
+    }
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+               .arg(t, cols.join(","), marks.join(",")),
+           values);
+  }
+  return written;
+}
+
 MsgBoxRecorder::MsgBoxRecorder() {
   ui::setMsgBoxHandler([this](const ui::MsgBoxCall& c) {
     calls.push_back(c);

@@ -1,9 +1,12 @@
 // Shared test helpers: a temporary program folder, databases built from the
-// shipped schema files, and recorders for the message-box and other seams.
+// shipped schema files, a full estimate written into one, and recorders for
+// the message-box and other seams.
 #pragma once
 
+#include "platform/database.h"
 #include "platform/msgbox.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +34,28 @@ class TempProgramDir {
 void runSqlScript(const QString& dbPath, const QString& script);
 // data/<name>.sql as text.
 QString schemaText(const QString& name);
+
+// The header and detail tables of an estimate, in the order they are written.
+const QStringList& estimateTables();
+
+// How writeFullEstimate fills the row.
+struct FullEstimate {
+  QStringList tables = estimateTables();
+  // Whole numbers count up from here, one per column, so that a member read
+  // from or shown for a wrong column shows.
+  int firstNumber = 101;
+  // Reals take the next number + 0.25 and columns of any other type the text
+  // "blob"; without it such columns are left out (Null).
+  bool everyType = true;
+  // "table.column" -> value, written in place of the column's own.
+  QMap<QString, vb::Variant> overrides;
+};
+
+// Writes one row into each of the tables for estimate `id` with every column
+// filled: ID and MID `id`, texts "table.column", numbers distinct. Returns
+// the values written, keyed "table.column".
+QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
+                                             const FullEstimate& how = {});
 
 // Records every message box and answers from a queue (vbOK when it is empty).
 class MsgBoxRecorder {

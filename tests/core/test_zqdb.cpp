@@ -14,44 +14,9 @@
 using namespace ModuleZQ;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
+using testing_support::writeFullEstimate;
 
 namespace {
-
-const QStringList kEstimateTables = {"ZQ見積", "ZQ顧客", "D下取", "D費用",
-                                     "D仕様",  "D装備",  "D加修"};
-
-// Writes one row into each estimate table for estimate `id`, with every
-// column filled: texts "table.column", whole numbers distinct small values
-// (so that a member read from a wrong column shows). Returns the values
-// written, keyed "table.column".
-QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
-                                             const QStringList& tables = kEstimateTables) {
-  QMap<QString, vb::Variant> written;
-  int counter = 101;
-  for (const QString& t : tables) {
-    QStringList cols, marks;
-    std::vector<vb::Variant> values;
-    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
-    while (info.step()) {
-      const QString col = info.value(QStringLiteral("name")).toText();
-      const QString type = info.value(QStringLiteral("type")).toText().toUpper();
-      vb::Variant v;
-      if (col == "ID" || col == "MID") v = vb::Variant(id);
-      else if (type == "TEXT") v = vb::Variant(t + "." + col);
-      else if (type == "INTEGER") v = vb::Variant(counter++);
-      else if (type == "REAL") v = vb::Variant(counter++ + 0.25);
-      else v = vb::Variant(QStringLiteral("blob"));
-      cols << "\"" + col + "\"";
-      marks << QStringLiteral("?%1").arg(values.size() + 1);
-      values.push_back(v);
-      written.insert(t + "." + col, v);
-    }
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-               .arg(t, cols.join(","), marks.join(",")),
-           values);
-  }
-  return written;
-}
 
 // A record with every member set to something no load writes.
 MitsumoriType junkRecord() {

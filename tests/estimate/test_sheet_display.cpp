@@ -23,34 +23,16 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-const QStringList kTables = {"ZQ見積", "ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"};
-
 // One row in every estimate table for `id`, every column filled: texts
-// "table.column", whole numbers distinct (so that a control showing the
-// wrong member shows), then the overrides ("table.column" -> value).
+// "table.column", whole numbers distinct from 1001 (so that a control showing
+// the wrong member shows), reals and other types left Null, then the
+// overrides ("table.column" -> value).
 void writeEstimate(db::Database& d, int id, const QMap<QString, vb::Variant>& overrides) {
-  int counter = 1001;
-  for (const QString& t : kTables) {
-    QStringList cols, marks;
-    std::vector<vb::Variant> values;
-    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
-    while (info.step()) {
-      const QString col = info.value(QStringLiteral("name")).toText();
-      const QString type = info.value(QStringLiteral("type")).toText().toUpper();
-      const QString key = t + "." + col;
-      vb::Variant v;
-      if (overrides.contains(key)) v = overrides.value(key);
-      else if (col == "ID" || col == "MID") v = vb::Variant(id);
-      else if (type == "TEXT") v = vb::Variant(key);
-      else if (type == "INTEGER") v = vb::Variant(counter++);
-      else continue;
-      cols << "\"" + col + "\"";
-      marks << QStringLiteral("?%1").arg(values.size() + 1);
-      values.push_back(v);
-    }
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t, cols.join(","), marks.join(",")),
-           values);
-  }
+  testing_support::FullEstimate how;
+  how.firstNumber = 1001;
+  how.everyType = false;
+  how.overrides = overrides;
+  testing_support::writeFullEstimate(d, id, how);
 }
 
 class SheetDisplay : public ::testing::Test {
