@@ -61,7 +61,15 @@ vb::Variant puf_WarekiToSeireki(const QString& text) {
   strEdit::puf_StrSplit(text, QStringLiteral("-"), pieces, count);
   const QString& first = pieces[0];
   const QString era = first.left(1);
-  double y = vb::roundHalfEven(vb::Val(first.mid(1)));
+  const QString yearText = first.mid(1);
+  double y = 0;
+  try {
+    y = vb::roundHalfEven(vb::Val(yearText));
+  } catch (const vb::Error&) {
+    // A leading number beyond the range of a double ("1e400"): as far out
+    // as the bound allows. It is positive: a "-" would have ended the piece.
+    y = kYearBound;
+  }
   if (!(y < kYearBound)) y = kYearBound;
   if (!(y > -kYearBound)) y = -kYearBound;
   const long long year = static_cast<long long>(y);
