@@ -53,18 +53,21 @@ Rect geometry(const QWidget* w) {
   // A stored coordinate counts only while the pixels still agree with it: a
   // widget moved or sized by other means (a layout, setGeometry) reads back
   // where it really is.
-  auto get = [w](const char* name, int px) {
+  // The pixels compared are those apply() gives: a position as rounded, a
+  // size also held at zero or more.
+  auto get = [w](const char* name, int px, bool isSize) {
     const QVariant v = w->property(name);
     if (v.isValid()) {
       const double tw = v.toDouble();
-      if (std::max(0, toPx(tw)) == px) return tw;
+      const int expected = isSize ? std::max(0, toPx(tw)) : toPx(tw);
+      if (expected == px) return tw;
     }
     return fromPx(px);
   };
-  r.left = get(kLeft, g.x());
-  r.top = get(kTop, g.y());
-  r.width = get(kWidth, g.width());
-  r.height = get(kHeight, g.height());
+  r.left = get(kLeft, g.x(), false);
+  r.top = get(kTop, g.y(), false);
+  r.width = get(kWidth, g.width(), true);
+  r.height = get(kHeight, g.height(), true);
   return r;
 }
 

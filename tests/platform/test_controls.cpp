@@ -65,6 +65,16 @@ TEST(Twips, PlacedWidgetKeepsItsExactTwipGeometry) {
   EXPECT_DOUBLE_EQ(twips::geometry(w).left, 7.5);
   EXPECT_DOUBLE_EQ(twips::geometry(w).width, 0.4);
   EXPECT_EQ(w->geometry(), QRect(1, -1, 0, 2));
+
+  // Left of or above the parent (a control parked out of sight): the exact
+  // twips read back there too, not the pixels' rounding of them.
+  twips::place(w, -1000, -100, 1350, 450);
+  EXPECT_EQ(w->pos(), QPoint(-67, -7));
+  EXPECT_DOUBLE_EQ(twips::left(w), -1000);
+  EXPECT_DOUBLE_EQ(twips::top(w), -100);
+  twips::setLeft(w, -1010);
+  EXPECT_DOUBLE_EQ(twips::left(w), -1010);
+  EXPECT_DOUBLE_EQ(twips::top(w), -100);
 }
 
 TEST(Twips, GeometryFollowsThePixelsWhenNotPlacedOrMovedByOtherMeans) {
