@@ -331,10 +331,7 @@ AzukariResult GetAzukariHoutei(int16_t 新中区分, int16_t 車種区分) {
 
 JibaisekiResult SetJibaiseki() {
   const QString& inspection = ModuleZQ::MitsumoriRec.見積.車検;
-  const QDate t = clk::today();
-  const QString today = vb::Format(static_cast<double>(t.year()), QStringLiteral("0000")) + "/" +
-                        vb::Format(static_cast<double>(t.month()), QStringLiteral("00")) + "/" +
-                        vb::Format(static_cast<double>(t.day()), QStringLiteral("00"));
+  const QString today = vb::Format(clk::today(), QStringLiteral("yyyy/mm/dd"));
 
   vb::Variant expiry;  // Empty until a step sets it
   if (vb::Trim(inspection).isEmpty() || !inspection.contains(u'.')) {
