@@ -39,4 +39,6 @@ class frmZQ見積Menu : public forms::Form {
 
  private:
   void build();
+  // The click's work: opens what tile Index opens.
+  void openTile(int16_t Index);
 };

@@ -2,12 +2,14 @@
 #include "app/wiring.h"
 #include "capture/frmBrowser.h"
 #include "core/ModuleZQ.h"
+#include "core/MenuLinks.h"
 #include "core/NEN000M.h"
 #include "core/frmZQ見積Menu.h"
 #include "masters/frmUser.h"
 #include "masters/frmZQ一覧表.h"
 #include "masters/frm装備選択.h"
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/twips.h"
 #include "test_support.h"
 
@@ -16,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -215,6 +220,43 @@ TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
   EXPECT_TRUE(Menu::exists());
   EXPECT_TRUE(menu->isVisible());
   EXPECT_FALSE(forms::FormInstance<frm装備選択>::exists());
+}
+
+TEST_F(MenuTest, AnErrorOpeningATileStopsOnlyThatCommand) {
+  // A form that fails while it opens: the click reports it, the menu stays
+  // open with the pointer back, and the next click works again.
+  MenuLinks::Links links = MenuLinks::get();
+  struct Case {
+    int tile;
+    std::function<void()> failing;
+    QString shown;
+  };
+  const Case cases[] = {
+      {0, [] { throw vb::Error(vb::kErrOverflow, "Overflow"); }, "(ErrNo:6 ImFrame3D2_Click_Err)\nOverflow"},
+      {1, [] { throw db::Error(14, "unable to open database file"); },
+       "(ErrNo:14 ImFrame3D2_Click_Err)\nunable to open database file"},
+      {3, [] { throw std::runtime_error("broken"); }, "(ImFrame3D2_Click_Err)\nbroken"},
+      {5, [] { throw 1; }, "(ImFrame3D2_Click_Err)\nunknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tile);
+    MenuLinks::Links failing = links;
+    failing.browser = failing.list = failing.user = failing.soubi = c.failing;
+    MenuLinks::set(failing);
+    boxes.calls.clear();
+    QTest::mouseClick(menu->ImFrame3D2[static_cast<size_t>(c.tile)], Qt::LeftButton);
+    flush();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("処理中にエラーが発生したため、処理を中止しました！") + c.shown);
+    EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+    EXPECT_TRUE(Menu::exists());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  MenuLinks::set(links);
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  flush();
+  EXPECT_TRUE(forms::FormInstance<frmUser>::exists());
 }
 
 TEST_F(MenuTest, ExitPictureEndsTheProgram) {
