@@ -83,15 +83,16 @@ void NumberBox::refresh() {
 }
 
 void NumberBox::commitText() {
-  const QString t = vb::Trim(text());
+  // The key filter lets every yen sign through; the Latin-1 one reads as
+  // the backslash that it is in Shift-JIS.
+  const QString t = vb::Trim(text()).replace(QChar(0x00A5), u'\\');
   double v = value_;
   if (t.isEmpty() || t == QLatin1String("-")) {
     v = 0;
   } else if (const auto n = vb::parseNumeric(t)) {
     v = *n;
   }  // text that is no number keeps the old value
-  setValue(std::clamp(v, lo_, hi_));
-  refresh();  // shows the stored value even when it did not change
+  setValue(std::clamp(v, lo_, hi_));  // shows the stored value even when it did not change
 }
 
 void NumberBox::focusInEvent(QFocusEvent* e) {
