@@ -35,8 +35,9 @@ void BM_StrRemoveTabs(benchmark::State& state) {
 }
 BENCHMARK(BM_StrRemoveTabs)->Unit(benchmark::kMillisecond);
 
-// The floor under the removal: one conversion of the same text to Shift-JIS
-// and one back, which the removal cannot do without.
+// For comparison: one conversion of the same text to Shift-JIS and one
+// back. Removing a character below 0x40 (tab, CR LF, NUL, "*", "-") needs
+// neither; other search texts go through the Shift-JIS bytes.
 void BM_SjisRoundTrip(benchmark::State& state) {
   const QString text = makeText();
   for (auto _ : state) {

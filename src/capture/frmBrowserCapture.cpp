@@ -71,19 +71,6 @@ class Hourglass {
   std::optional<ui::WaitCursor> cursor_;
 };
 
-// Removes every occurrence of a one-character text. The characters removed
-// this way ("-") are never the second byte of a double-byte Shift-JIS
-// character, so this equals the byte-wise removal, without the round trip
-// through Shift-JIS.
-QString removeAll(const QString& text, QStringView what) {
-  if (what.size() == 1) {
-    QString out = text;
-    out.remove(what[0]);
-    return out;
-  }
-  return strEdit::puf_StrRemove_var(vb::Variant(text), vb::Variant(what.toString())).toText();
-}
-
 // The value of the cell from..end of the page, as flattening its tags,
 // removing its half-width blanks and removing every "*" give it, in one
 // pass: the characters outside tags after the first ">" of the cell, other
@@ -222,7 +209,8 @@ bool parse(const QString& page) {
     if (end < 0) continue;  // no cell
     QString cell = cellValue(page, w, end);
     if (cell.isEmpty()) continue;
-    if (label == kSoubi) cell = removeAll(cell, u"-");
+    if (label == kSoubi)
+      cell = strEdit::puf_StrRemove_var(vb::Variant(cell), vb::Variant(QStringLiteral("-"))).toText();
     if (QString* member = memberOf(label)) *member = vb::Trim(cell);
   }
   return true;

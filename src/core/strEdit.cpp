@@ -280,6 +280,25 @@ vb::Variant puf_StrRemove_var(const vb::Variant& source, const vb::Variant& sear
     const QString text = source.toText();
     const QString sought = search.toText();
     if (sought.isEmpty() || text.isEmpty()) return source;
+    // A search text made of characters below 0x40 (tab, CR LF, NUL, "*",
+    // "-", ...): Shift-JIS writes each of them as that one byte, and no
+    // byte of a double-byte character lies below 0x40, so the byte-wise
+    // removal is the same removal on the characters themselves.
+    if (std::all_of(sought.cbegin(), sought.cend(), [](QChar c) { return c.unicode() < 0x40; })) {
+      const size_t n = static_cast<size_t>(text.size());
+      if (n > UINT32_MAX) throw std::length_error("text too long");
+      std::vector<uint32_t> keptAt(n);
+      size_t kept = 0;
+      if (!removeAll(reinterpret_cast<const char16_t*>(text.utf16()), n,
+                     reinterpret_cast<const char16_t*>(sought.utf16()),
+                     static_cast<size_t>(sought.size()), keptAt.data(), kept))
+        return source;
+      QString out(static_cast<qsizetype>(kept), Qt::Uninitialized);
+      const QChar* from = text.constData();
+      QChar* to = out.data();
+      for (size_t t = 0; t < kept; ++t) to[t] = from[keptAt[t]];
+      return vb::Variant(out);
+    }
     // The texts as Shift-JIS bytes (with characters that Shift-JIS cannot
     // hold kept as symbols of their own), the removal on those, and the kept
     // characters taken back from the source.
