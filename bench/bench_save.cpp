@@ -7,11 +7,13 @@
 #include "bench_support.h"
 #include "core/ModuleZQ.h"
 #include "estimate/PrnData.h"
+#include "estimate/ZQJobs.h"
 #include "estimate/ZQSave.h"
 #include "platform/grid.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -54,16 +56,19 @@ void BM_SaveStored(benchmark::State& state) {
   }
 }
 
-// Saving a new estimate with its picture (written and renamed into place).
+// Saving a new estimate with its picture (written and renamed into place),
+// each under the next free number, as the new-estimate sheet does.
 void BM_SaveNewWithPicture(benchmark::State& state) {
   Store& s = store(static_cast<int>(state.range(0)));
   failOnMessages(state);
   loadOrFail(state, pick(23, s.count()));
   QImage pic(640, 480, QImage::Format_RGB32);
   pic.fill(Qt::darkCyan);
-  const int32_t id = s.count() + 1;
+  const std::optional<int32_t> top = ZQJobs::GetACNO();
+  if (!top) state.SkipWithError("no next number");
+  int32_t id = top.value_or(s.count());
   for (auto _ : state) {
-    if (!ZQSave::puf_SaveZQ(id, ZQSave::SaveMode::New, pic)) state.SkipWithError("save failed");
+    if (!ZQSave::puf_SaveZQ(++id, ZQSave::SaveMode::New, pic)) state.SkipWithError("save failed");
   }
 }
 

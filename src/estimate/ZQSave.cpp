@@ -175,6 +175,11 @@ class Row {
   std::vector<Variant> values_;
 };
 
+bool headerExists(db::Database& d, int32_t id) {
+  return !d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)})
+              .isEmpty();
+}
+
 void writeHeader(db::Database& d, int32_t id) {
   auto& m = MitsumoriRec.見積;
   const auto& z = MitsumoriRec.税金;
@@ -244,9 +249,7 @@ void writeHeader(db::Database& d, int32_t id) {
   r.add("下取車価格", Variant(s.下取価格));
   r.add("下取残債", Variant(s.下取残債));
 
-  const Variant found =
-      d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)});
-  if (found.isEmpty()) {
+  if (!headerExists(d, id)) {
     Row added;
     added.add("ID", Variant(id));
     added.append(r);
@@ -367,6 +370,10 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
   try {
     db::Database& d = job.db();
     db::Transaction tx(d);
+    // A new estimate never takes the place of a stored one (its number was
+    // taken earlier and another save may have used it since).
+    if (mode == SaveMode::New && headerExists(d, number))
+      throw std::runtime_error("the estimate number is already stored");
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {

@@ -45,7 +45,9 @@ bool SaveGazou(const QImage& picture);
 // Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
 // row's MID), as described at the top. In SaveMode::New `picture` is the
 // captured picture, saved as SaveGazou does inside the same transaction;
-// SaveMode::Stored ignores it.
+// SaveMode::Stored ignores it. SaveMode::New only ever adds an estimate: a
+// number that is already stored fails the save (the 1082 message, nothing
+// changed), so the caller must take a fresh number before saving again.
 //
 // Header texts are trimmed of half-width blanks and stored as Null when
 // nothing is left; a start price (スタート価格) that is not blank is first

@@ -446,6 +446,32 @@ TEST_F(SaveTest, NewEstimateFailingLeavesNoRowAndNoPicture) {
             QStringList{"ZQD97.db"});
 }
 
+// A new estimate whose number has been stored meanwhile (by another save)
+// fails instead of replacing the stored estimate and its picture.
+TEST_F(SaveTest, NewEstimateNeverReplacesAStoredOne) {
+  MitsumoriRec = fullRecord();
+  MitsumoriRec.見積.画像ファイル名.clear();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::blue)));
+  const QString pic = ZQSave::GetGazouFName();
+  const QByteArray storedPicture = fileBytes(pic);
+  ASSERT_FALSE(storedPicture.isEmpty());
+  const QByteArray before = fileBytes(path_);
+
+  MitsumoriRec = fullRecord();
+  MitsumoriRec.見積.車名 = "別の車";
+  const auto gathered = MitsumoriRec;
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  expectSaveMessage();
+  EXPECT_EQ(fileBytes(path_), before);
+  EXPECT_EQ(fileBytes(pic), storedPicture);
+  EXPECT_EQ(MitsumoriRec, gathered);
+  for (const QString& t : kSixTables) EXPECT_EQ(count(t, "MID", 9), 1) << t.toStdString();
+
+  // The stored estimate's own sheet still saves over it.
+  EXPECT_TRUE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::Stored));
+  EXPECT_EQ(onlyRow("ZQ見積", "ID", 9).value("車名"), Variant("別の車"));
+}
+
 TEST_F(SaveTest, FailedSaveKeepsTheOldPicture) {
   MitsumoriRec = fullRecord();
   const QString pic = ZQSave::GetGazouFName();
