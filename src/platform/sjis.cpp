@@ -1,6 +1,7 @@
 #include "platform/sjis.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdint>
 #include <iconv.h>
@@ -196,6 +197,9 @@ int byteLength(const QString& s) {
 }
 
 std::optional<QString> readTextFile(const QString& path) {
+  // Only a regular file: a device has no text of ours, and opening a pipe
+  // could wait for ever.
+  if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray data = f.readAll();

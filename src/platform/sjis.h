@@ -17,7 +17,8 @@ QString fromSjis(const QByteArray& bytes);
 // Number of bytes of the CP932 form of a text.
 int byteLength(const QString& s);
 
-// Reads a whole Shift-JIS text file; nullopt when it cannot be read.
+// Reads a whole Shift-JIS text file; nullopt when it cannot be read or is
+// no regular file.
 std::optional<QString> readTextFile(const QString& path);
 // Writes a text as Shift-JIS, replacing the file through a temporary file in
 // the same folder and a rename, so a failure leaves the old file whole.

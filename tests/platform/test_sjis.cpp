@@ -140,6 +140,8 @@ TEST(SjisFile, FailuresAreReported) {
   ASSERT_TRUE(dir.isValid());
   EXPECT_FALSE(sjis::readTextFile(dir.filePath("missing.txt")).has_value());
   EXPECT_FALSE(sjis::readTextFile(dir.path()).has_value());  // a folder
+  // A device or a pipe is no text file (a pipe could keep the reader waiting).
+  EXPECT_FALSE(sjis::readTextFile("/dev/null").has_value());
   EXPECT_FALSE(sjis::writeTextFile(dir.filePath("no/such/folder/x.txt"), "x"));
   EXPECT_FALSE(sjis::writeLines(dir.filePath("no/such/folder/x.txt"), {"x"}));
   EXPECT_FALSE(sjis::writeTextFile(dir.path(), "x"));  // a folder stays a folder
