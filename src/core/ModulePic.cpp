@@ -1,5 +1,6 @@
 #include "core/ModulePic.h"
 
+#include "platform/twips.h"
 #include "platform/vb.h"
 
 #include <QPainter>
@@ -14,8 +15,6 @@ int32_t PicX = 0;
 int32_t PicY = 0;
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15.0;
 
 // A whole number, halves to even, or nullopt outside 32 bits.
 std::optional<int64_t> whole(double v) {
@@ -91,8 +90,8 @@ void PictureBox::setPicture(const QImage& img) {
   update();
 }
 
-double PictureBox::pictureWidth() const { return picture_.isNull() ? 0 : picture_.width() * kTwipsPerPixel; }
-double PictureBox::pictureHeight() const { return picture_.isNull() ? 0 : picture_.height() * kTwipsPerPixel; }
+double PictureBox::pictureWidth() const { return picture_.isNull() ? 0 : picture_.width() * twips::kPerPixel; }
+double PictureBox::pictureHeight() const { return picture_.isNull() ? 0 : picture_.height() * twips::kPerPixel; }
 
 void PictureBox::clearSurface() {
   fitSurface();
@@ -104,7 +103,7 @@ void PictureBox::paintOn(const std::function<void(QPainter&)>& draw) {
   fitSurface();
   {
     QPainter p(&surface_);
-    p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+    p.scale(1.0 / twips::kPerPixel, 1.0 / twips::kPerPixel);
     draw(p);
   }
   update();

@@ -359,7 +359,7 @@ vb::Variant puf_LeftBs_var(const vb::Variant& text, const vb::Variant& count) {
 vb::Variant puf_LenBs_var(const vb::Variant& text) {
   try {
     if (text.isNull()) return position(0);
-    return position(sjis::toSjis(text.toText()).size());
+    return position(sjis::byteLength(text.toText()));
   } catch (...) {
     return vb::Variant();
   }
