@@ -9,6 +9,7 @@
 #include "printing/frmPrnZQ.h"
 #include "test_sheet_events_support.h"
 
+#include <QDir>
 #include <QTimer>
 #include <functional>
 
@@ -227,6 +228,23 @@ TEST_F(SheetEndToEnd, AFailedSaveLeavesTheDatabaseAsItWasAndOpensNoMenu) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->Text2->text(), "7");
     EXPECT_EQ(f->ImNM[2]->value(), 100000);
+  });
+}
+
+// Print data that cannot be written: the estimate stays saved, the print
+// data's message is shown, and no print menu opens over a stale file.
+TEST_F(SheetEndToEnd, PrintDataThatCannotBeWrittenOpensNoMenu) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("ZQData.vsg"));
+  runSheet([&](frmZQ2* f) {
+    typeInto(f, f->ImNM[2], "100000");
+    EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
+    EXPECT_TRUE(frmPrnZQ::openedModes().empty());
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, "印刷データの書き込みに失敗しました！(SavePrnData Err)");
+    db::Database d(zq_);
+    EXPECT_EQ(d.scalar("SELECT 見積車輌金額 FROM ZQ見積 WHERE ID = ?1", {vb::Variant(kId)}),
+              vb::Variant(100000));
+    EXPECT_TRUE(f->isVisible());
   });
 }
 
