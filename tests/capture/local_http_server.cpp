@@ -47,7 +47,10 @@ void sendAll(int fd, const char* data, size_t n) {
 
 LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
   listenFd_ = bindLoopback(port_);
-  if (::listen(listenFd_, 16) != 0) throw std::runtime_error("listen failed");
+  if (::listen(listenFd_, 16) != 0) {
+    ::close(listenFd_);  // the destructor does not run for a failed constructor
+    throw std::runtime_error("listen failed");
+  }
   thread_ = std::thread([this] { run(); });
 }
 
