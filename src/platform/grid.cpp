@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
 #include <cmath>
@@ -575,14 +574,7 @@ bool saveGrid(const GridModel& m, const QString& path) {
 
   // Escaped before encoding: a 0x5C trail byte of a double-byte character
   // is no backslash.
-  const QByteArray bytes = sjis::toSjis(out);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return sjis::writeTextFile(path, out);
 }
 
 void loadGrid(GridModel& m, const QString& path) {
