@@ -47,7 +47,8 @@ class GridModel : public QAbstractTableModel {
   // Sorts the non-fixed rows by one column, stable; row heights move with
   // their rows. Numeric compares as numbers when both texts read as numbers
   // (IsNumeric), puts numbers before texts, and compares two texts as text;
-  // otherwise every cell compares as text. Descending is the exact reverse.
+  // otherwise every cell compares as text. Descending reverses that order;
+  // rows that compare equal keep their order in both directions.
   // Views keep their current and selected rows on the same data.
   enum class SortOrder { Ascending, Descending };
   void sortRows(int col, SortOrder order, bool numeric);
