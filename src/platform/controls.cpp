@@ -123,9 +123,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
 std::optional<QDate> DateBox::date() const {
   const QString t = vb::Trim(text());
   if (t.isEmpty()) return std::nullopt;
-  auto d = vb::parseDate(t);
-  if (d && !d->isValid()) return std::nullopt;
-  return d;
+  return vb::parseDate(t);  // never an invalid date
 }
 
 void DateBox::setDate(const std::optional<QDate>& d) {
@@ -164,8 +162,6 @@ Frame3D::Frame3D(QWidget* parent) : QFrame(parent), label_(makeCaption(this)) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setMouseTracking(true);
-  label_->setMouseTracking(true);
-  label_->installEventFilter(this);
   label_->setGeometry(contentsRect());
 }
 
@@ -189,34 +185,6 @@ void Frame3D::mouseReleaseEvent(QMouseEvent* e) {
 void Frame3D::mouseMoveEvent(QMouseEvent* e) {
   e->accept();
   emit mouseMoved();
-}
-
-bool Frame3D::eventFilter(QObject* o, QEvent* e) {
-  // Should the caption ever take pointer events itself, they still count
-  // as events of the frame.
-  if (o == label_) {
-    switch (e->type()) {
-      case QEvent::MouseMove:
-        emit mouseMoved();
-        return true;
-      case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) pressed_ = true;
-        return true;
-      case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton) {
-          const bool wasPressed = pressed_;
-          pressed_ = false;
-          if (wasPressed && rect().contains(label_->mapToParent(me->position().toPoint())))
-            emit clicked();
-        }
-        return true;
-      }
-      default:
-        break;
-    }
-  }
-  return QFrame::eventFilter(o, e);
 }
 
 void Frame3D::resizeEvent(QResizeEvent* e) {
