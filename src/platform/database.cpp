@@ -58,6 +58,11 @@ sqlite3_stmt* prepareOne(sqlite3* db, const QString& sql) {
 // ---- Database ------------------------------------------------------------
 
 Database::Database(const QString& path) : path_(path) {
+  // Only an existing file: SQLite itself would open an empty name or
+  // ":memory:" as a fresh temporary database, and every write to it would
+  // vanish with the connection.
+  if (!QFileInfo(path).isFile())
+    fail(SQLITE_CANTOPEN, QStringLiteral("Cannot open database %1").arg(path), "no such file");
   const QByteArray name = path.toUtf8();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -70,8 +75,7 @@ Database::Database(const QString& path) : path_(path) {
   try {
     // A file of no bytes would pass for an empty database, and the first
     // write would turn it into one: such a file is no database of ours.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0)
+    if (QFileInfo(path).size() == 0)
       fail(SQLITE_NOTADB, QStringLiteral("Cannot open database %1").arg(path),
            "file is empty");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);

@@ -48,6 +48,10 @@ TEST_F(DbTest, OpenRefusesWhatIsNoDatabase) {
   const QString missing = dir.path() + "/missing.db";
   EXPECT_EQ(errorCode([&] { db::Database d(missing); }), SQLITE_CANTOPEN);
   EXPECT_FALSE(QFile::exists(missing)) << "opening must never create the file";
+  // Names that SQLite would take for a temporary or in-memory database: no
+  // file, so no database, rather than one that vanishes with its writes.
+  EXPECT_EQ(errorCode([&] { db::Database d(""); }), SQLITE_CANTOPEN);
+  EXPECT_EQ(errorCode([&] { db::Database d(":memory:"); }), SQLITE_CANTOPEN);
 
   struct Case {
     const char* name;
