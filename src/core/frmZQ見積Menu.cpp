@@ -3,10 +3,9 @@
 #include "core/MenuLinks.h"
 #include "core/NEN000M.h"
 #include "platform/clock.h"
-#include "platform/database.h"
+#include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
-#include "platform/vb.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -292,36 +291,11 @@ void frmZQ見積Menu::Image3_MouseMove() {
   }
 }
 
-namespace {
-
-// An error that escapes a command of the menu stops that command only: a
-// message names the procedure and the error, and the program goes on.
-void showHandlerError(const char* procedure, int number, const char* what) {
-  const QString proc = QString::fromUtf8(procedure) + QStringLiteral("_Err");
-  const QString where = number != 0 ? QStringLiteral("(ErrNo:%1 %2)").arg(number).arg(proc)
-                                    : QStringLiteral("(%1)").arg(proc);
-  ui::msgBox(QStringLiteral("処理中にエラーが発生したため、処理を中止しました！%1\n%2")
-                 .arg(where, QString::fromUtf8(what)),
-             ui::vbOKOnly + ui::vbExclamation);
-}
-
-}  // namespace
-
 void frmZQ見積Menu::ImFrame3D2_Click(int16_t Index) {
   // The forms that the tiles open load themselves here; an error in one of
   // them must not pass through the event loop, which would end the program.
   // The menu then stays open (it unloads only after a form has opened).
-  try {
-    openTile(Index);
-  } catch (const vb::Error& e) {
-    showHandlerError("ImFrame3D2_Click", e.number(), e.what());
-  } catch (const db::Error& e) {
-    showHandlerError("ImFrame3D2_Click", e.code(), e.what());
-  } catch (const std::exception& e) {
-    showHandlerError("ImFrame3D2_Click", 0, e.what());
-  } catch (...) {
-    showHandlerError("ImFrame3D2_Click", 0, "unknown error");
-  }
+  ui::guarded("ImFrame3D2_Click", [&] { openTile(Index); });
 }
 
 void frmZQ見積Menu::openTile(int16_t Index) {

@@ -19,6 +19,7 @@
 #include "platform/controls.h"
 #include "platform/database.h"
 #include "platform/forms.h"
+#include "platform/guard.h"
 #include "platform/grid.h"
 #include "platform/vb.h"
 
@@ -200,21 +201,8 @@ class ZQSheet : public forms::Form {
   // program goes on. True when the handler ran to its end.
   template <class F>
   bool guarded(const char* procedure, F&& handler) {
-    try {
-      handler();
-      return true;
-    } catch (const vb::Error& e) {
-      showHandlerError(procedure, e.number(), e.what());
-    } catch (const db::Error& e) {
-      showHandlerError(procedure, e.code(), e.what());
-    } catch (const std::exception& e) {
-      showHandlerError(procedure, 0, e.what());
-    } catch (...) {
-      showHandlerError(procedure, 0, "unknown error");
-    }
-    return false;
+    return ui::guarded(procedure, std::forward<F>(handler));
   }
-  static void showHandlerError(const char* procedure, int number, const char* what);
 
  protected:
   // Fills the lists and sets the class codes to their defaults.

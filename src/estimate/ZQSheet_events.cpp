@@ -69,15 +69,6 @@ class ComboWatch : public QObject {
 
 }  // namespace
 
-void ZQSheet::showHandlerError(const char* procedure, int number, const char* what) {
-  const QString proc = QString::fromUtf8(procedure) + QStringLiteral("_Err");
-  const QString where = number != 0 ? QStringLiteral("(ErrNo:%1 %2)").arg(number).arg(proc)
-                                    : QStringLiteral("(%1)").arg(proc);
-  ui::msgBox(QStringLiteral("処理中にエラーが発生したため、処理を中止しました！%1\n%2")
-                 .arg(where, QString::fromUtf8(what)),
-             ui::vbOKOnly + ui::vbExclamation);
-}
-
 void ZQSheet::connectEvents() {
   // Amount boxes: entry keeps the value's text, leaving reacts to a change.
   auto amounts = [this](auto& boxes, size_t count, const char* name,
