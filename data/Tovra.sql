@@ -89,3 +89,26 @@ INSERT INTO "MD_愛称" ("車名CD", "愛称") VALUES
   (7, 'ワゴンR'), (7, 'スイフト'),
   (8, 'ムーヴ'), (8, 'タント');
 -- ==== T_担当者, MD_車名, MD_愛称 (end) =======================================
+
+-- ==== T_基本設定, 自店マスター (begin) ======================================
+-- The dealer's company data. T_基本設定 is the company block of the printed
+-- estimates (the layout printer reads its first row); 自店マスター is the
+-- own-shop record of the company-settings form. Both ship empty: the form
+-- adds their one row on its first OK.
+CREATE TABLE "T_基本設定" (
+  "ID" INTEGER PRIMARY KEY,
+  "会社名" TEXT, "代表者名" TEXT, "郵便番号" TEXT, "住所1" TEXT, "住所2" TEXT,
+  "電話" TEXT, "Fax" TEXT,
+  "中古車消費税" REAL, "新車消費税" REAL, "付属品税率" REAL, "特別仕様税率" REAL,
+  "銀行名" TEXT, "支店名" TEXT, "当座普通" TEXT, "名義人" TEXT, "口座番号" TEXT
+);
+
+CREATE TABLE "自店マスター" (
+  "ID" INTEGER PRIMARY KEY,
+  "自店名" TEXT, "代表者名" TEXT, "郵便番号" TEXT, "住所1" TEXT, "住所2" TEXT,
+  "電話番号" TEXT, "FAX番号" TEXT, "取引銀行" TEXT, "口座種類" TEXT,
+  "口座番号" TEXT, "口座名義" TEXT, "銀行支店名" TEXT,
+  "陸運支局" INTEGER CHECK ("陸運支局" IS NULL OR
+                            (typeof("陸運支局") = 'integer' AND "陸運支局" BETWEEN -32768 AND 32767))
+);
+-- ==== T_基本設定, 自店マスター (end) ========================================
