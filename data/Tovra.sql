@@ -112,3 +112,19 @@ CREATE TABLE "自店マスター" (
                             (typeof("陸運支局") = 'integer' AND "陸運支局" BETWEEN -32768 AND 32767))
 );
 -- ==== T_基本設定, 自店マスター (end) ========================================
+
+-- ==== M_装備品, M_ｵﾌﾟｼｮﾝ (begin) ==========================================
+-- The name lists of the equipment editor: standard equipment and accessories
+-- in M_装備品, specifications and options in M_ｵﾌﾟｼｮﾝ. "ID" is the entry's
+-- 1-based position in its list (the editor rewrites the whole list on each
+-- save, so identifiers may have gaps); "品名" is the name. Both ship empty.
+CREATE TABLE "M_装備品" (
+  "ID" INTEGER,
+  "品名" TEXT
+);
+
+CREATE TABLE "M_ｵﾌﾟｼｮﾝ" (
+  "ID" INTEGER,
+  "品名" TEXT
+);
+-- ==== M_装備品, M_ｵﾌﾟｼｮﾝ (end) ============================================

@@ -12,7 +12,7 @@ packages=(
   fonts-ipafont
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  poppler-utils
+  poppler-utils unzip
   xvfb xauth
 )
 
