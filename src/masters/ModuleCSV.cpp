@@ -1,0 +1,56 @@
+#include "masters/ModuleCSV.h"
+
+#include "platform/msgbox.h"
+#include "platform/progdir.h"
+#include "platform/sjis.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ModuleCSV {
+
+using gridexport::Outcome;
+
+QString pf_ExtCheck(const QString& name) {
+  const qsizetype slash = name.lastIndexOf('/');
+  const qsizetype dot = name.lastIndexOf('.');
+  if (dot <= slash) return name + QStringLiteral(".txt");
+  if (name.mid(dot + 1).compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) return name;
+  return name.left(dot) + QStringLiteral(".txt");
+}
+
+Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount) {
+  const QString chosen = ui::getSaveFileName(parent, QStringLiteral("名前を付けて保存"),
+                                             progdir::path(QStringLiteral("DATA.txt")),
+                                             QStringLiteral("DATA.txt (*.txt);;ALL FILE (*)"));
+  if (chosen.isEmpty()) return gridexport::cancelled();
+  const QString name = pf_ExtCheck(chosen);
+  // Asked about the name that will be written, after its extension changed.
+  if (!gridexport::mayReplace(name)) return gridexport::cancelled();
+  if (gridexport::isReadOnly(name)) return gridexport::readOnlyFailure(name);
+
+  gridexport::Progress progress(QStringLiteral("テキストファイルへ書き出し中！"));
+  const int rows = gridexport::clampRows(grid, rowCount);
+  const int cols = gridexport::clampCols(grid, colCount);
+  const long long total = static_cast<long long>(rows) * cols;
+  QString text;
+  for (int r = 0; r < rows; ++r) {
+    text += '"';
+    for (int c = 0; c < cols; ++c) {
+      text += grid.text(r, c);
+      text += ',';
+      progress.cell(static_cast<long long>(cols) * r + c, total);
+    }
+    text += QLatin1String("\"\r\n");
+  }
+
+  QSaveFile f(name);
+  const QByteArray bytes = sjis::toSjis(text);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
+                                        .arg(name, f.errorString()));
+  progress.setStatus(QStringLiteral("終了しました！"));
+  return {gridexport::Result::Written, name, {}};
+}
+
+}  // namespace ModuleCSV
