@@ -47,6 +47,8 @@ void closeAll() {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The settings and equipment forms read Tovra.db when they open.
+    dir.createDatabase("Tovra");
     app::wireForms();
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     ModuleZQ::Main();
@@ -65,6 +67,7 @@ class MenuTest : public ::testing::Test {
   }
   static twips::Rect tw(QWidget* w) { return twips::geometry(w); }
 
+  testing_support::TempProgramDir dir;
   testing_support::MsgBoxRecorder boxes;
   frmZQ見積Menu* menu = nullptr;
 };
