@@ -13,7 +13,13 @@ void wireForms() {
   MenuLinks::Links links;
   links.browser = [] { forms::FormInstance<frmBrowser>::instance()->showModeless(); };
   links.list = [] { forms::FormInstance<frmZQ一覧表>::instance()->showModeless(); };
-  links.user = [] { forms::FormInstance<frmUser>::instance()->showModeless(); };
+  // A second request brings the open settings window forward, restored
+  // when it was minimised; it is not loaded anew.
+  links.user = [] {
+    frmUser* f = forms::FormInstance<frmUser>::instance();
+    if (f->isMinimized()) f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
+    f->showModeless();
+  };
   links.soubi = [] { forms::FormInstance<frm装備選択>::instance()->showModal(); };
   MenuLinks::set(links);
 }
