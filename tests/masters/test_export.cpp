@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,17 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
     EXPECT_TRUE(o.error.contains("読み取り専用")) << o.error.toStdString();
     EXPECT_EQ(readAll(path), "keep");
   }
+  // A cell longer than a sheet cell holds fails the workbook; the text
+  // file takes it whole.
+  grid.setText(1, 1, QString(40000, QChar('x')));
+  answer = dir.file("long.xlsx");
+  gridexport::Outcome o = xlsx();
+  EXPECT_EQ(o.result, Result::Failed);
+  EXPECT_FALSE(o.error.isEmpty());
+  answer = dir.file("long.txt");
+  EXPECT_EQ(text().result, Result::Written);
+  EXPECT_EQ(QFileInfo(answer).size(), 17 + 40007);  // the first row, then "",x…x,,"
+  ASSERT_TRUE(QFile::remove(answer));
   EXPECT_EQ(files(), QStringList({"plain", "ro.txt", "ro.xlsx"}));
   flush();
   EXPECT_EQ(gagesShown(), 0);
