@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -52,6 +54,54 @@ const Column kItemColumns[9] = {{"削除", 800, false},   {"品目名称", 2500,
                                 {"単価", 1200, false},   {"税区分", 800, false},
                                 {"原価", 1500, false},   {"摘要", 2500, true},
                                 {"ID", 6, false}};
+
+// The item grid's cell types: column 0 a check box ("True" when ticked,
+// toggled by a click or the space bar), the amount columns shown through
+// "##,###,###".
+class ItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  static bool isCheckColumn(const QModelIndex& i) { return i.column() == 0; }
+  static bool isAmountColumn(const QModelIndex& i) {
+    return i.column() == 4 || i.column() == 6 || i.column() == 7;
+  }
+
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (isCheckColumn(i)) {
+      o->features |= QStyleOptionViewItem::HasCheckIndicator;
+      o->checkState = i.data().toString() == QLatin1String("True") ? Qt::Checked : Qt::Unchecked;
+      o->text.clear();
+    } else if (isAmountColumn(i)) {
+      const QString t = i.data().toString();
+      if (vb::IsNumeric(t)) o->text = vb::Format(vb::Val(t), QStringLiteral("##,###,###"));
+      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                        const QModelIndex& i) const override {
+    if (isCheckColumn(i)) return nullptr;  // ticked, not typed
+    return QStyledItemDelegate::createEditor(parent, o, i);
+  }
+
+  bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o,
+                   const QModelIndex& i) override {
+    if (isCheckColumn(i) && (i.flags() & Qt::ItemIsEditable)) {
+      const bool click = e->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+      const bool space = e->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+      if (click || space) {
+        const bool on = i.data().toString() == QLatin1String("True");
+        m->setData(i, on ? QStringLiteral("False") : QStringLiteral("True"), Qt::EditRole);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::editorEvent(e, m, o, i);
+  }
+};
 
 }  // namespace
 
@@ -96,6 +146,7 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   vsF->setSelectRows(false);
   twips::place(vsF, 90, 120, 10260, 4860);
   vsF->installEventFilter(this);
+  vsF->setItemDelegate(new ItemDelegate(vsF));
 
   Frame3 = new ctl::Frame3D(this);
   Frame3->setObjectName("Frame3");

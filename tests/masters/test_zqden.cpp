@@ -132,6 +132,13 @@ TEST_F(ZqdenTest, ItemGridInputMethodByColumnAndDownKeyAppend) {
     EXPECT_EQ(f->ImeCtl.isOpen(), on[c]) << c;
     EXPECT_EQ(ime::modeOf(f->vsF), on[c] ? "on" : "off") << c;
   }
+  // The delete column is a check box: a click ticks it, a second clears it.
+  const QPoint box = f->vsF->visualRect(f->vsF->model()->index(1, 0)).center();
+  QTest::mouseClick(f->vsF->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(f->vsF->text(1, 0), "True");
+  QTest::mouseClick(f->vsF->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(f->vsF->text(1, 0), "False");
+
   f->vsF->setCurrent(1, 1);
   QTest::keyClick(f->vsF, Qt::Key_Down);
   EXPECT_EQ(f->vsF->rows(), 3);
