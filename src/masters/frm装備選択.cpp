@@ -121,27 +121,26 @@ void frm装備選択::fillGrid(int index) {
   m->setFixedCols(1);
   m->setText(0, 0, QStringLiteral("No"));
   m->setText(0, 1, QString::fromUtf8(kLists[index].heading));
-  try {
-    db::Database d(progdir::path("Tovra.db"));
-    db::Statement st = d.prepare(QString::fromUtf8(kLists[index].select));
-    int i = 1;
-    while (st.step()) {
-      const vb::Variant name = st.value(QStringLiteral("品名"));
-      if (name.isNull()) continue;
-      if (i > m->rows() - 1) m->setRows(i + 1);
-      m->setText(i, 0, QString::number(i));
-      m->setText(i, 1, vb::Trim(name.toText()));
-      ++i;
+  // The layout is set whatever the read gives; the rows read so far stay.
+  struct Finish {
+    grid::Grid* g;
+    ~Finish() {
+      g->model()->setRedraw(true);
+      g->setColWidth(0, 600);
+      g->setColWidth(1, 2000);
     }
-  } catch (...) {
-    m->setRedraw(true);
-    vsF[index]->setColWidth(0, 600);
-    vsF[index]->setColWidth(1, 2000);
-    throw;
+  } finish{vsF[index]};
+  db::Database d(progdir::path("Tovra.db"));
+  db::Statement st = d.prepare(QString::fromUtf8(kLists[index].select));
+  int i = 1;
+  while (st.step()) {
+    const vb::Variant name = st.value(QStringLiteral("品名"));
+    if (name.isNull()) continue;
+    if (i > m->rows() - 1) m->setRows(i + 1);
+    m->setText(i, 0, QString::number(i));
+    m->setText(i, 1, vb::Trim(name.toText()));
+    ++i;
   }
-  m->setRedraw(true);
-  vsF[index]->setColWidth(0, 600);
-  vsF[index]->setColWidth(1, 2000);
 }
 
 std::vector<frm装備選択::Entry> frm装備選択::entriesToSave(const grid::GridModel& g,
