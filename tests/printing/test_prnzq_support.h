@@ -3,6 +3,7 @@
 // from the shipped schema files, and the opening of a layout printer.
 #pragma once
 
+#include "test_render_support.h"
 #include "test_support.h"
 
 #include "estimate/PrnData.h"
@@ -16,47 +17,25 @@
 
 namespace prnzq_test {
 
-// Values of the sample estimate's print data (item number, value).
-inline const std::vector<std::pair<int, QString>>& sampleValues() {
-  static const std::vector<std::pair<int, QString>> v = {
-      {2, QStringLiteral("00042")},  {10, QStringLiteral("2026")},
-      {11, QStringLiteral("12")},    {12, QStringLiteral("14")},
-      {43, QStringLiteral("1234567")}, {133, QStringLiteral("見本太郎")},
-      {170, QStringLiteral("サンプルカー")}};
-  return v;
-}
-
 // A program folder with ZQdataM.db, ZQdata.db and Tovra.db from data/*.sql,
-// the company row of 株式会社サンプル商会 and ZQData.vsg of a sample estimate.
+// the company row of 株式会社サンプル商会 and ZQData.vsg of the sample estimate
+// (number 12, created 2026/12/14).
 class PrinterFiles {
  public:
   explicit PrinterFiles(bool company = true) {
-    for (const char* name : {"ZQdataM", "ZQdata", "Tovra"})
-      dir.createDatabase(QString::fromUtf8(name));
-    writePrintData();
-    if (company) {
-      db::Database tovra(dir.file(QStringLiteral("Tovra.db")));
-      tovra.exec(QStringLiteral(
-                     "INSERT INTO T_基本設定 (会社名, 郵便番号, 住所1, 電話, Fax) VALUES (?1, ?2, ?3, ?4, ?5)"),
-                 {vb::Variant(QStringLiteral("株式会社サンプル商会")),
-                  vb::Variant(QStringLiteral("000-0000")),
-                  vb::Variant(QStringLiteral("東京都○○区")), vb::Variant(QStringLiteral("00-0000-0000")),
-                  vb::Variant(QString())});
-    }
-  }
-
-  // Writes ZQData.vsg: the print-data titles and the sample values.
-  void writePrintData() {
+    dir.createDatabase(QStringLiteral("ZQdataM"));
+    dir.createDatabase(QStringLiteral("ZQdata"));
+    const QString tovra = dir.createDatabase(QStringLiteral("Tovra"));
+    if (company) print_test::writeCompany(tovra);
     grid::GridModel g;
-    PrnData::SetPrnTitle(g);
-    for (const auto& [item, value] : sampleValues()) g.setText(1, item, value);
-    ASSERT_TRUE(grid::saveGrid(g, dir.file(QStringLiteral("ZQData.vsg"))));
+    print_test::samplePrintData(g, 12);
+    EXPECT_TRUE(grid::saveGrid(g, dir.file(QStringLiteral("ZQData.vsg"))));
   }
 
   QString layoutDb(int16_t mode) const {
     return dir.file(mode == 0 ? QStringLiteral("ZQdataM.db") : QStringLiteral("ZQdata.db"));
   }
-  QByteArray bytes(const QString& path) const {
+  static QByteArray bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
