@@ -144,3 +144,26 @@ TEST_F(PrnMenuTest, EndButtonClosesTheMenuWithoutPrinting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy whose layout database is missing: one message naming it, no layout
+// printer, and the menu stays usable for the other copy.
+TEST_F(PrnMenuTest, ACopyThatCannotOpenLeavesTheMenuUsable) {
+  ASSERT_TRUE(QFile::remove(files.layoutDb(1)));
+  QPointer<frmPrnMenu> menu = forms::FormInstance<frmPrnMenu>::instance();
+  ShowWatch watch(menu);
+  bool stillOpen = false;
+  runMenu([&](frmPrnMenu* m) {
+    QTest::mouseClick(m->Command1, Qt::LeftButton);
+    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    stillOpen = m->isVisible() && !m->isUnloaded();
+    QTest::mouseClick(m->Command3, Qt::LeftButton);
+  });
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_TRUE(boxes.calls[0].text.contains("ZQdata.db")) << boxes.calls[0].text.toStdString();
+  EXPECT_EQ(watch.opened, (std::vector<std::pair<int16_t, QString>>{{0, "ZQお見積書"}}));
+  EXPECT_TRUE(stillOpen);
+}
+
+}  // namespace

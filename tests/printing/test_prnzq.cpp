@@ -562,4 +562,41 @@ TEST_F(PrnZQTest, TitleOptionCancelAndUnwritableFolder) {
   EXPECT_TRUE(f->isVisible());
 }
 
+// Bad input that reaches the form: a kind beyond its range stops the
+// preview with its message; an empty printer name prints nothing; a name
+// that matches no printer prints on the current printer; "印刷設定" shows
+// the printer dialog.
+TEST_F(PrnZQTest, BadInputAtTheForm) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  typeCell(f->vsFGrid, 2, 6, "99999");
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "エラーが発生しました！\r\n数値・コマンドを確認してください！！");
+  EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+  EXPECT_TRUE(f->isVisible());
+
+  print_test::DialogAnswers answers(files.dir.file("nomatch.pdf"));
+  boxes.calls.clear();
+  f->TextPRNNM->setEditText("");
+  f->Command2->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
+  EXPECT_TRUE(answers.calls.empty());
+
+  // Letter case counts: "pdf" is no printer, and the current one prints.
+  f->Command8->click();
+  f->vsFGrid->model()->setText(2, 6, "6");
+  boxes.calls.clear();
+  f->TextPRNNM->setEditText("pdf");
+  f->Command2->click();
+  if (ModulePrnter::IsPdfPrinter()) {
+    EXPECT_EQ(answers.calls.size(), 1u);
+    EXPECT_TRUE(QFile::exists(files.dir.file("nomatch.pdf")));
+  }
+  EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
+
+  f->Command6->click();
+  EXPECT_EQ(answers.printerDialogs, 1);
+}
+
 }  // namespace
