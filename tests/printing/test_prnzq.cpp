@@ -402,6 +402,47 @@ TEST_F(PrnZQTest, SortOrdersByTheColumnsType) {
   EXPECT_EQ(g->text(1, 1), before);
 }
 
+// "書式設定" shows the designer and "消す" hides it; a click on the preview
+// sends it behind the page, a click on its tabs brings it back. An edit
+// redraws the preview once the row has a kind; a row without one does not.
+TEST_F(PrnZQTest, DesignModeAndRedrawAfterAnEdit) {
+  frmPrnZQ* f = open(0, false);
+  ASSERT_NE(f, nullptr);
+  const auto inFront = [f] {
+    const auto kids = f->children();
+    return kids.indexOf(f->SSTab1) > kids.indexOf(f->Picture1);
+  };
+  f->Command7->click();
+  EXPECT_TRUE(f->SSTab1->isVisible());
+  EXPECT_TRUE(inFront());
+  QTest::mouseClick(f->picMain, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(inFront());
+  emit f->SSTab1->tabBarClicked(1);
+  EXPECT_TRUE(inFront());
+
+  f->SSTab1->setCurrentIndex(1);
+  grid::Grid* g = f->vsFGrid;
+  int titleRow = -1;
+  for (int r = 1; r < g->rows() && titleRow < 0; ++r)
+    if (g->text(r, 6) == "1" && g->text(r, 0) == "True") titleRow = r;
+  ASSERT_GT(titleRow, 0);
+  const QImage before = f->previewImage();
+  typeCell(g, titleRow, 5, "別の文字");
+  EXPECT_NE(f->previewImage(), before);
+
+  // A new row without a kind: no redraw.
+  g->setCurrent(titleRow, 1);
+  f->Command1->click();
+  const QImage unchanged = f->previewImage();
+  typeCell(g, titleRow, 5, "まだ種類なし");
+  EXPECT_EQ(f->previewImage().cacheKey(), unchanged.cacheKey());
+
+  f->SSTab1->setCurrentIndex(2);
+  f->Command8->click();
+  EXPECT_FALSE(f->SSTab1->isVisible());
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
 // ------------------------------------------------------- normal state
 
 // A zoom choice scales the preview and brings back the stored layout.
