@@ -122,6 +122,8 @@ void frmPrnZQ::buildControls() {
   ImFrame3D1 = new ctl::Frame3D(this);
   ImFrame3D1->setObjectName(QStringLiteral("ImFrame3D1"));
   ImFrame3D1->setCaption(QStringLiteral("表示倍率"));
+  ImFrame3D1->captionLabel()->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  ImFrame3D1->captionLabel()->setContentsMargins(0, 4, 0, 0);
   at(ImFrame3D1, 600, 8, 210, 60);
   // A list to choose from: typing chooses nothing.
   Combo1 = new QComboBox(ImFrame3D1);
