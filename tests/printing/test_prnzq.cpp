@@ -5,6 +5,7 @@
 #include "printing/LayoutModel.h"
 #include "printing/ModulePrnter.h"
 #include "printing/frmPrnZQ_widgets.h"
+#include "platform/twips.h"
 #include "test_prnzq_support.h"
 
 #include <QApplication>
@@ -638,6 +639,34 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
 
   f->Command6->click();
   EXPECT_EQ(answers.printerDialogs, 1);
+}
+
+// The scroll bars move the page; the (hidden) font button gives the page
+// and the printer the chosen font's name, and Cancel in its dialog changes
+// nothing.
+TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
+  frmPrnZQ* f = open(0, false);
+  ASSERT_NE(f, nullptr);
+  const ModulePrnter::PreviewSize page = ModulePrnter::puf_PreviewSize(0.7);
+  EXPECT_NEAR(f->XSLBar->maximum(), page.width, 1);
+  EXPECT_NEAR(f->YSLBar->maximum(), page.height, 1);
+  f->YSLBar->setValue(3000);
+  EXPECT_EQ(twips::top(f->picMain), -3000);
+  f->XSLBar->setValue(150);
+  EXPECT_EQ(twips::left(f->picMain), -150);
+
+  const QString drawFont = ModulePrnter::DrawFontName();
+  const QString pageFont = f->picMain->font().family();
+  print_test::DialogAnswers answers;
+  f->Command5->click();  // cancelled
+  EXPECT_EQ(ModulePrnter::DrawFontName(), drawFont);
+  EXPECT_EQ(f->picMain->font().family(), pageFont);
+  answers.font = QFont(QStringLiteral("IPAGothic"), 12);
+  f->Command5->click();
+  EXPECT_EQ(f->picMain->font().family(), "IPAGothic");
+  EXPECT_EQ(ModulePrnter::DrawFontName(), "IPAGothic");
+  ModulePrnter::SetDrawFontName(drawFont);
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 }  // namespace
