@@ -150,7 +150,9 @@ bool SelectPrinter(const QString& name) {
 
 void SetPrinter(std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
-  currentName() = printer->printerName().isEmpty() ? kPdfPrinterName : printer->printerName();
+  // Named as the system names it; a printer made in code is no entry of the
+  // list, so choosing "PDF" afterwards makes the PDF entry afresh.
+  currentName() = printer->printerName();
   currentPrinter() = std::move(printer);
 }
 

@@ -217,7 +217,9 @@ TEST_F(LayoutDbTest, Header) {
   EXPECT_EQ(h->mUE, "-2");
   EXPECT_EQ(h->MLeft, "5");
 
-  d.exec("INSERT INTO DATA基本 (DID, NM) VALUES (7, '  二番目  ')");
+  d.exec("INSERT INTO DATA基本 (DID, NM, PrnNM) VALUES (7, '  二番目  ', ' PDF ')");
+  EXPECT_EQ(db->loadHeader(7)->NM, "二番目");
+  EXPECT_EQ(db->loadHeader(7)->PrnNM, "PDF");
   const auto names = db->shosikiNames();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1].name, "二番目");

@@ -151,6 +151,18 @@ TEST_F(LayoutPrintTest, OneSheetPerDataRowOnA4Portrait) {
   EXPECT_EQ(ModulePrnter::PrnSettei.Orientation, ModulePrnter::kPortrait);
 }
 
+// Print data with no data row prints one sheet with the title alone.
+TEST_F(LayoutPrintTest, NoDataRowPrintsTheTitleAlone) {
+  data.setRows(1);
+  const QString pdf = dir.file("title.pdf");
+  DialogAnswers answers(pdf);
+  ASSERT_EQ(LayoutPrint::Print(job), Result::Printed);
+  EXPECT_EQ(pdfPageCount(pdf), 1);
+  const auto words = pdfWords(pdf);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].text, "ZQお見積書");
+}
+
 // A printer that refuses A4 shows the paper message and prints nothing.
 TEST_F(LayoutPrintTest, RefusedPaperPrintsNothing) {
   ModulePrnter::SetPrinter(std::make_unique<NoPaperPrinter>());
