@@ -169,6 +169,13 @@ TEST_F(PrnZQTest, MissingOrDamagedFilesStopTheFormWithOneMessage) {
       {"layout database damaged", write("ZQdataM.db", QByteArray(4096, 'x')), "ZQdataM.db"},
       {"no item table", drop("ZQdataM.db", "印刷設定"), "印刷設定"},
       {"no header table", drop("ZQdataM.db", "DATA基本"), "DATA基本"},
+      {"item table without its columns",
+       [](PrinterFiles& p) {
+         db::Database d(p.layoutDb(0));
+         d.exec("DROP TABLE \"印刷設定\"");
+         d.exec("CREATE TABLE \"印刷設定\" (x TEXT)");
+       },
+       "印刷設定"},
       {"no print data", remove("ZQData.vsg"), "ZQData.vsg"},
       {"print data of another format", write("ZQData.vsg", "見積\t1\r\n"), "ZQData.vsg"},
       {"no company database", remove("Tovra.db"), "Tovra.db"},
@@ -185,6 +192,13 @@ TEST_F(PrnZQTest, MissingOrDamagedFilesStopTheFormWithOneMessage) {
     EXPECT_TRUE(rec.calls[0].text.contains(QString::fromUtf8(c.named))) << rec.calls[0].text.toStdString();
     EXPECT_EQ(rec.calls[0].icon, ui::vbExclamation);
   }
+}
+
+// A copy other than 0 and 1 opens no database and no form.
+TEST_F(PrnZQTest, UnknownCopyDoesNotOpen) {
+  EXPECT_TRUE(openPrinter(2).isNull());
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "印刷する控えの指定が正しくありません。");
 }
 
 TEST_F(PrnZQTest, NoCompanyRowIsNoError) {
