@@ -24,7 +24,8 @@ class SheetEndToEnd : public SheetFixture {
     SheetFixture::SetUp();
     picture_ = dir_.file("ZQ1234000056.Jpg");
     writeStoredEstimate(zq_, QStringLiteral("東京"), picture_);
-    frmPrnZQ::openedModes().clear();
+    dir_.createDatabase("ZQdataM");
+    dir_.createDatabase("ZQdata");
   }
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
@@ -100,12 +101,19 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     expectTotalsAgree(f);
 
     // Print (save); the menu prints the customer copy and is closed.
-    const bool menu = pressSave(f, [](frmPrnMenu* m) {
+    std::vector<int16_t> printed;  // the copies the layout printer opened for
+    const bool menu = pressSave(f, [&printed](frmPrnMenu* m) {
+      QTimer::singleShot(0, [&printed] {
+        if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
+          printed.push_back(p->OpMode);
+          QTest::mouseClick(p->Command3, Qt::LeftButton);
+        }
+      });
       QTest::mouseClick(m->Command2, Qt::LeftButton);
       QTest::mouseClick(m->Command3, Qt::LeftButton);
     });
     EXPECT_TRUE(menu);
-    EXPECT_EQ(frmPrnZQ::openedModes(), std::vector<int16_t>{0});
+    EXPECT_EQ(printed, std::vector<int16_t>{0});
     EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::exists());
     EXPECT_TRUE(boxes_.calls.empty());
 
@@ -217,7 +225,6 @@ TEST_F(SheetEndToEnd, AFailedSaveLeavesTheDatabaseAsItWasAndOpensNoMenu) {
 
     const bool menu = pressSave(f, [](frmPrnMenu*) {});
     EXPECT_FALSE(menu);
-    EXPECT_TRUE(frmPrnZQ::openedModes().empty());
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
     EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
@@ -238,7 +245,6 @@ TEST_F(SheetEndToEnd, PrintDataThatCannotBeWrittenOpensNoMenu) {
   runSheet([&](frmZQ2* f) {
     typeInto(f, f->ImNM[2], "100000");
     EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
-    EXPECT_TRUE(frmPrnZQ::openedModes().empty());
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, "印刷データの書き込みに失敗しました！(SavePrnData Err)");
     db::Database d(zq_);

@@ -3,6 +3,7 @@
 // ends the menu.
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
+#include "test_prnzq_support.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -13,14 +14,16 @@
 
 namespace {
 
-// Watches the layout printer's windows as they are shown: how many other
-// layout printers are visible at that moment, and whether the menu is
-// still open beneath.
+// Watches the layout printer's windows as they are shown: the copy each was
+// opened for (its OpMode and title), how many other layout printers are
+// visible at that moment, and whether the menu is still open beneath. Each
+// layout printer is closed with its "戻る" button once its loop runs.
 class ShowWatch : public QObject {
  public:
   explicit ShowWatch(QPointer<frmPrnMenu> menu) : menu_(menu) { qApp->installEventFilter(this); }
   ~ShowWatch() override { qApp->removeEventFilter(this); }
   int shown = 0;
+  std::vector<std::pair<int16_t, QString>> opened;
   int othersVisible = 0;
   int menuMissing = 0;
   int notModal = 0;
@@ -30,6 +33,11 @@ class ShowWatch : public QObject {
     if (e->type() == QEvent::Show) {
       if (auto* f = qobject_cast<frmPrnZQ*>(o)) {
         ++shown;
+        opened.push_back({f->OpMode, f->m_Title});
+        QPointer<frmPrnZQ> p(f);
+        QTimer::singleShot(0, f, [p] {
+          if (p) p->Command3->click();
+        });
         for (QWidget* w : QApplication::topLevelWidgets())
           if (w != f && qobject_cast<frmPrnZQ*>(w) && w->isVisible()) ++othersVisible;
         if (!menu_ || !menu_->isVisible()) ++menuMissing;
@@ -45,7 +53,8 @@ class ShowWatch : public QObject {
 
 class PrnMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override { frmPrnZQ::openedModes().clear(); }
+  prnzq_test::PrinterFiles files;
+  testing_support::MsgBoxRecorder boxes;
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -91,7 +100,7 @@ TEST_F(PrnMenuTest, CaptionsAndButtons) {
 TEST_F(PrnMenuTest, ButtonsOpenTheLayoutPrinterInOrderAndTheMenuStays) {
   QPointer<frmPrnMenu> menu = forms::FormInstance<frmPrnMenu>::instance();
   ShowWatch watch(menu);
-  std::vector<std::vector<int16_t>> afterEach;
+  std::vector<size_t> afterEach;
   bool stillOpen = true;
   runMenu([&](frmPrnMenu* m) {
     const std::pair<QPushButton*, const char*> clicks[] = {
@@ -99,18 +108,19 @@ TEST_F(PrnMenuTest, ButtonsOpenTheLayoutPrinterInOrderAndTheMenuStays) {
         {m->Command4, "both"}};
     for (const auto& [button, what] : clicks) {
       QTest::mouseClick(button, Qt::LeftButton);
-      afterEach.push_back(frmPrnZQ::openedModes());
+      afterEach.push_back(watch.opened.size());
       stillOpen = stillOpen && m->isVisible() && !m->isUnloaded();
     }
     QTest::mouseClick(m->Command3, Qt::LeftButton);
   });
 
-  ASSERT_EQ(afterEach.size(), 4u);
-  EXPECT_EQ(afterEach[0], (std::vector<int16_t>{0}));
-  EXPECT_EQ(afterEach[1], (std::vector<int16_t>{0, 1}));
-  EXPECT_EQ(afterEach[2], (std::vector<int16_t>{0, 1, 1}));
+  // Each click has returned once its layout printers were closed.
+  EXPECT_EQ(afterEach, (std::vector<size_t>{1, 2, 3, 5}));
+  const QString customer = QStringLiteral("ZQお見積書"), office = QStringLiteral("ZQ見積(控)");
   // Both copies: the customer copy first, then the office copy.
-  EXPECT_EQ(afterEach[3], (std::vector<int16_t>{0, 1, 1, 0, 1}));
+  EXPECT_EQ(watch.opened, (std::vector<std::pair<int16_t, QString>>{
+                              {0, customer}, {1, office}, {1, office}, {0, customer}, {1, office}}));
+  EXPECT_TRUE(boxes.calls.empty());
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(watch.shown, 5);
   EXPECT_EQ(watch.othersVisible, 0);  // the office copy opens after the other has closed
@@ -120,15 +130,40 @@ TEST_F(PrnMenuTest, ButtonsOpenTheLayoutPrinterInOrderAndTheMenuStays) {
 }
 
 TEST_F(PrnMenuTest, CloseBoxClosesTheMenuWithoutPrinting) {
+  ShowWatch watch(forms::FormInstance<frmPrnMenu>::instance());
   runMenu([](frmPrnMenu* m) { m->close(); });
-  EXPECT_TRUE(frmPrnZQ::openedModes().empty());
+  EXPECT_EQ(watch.shown, 0);
   EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::isLoaded());
 }
 
 TEST_F(PrnMenuTest, EndButtonClosesTheMenuWithoutPrinting) {
+  ShowWatch watch(forms::FormInstance<frmPrnMenu>::instance());
   runMenu([](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); });
-  EXPECT_TRUE(frmPrnZQ::openedModes().empty());
+  EXPECT_EQ(watch.shown, 0);
   EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::isLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+// A copy whose layout database is missing: one message naming it, no layout
+// printer, and the menu stays usable for the other copy.
+TEST_F(PrnMenuTest, ACopyThatCannotOpenLeavesTheMenuUsable) {
+  ASSERT_TRUE(QFile::remove(files.layoutDb(1)));
+  QPointer<frmPrnMenu> menu = forms::FormInstance<frmPrnMenu>::instance();
+  ShowWatch watch(menu);
+  bool stillOpen = false;
+  runMenu([&](frmPrnMenu* m) {
+    QTest::mouseClick(m->Command1, Qt::LeftButton);
+    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    stillOpen = m->isVisible() && !m->isUnloaded();
+    QTest::mouseClick(m->Command3, Qt::LeftButton);
+  });
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_TRUE(boxes.calls[0].text.contains("ZQdata.db")) << boxes.calls[0].text.toStdString();
+  EXPECT_EQ(watch.opened, (std::vector<std::pair<int16_t, QString>>{{0, "ZQお見積書"}}));
+  EXPECT_TRUE(stillOpen);
 }
 
 }  // namespace

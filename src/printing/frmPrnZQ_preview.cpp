@@ -1,0 +1,105 @@
+// The layout printer's preview page, paper mode, printer choice, font and
+// printing: the form hands its grids and boxes to the renderer and to the
+// printing run.
+#include "printing/frmPrnZQ.h"
+
+#include "printing/Fontcom.h"
+#include "printing/LayoutPrint.h"
+#include "printing/LayoutRender.h"
+#include "printing/ModulePrnter.h"
+#include "printing/frmPrnZQ_widgets.h"
+#include "platform/twips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A scroll bar's maximum from a page measure in twips (wide: a page at any
+// zoom fits).
+int scrollMax(double twipsValue) {
+  return std::max(0, static_cast<int>(std::lround(twipsValue)));
+}
+
+}  // namespace
+
+const QImage& frmPrnZQ::previewImage() const { return picMain->image(); }
+
+void frmPrnZQ::fillPrinterList() {
+  TextPRNNM->clear();
+  TextPRNNM->addItems(ModulePrnter::PrinterNames());
+  TextPRNNM->setCurrentIndex(-1);
+  TextPRNNM->setEditText(QString());
+}
+
+// Sizes the preview page to the current printer's page at the zoom.
+void frmPrnZQ::sizePreview() {
+  pageTwips_ = ModulePrnter::puf_PreviewSize(m_Zoom);
+  placePreview();
+}
+
+void frmPrnZQ::placePreview() {
+  twips::place(picMain, 100, 0, pageTwips_.width, pageTwips_.height);
+  XSLBar->setMaximum(scrollMax(pageTwips_.width));
+  YSLBar->setMaximum(scrollMax(pageTwips_.height));
+}
+
+LayoutModel::UserItems frmPrnZQ::userItems() const {
+  return LayoutModel::userItemsFromGrid(*FGridKO->model());
+}
+
+void frmPrnZQ::pf_PreviewDraw() {
+  const LayoutModel::Layout items = LayoutModel::layoutFromGrid(*vsFGrid->model());
+  const LayoutModel::UserItems user = userItems();
+  LayoutRender::PageSource src;
+  src.items = &items;
+  src.data = FGrid->model();
+  src.dataRow = 1;
+  src.user = &user;
+  src.title = m_Title;
+  // The renderer shows its own message for an item it cannot draw and
+  // keeps what it drew up to there.
+  picMain->setImage(LayoutRender::PreviewImage(src, m_Zoom, pageTwips_));
+}
+
+void frmPrnZQ::pf_YoushiSet(int16_t mode) {
+  picMain->clear();
+  pageTwips_ = LayoutRender::pf_YoushiSet(mode, m_Zoom);
+  placePreview();
+  pf_GridSettei();
+  pf_InsatuSetteiLoad();
+  pf_PreviewDraw();
+}
+
+void frmPrnZQ::Command2_Click() {
+  guarded("Command2_Click", [&] {
+    const LayoutModel::Layout items = LayoutModel::layoutFromGrid(*vsFGrid->model());
+    const LayoutModel::UserItems user = userItems();
+    LayoutPrint::PrintJob job;
+    job.printerName = TextPRNNM->currentText();
+    job.marginTop = Text1[0]->text();
+    job.marginLeft = Text1[1]->text();
+    job.noTitle = m_NoTitle;
+    job.title = m_Title;
+    job.items = &items;
+    job.data = FGrid->model();
+    job.user = &user;
+    job.pdfName = LayoutPrint::pdfNameFor(m_Title, *FGrid->model());
+    LayoutPrint::Print(job, this);
+  });
+}
+
+void frmPrnZQ::Command6_Click() {
+  guarded("Command6_Click", [&] { ModulePrnter::puf_PrinterDialog(this); });
+}
+
+void frmPrnZQ::Command5_Click() {
+  guarded("Command5_Click", [&] {
+    // Cancel in the dialog changes nothing.
+    if (!Fontcom::puf_FontDialog(this, picMain, 0)) return;
+    Fontcom::puf_GetFont(nullptr, Fontcom::PrnFontCur);
+    Fontcom::PrnFontNew = Fontcom::PrnFontCur;
+    Fontcom::PrnFontNew.Name = picMain->font().family();
+    Fontcom::puf_SetFont(nullptr, Fontcom::PrnFontNew);
+  });
+}

@@ -1,0 +1,66 @@
+// Shared by the layout printer's tests: a program folder holding the two
+// layout databases, the company database and a print-data file, all built
+// from the shipped schema files, and the opening of a layout printer.
+#pragma once
+
+#include "test_render_support.h"
+#include "test_support.h"
+
+#include "estimate/PrnData.h"
+#include "printing/frmPrnZQ.h"
+#include "platform/grid.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace prnzq_test {
+
+// A program folder with ZQdataM.db, ZQdata.db and Tovra.db from data/*.sql,
+// the company row of 株式会社サンプル商会 and ZQData.vsg of the sample estimate
+// (number 12, created 2026/12/14).
+class PrinterFiles {
+ public:
+  explicit PrinterFiles(bool company = true) {
+    dir.createDatabase(QStringLiteral("ZQdataM"));
+    dir.createDatabase(QStringLiteral("ZQdata"));
+    const QString tovra = dir.createDatabase(QStringLiteral("Tovra"));
+    if (company) print_test::writeCompany(tovra);
+    grid::GridModel g;
+    print_test::samplePrintData(g, 12);
+    EXPECT_TRUE(grid::saveGrid(g, dir.file(QStringLiteral("ZQData.vsg"))));
+  }
+
+  QString layoutDb(int16_t mode) const {
+    return dir.file(mode == 0 ? QStringLiteral("ZQdataM.db") : QStringLiteral("ZQdata.db"));
+  }
+  static QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  testing_support::TempProgramDir dir;
+};
+
+// A layout printer for the copy, loaded as the print menu's modal show
+// loads it, but not shown. Null when the form gave up while loading.
+inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
+  auto* f = new frmPrnZQ();
+  f->OpMode = mode;
+  f->load();
+  QPointer<frmPrnZQ> p(f);
+  if (f->isUnloaded()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return nullptr;
+  }
+  return p;
+}
+
+// Closes a layout printer through its "戻る" button and lets it go.
+inline void closePrinter(QPointer<frmPrnZQ>& f) {
+  if (f) f->Command3->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace prnzq_test
