@@ -99,6 +99,21 @@ void BM_SaveNew(benchmark::State& state) {
       state.range(1) ? static_cast<double>(QFileInfo(ZQSave::GetGazouFName()).size()) : 0;
 }
 
+// The picture file alone (SaveGazou): written as a bitmap, synced, and
+// renamed over the one of the previous iteration.
+void BM_SavePicture(benchmark::State& state) {
+  store(1000);  // a program folder
+  failOnMessages(state);
+  ModuleZQ::puf_ClearZQData();
+  ModuleZQ::MitsumoriRec.見積.第回 = QStringLiteral("512");
+  ModuleZQ::MitsumoriRec.見積.出品NO = QStringLiteral("123");
+  const QImage& pic = photoLikePicture();
+  for (auto _ : state) {
+    if (!ZQSave::SaveGazou(pic)) state.SkipWithError("picture not written");
+  }
+  state.counters["picture_bytes"] = static_cast<double>(QFileInfo(ZQSave::GetGazouFName()).size());
+}
+
 void BM_PrintData(benchmark::State& state) {
   Store& s = store(static_cast<int>(state.range(0)));
   failOnMessages(state);
@@ -134,6 +149,7 @@ BENCHMARK(BM_SaveNew)
     ->ArgsProduct({{1000, 100000}, {0, 1}})
     ->ArgNames({"estimates", "picture"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrintData) ZQ_SIZES;
 BENCHMARK(BM_OpenSavePrint) ZQ_SIZES;
 
