@@ -1,9 +1,10 @@
 // Opening, saving and printing one estimate in an estimate database of
 // 1,000 and of 100,000 stored estimates: the load (puf_LoadZQData), the save
 // in one transaction (puf_SaveZQ, for a stored estimate and for a new one
-// with its picture), and the print-data file (SetPrnTitle + SavePrnData).
-// Each is bound to index lookups and one estimate's rows, so the larger
-// database should cost at most about twice the smaller.
+// without and with a photo-like picture of 1024 x 768), and the print-data
+// file (SetPrnTitle + SavePrnData). Each is bound to index lookups and one
+// estimate's rows, so the larger database should cost at most about twice
+// the smaller; the picture should add at most 15 ms to a save.
 #include "bench_support.h"
 #include "core/ModuleZQ.h"
 #include "estimate/PrnData.h"
@@ -11,7 +12,9 @@
 #include "estimate/ZQSave.h"
 #include "platform/grid.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -56,20 +59,59 @@ void BM_SaveStored(benchmark::State& state) {
   }
 }
 
-// Saving a new estimate with its picture (written and renamed into place),
-// each under the next free number, as the new-estimate sheet does.
-void BM_SaveNewWithPicture(benchmark::State& state) {
+// A captured lot picture as a photo is: 1024 x 768, smooth shading with
+// edges and fine noise, so that no encoder finds it cheap (one colour would
+// flatter any of them). The same picture every run.
+const QImage& photoLikePicture() {
+  static const QImage img = [] {
+    QImage p(1024, 768, QImage::Format_RGB32);
+    QRandomGenerator noise(20050507);
+    for (int y = 0; y < p.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+      for (int x = 0; x < p.width(); ++x) {
+        const int n = static_cast<int>(noise.bounded(24));
+        const int body = ((x / 96 + y / 64) % 2) * 40;  // panels with hard edges
+        line[x] = qRgb((x * 200 / p.width() + n + body) % 256, (y * 180 / p.height() + n) % 256,
+                       ((x + y) * 120 / (p.width() + p.height()) + n * 2 + body) % 256);
+      }
+    }
+    return p;
+  }();
+  return img;
+}
+
+// Saving a new estimate, each under the next free number, as the
+// new-estimate sheet does: without a picture (range(1) 0) and with the
+// photo-like picture, written, synced and renamed into place (range(1) 1).
+// The difference is what the picture costs; picture_bytes is its file.
+void BM_SaveNew(benchmark::State& state) {
   Store& s = store(static_cast<int>(state.range(0)));
   failOnMessages(state);
   loadOrFail(state, pick(23, s.count()));
-  QImage pic(640, 480, QImage::Format_RGB32);
-  pic.fill(Qt::darkCyan);
+  const QImage pic = state.range(1) ? photoLikePicture() : QImage();
   const std::optional<int32_t> top = ZQJobs::GetACNO();
   if (!top) state.SkipWithError("no next number");
   int32_t id = top.value_or(s.count());
   for (auto _ : state) {
     if (!ZQSave::puf_SaveZQ(++id, ZQSave::SaveMode::New, pic)) state.SkipWithError("save failed");
   }
+  state.counters["picture_bytes"] =
+      state.range(1) ? static_cast<double>(QFileInfo(ZQSave::GetGazouFName()).size()) : 0;
+}
+
+// The picture file alone (SaveGazou): written as a bitmap, synced, and
+// renamed over the one of the previous iteration.
+void BM_SavePicture(benchmark::State& state) {
+  store(1000);  // a program folder
+  failOnMessages(state);
+  ModuleZQ::puf_ClearZQData();
+  ModuleZQ::MitsumoriRec.見積.第回 = QStringLiteral("512");
+  ModuleZQ::MitsumoriRec.見積.出品NO = QStringLiteral("123");
+  const QImage& pic = photoLikePicture();
+  for (auto _ : state) {
+    if (!ZQSave::SaveGazou(pic)) state.SkipWithError("picture not written");
+  }
+  state.counters["picture_bytes"] = static_cast<double>(QFileInfo(ZQSave::GetGazouFName()).size());
 }
 
 void BM_PrintData(benchmark::State& state) {
@@ -103,7 +145,11 @@ void BM_OpenSavePrint(benchmark::State& state) {
 #define ZQ_SIZES ->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Load) ZQ_SIZES;
 BENCHMARK(BM_SaveStored) ZQ_SIZES;
-BENCHMARK(BM_SaveNewWithPicture) ZQ_SIZES;
+BENCHMARK(BM_SaveNew)
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgNames({"estimates", "picture"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrintData) ZQ_SIZES;
 BENCHMARK(BM_OpenSavePrint) ZQ_SIZES;
 

@@ -259,18 +259,24 @@ const std::vector<LoadField>& loadFields() {
 #undef ZQ_LONG
 #undef ZQ_INT
 
-// The header joined with the first row of each detail table it reads, by
-// estimate number (each join an index lookup on MID).
+// The header joined with the first row in stored order (the lowest rowid)
+// of each detail table it reads, by estimate number (each join an index
+// lookup on MID). Without the ORDER BY the row taken would be whatever the
+// query plan meets first.
 const QString& loadSql() {
   static const QString sql = [] {
     QStringList items;
     for (const LoadField& f : loadFields()) items << f.item;
     QString s = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM \"ZQ見積\"");
-    for (const char* t : {"D下取", "D仕様", "D装備", "D費用", "ZQ顧客", "D加修"})
-      s += QStringLiteral(" LEFT JOIN \"%1\" ON \"%1\".\"MID\" = \"ZQ見積\".\"ID\"")
-               .arg(QString::fromUtf8(t));
-    s += QStringLiteral(" WHERE \"ZQ見積\".\"ID\" = ?1 LIMIT 1");
+    QStringList order;
+    for (const char* t : {"D下取", "D仕様", "D装備", "D費用", "ZQ顧客", "D加修"}) {
+      const QString table = QString::fromUtf8(t);
+      s += QStringLiteral(" LEFT JOIN \"%1\" ON \"%1\".\"MID\" = \"ZQ見積\".\"ID\"").arg(table);
+      order << QStringLiteral("\"%1\".rowid").arg(table);
+    }
+    s += QStringLiteral(" WHERE \"ZQ見積\".\"ID\" = ?1 ORDER BY ") + order.join(QStringLiteral(", ")) +
+         QStringLiteral(" LIMIT 1");
     return s;
   }();
   return sql;

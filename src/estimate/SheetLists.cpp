@@ -177,7 +177,7 @@ void SetMakerCombo(QComboBox& list) {
   }
 }
 
-void SetAishouCombo(QComboBox& list, int16_t makerId) {
+void SetAishouCombo(QComboBox& list, int32_t makerId) {
   {
     const QSignalBlocker block(&list);
     list.clear();
@@ -186,7 +186,7 @@ void SetAishouCombo(QComboBox& list, int16_t makerId) {
     db::Database d(tovraPath());
     db::Statement st = d.prepare(
         QStringLiteral("SELECT \"愛称\", 0 FROM \"MD_愛称\" WHERE \"車名CD\" = ?1 ORDER BY rowid"),
-        {vb::Variant(static_cast<int>(makerId))});
+        {vb::Variant(makerId)});
     fill(list, st, false, nullptr);
   } catch (const std::exception&) {
     failed(QStringLiteral("車名の読み込み"), QStringLiteral("SetAishouCombo"));

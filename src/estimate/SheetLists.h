@@ -49,6 +49,6 @@ void SetMakerCombo(QComboBox& list);
 
 // The nicknames (愛称) of the maker with this ID, in stored order; the list
 // is emptied first and stays empty when there are none.
-void SetAishouCombo(QComboBox& list, int16_t makerId);
+void SetAishouCombo(QComboBox& list, int32_t makerId);
 
 }  // namespace SheetLists

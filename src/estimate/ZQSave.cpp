@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace ZQSave {
@@ -57,20 +58,25 @@ QString uniqueFileBeside(const QString& target, const char* tag) {
 // save that fails after it can be undone: the picture is first written to a
 // temporary file beside the target (stage), then the old file is moved
 // aside and the new one renamed into place (place). Unless keep() runs, the
-// destructor puts the old file back and removes every temporary file.
+// destructor puts the old file back and removes every temporary file; a
+// write that fails in the constructor removes its temporary file at once.
+//
+// The picture is kept as it came, without loss, as a Windows bitmap: quick
+// to write, and every reader of the file loads it by its content whatever
+// the ".Jpg" of its name says.
 class PictureFile {
  public:
   PictureFile(const QString& target, const QImage& picture) : target_(target) {
     if (picture.isNull()) return;  // nothing to write; an old file stays
     staged_ = uniqueFileBeside(target_, "new");
-    QFile f(staged_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw std::runtime_error("cannot write the picture");
-    QImageWriter writer(&f, "png");
-    if (!writer.write(picture) || !f.flush()) throw std::runtime_error("cannot write the picture");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                     QFileDevice::ReadOther);
+    try {
+      writeStaged(picture);
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove(fsPath(staged_), ec);
+      staged_.clear();
+      throw;
+    }
   }
 
   ~PictureFile() {
@@ -125,6 +131,21 @@ class PictureFile {
   }
 
  private:
+  // Writes the picture into the staged file and syncs it to the disk, so
+  // that the rename never puts a file in place whose data is not there yet.
+  void writeStaged(const QImage& picture) {
+    QFile f(staged_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw std::runtime_error("cannot write the picture");
+    QImageWriter writer(&f, "bmp");
+    if (!writer.write(picture) || !f.flush() || ::fsync(f.handle()) != 0)
+      throw std::runtime_error("cannot write the picture");
+    f.close();
+    if (f.error() != QFileDevice::NoError) throw std::runtime_error("cannot write the picture");
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::ReadOther);
+  }
+
   QString target_, staged_, backup_;
   bool placed_ = false, kept_ = false;
 };
@@ -145,6 +166,10 @@ class Row {
     names_ << o.names_;
     values_.insert(values_.end(), o.values_.begin(), o.values_.end());
   }
+
+  // Whether the row sets the column (letter case does not tell two names
+  // apart).
+  bool has(const QString& column) const { return names_.contains(column, Qt::CaseInsensitive); }
 
   void insert(db::Database& d, const char* table) const {
     QStringList cols, marks;
@@ -236,7 +261,8 @@ void writeHeader(db::Database& d, int32_t id) {
       {"見積合計", m.見積合計}};
   for (const auto& [name, value] : amounts) r.add(name, Variant(value));
   r.add("画像ファイル名", trimmedOrNull(m.画像ファイル名));
-  r.add("MEMO", trimmedOrNull(m.MEMO));
+  // MEMO is not written: the record never holds one, and the stored memo
+  // stays as it is.
   r.add("支払総額", Variant(m.支払総額));
   r.add("差引下取価格", Variant(m.差引下取価格));
   const std::pair<const char*, int32_t> taxes[] = {
@@ -259,28 +285,35 @@ void writeHeader(db::Database& d, int32_t id) {
   }
 }
 
-void writeLines(db::Database& d, const char* table, const char* prefix,
-                const ModuleZQ::MeisaiRec& lines, int32_t id) {
+Row lineRow(const char* prefix, const ModuleZQ::MeisaiRec& lines, int32_t id) {
   const QString p = QString::fromUtf8(prefix);
   Row r;
   r.add("MID", Variant(id));
   for (int k = 1; k <= 9; ++k) r.add(p + "名" + QString::number(k), asIsOrNull(lines.名称(k)));
   for (int k = 1; k <= 9; ++k) r.add(p + "金額" + QString::number(k), Variant(lines.金額(k)));
-  r.insert(d, table);
+  return r;
 }
 
-void writeDetails(db::Database& d, int32_t id) {
+// One detail row of the estimate: its table and the columns the save writes.
+struct DetailRow {
+  const char* table;
+  Row row;
+};
+
+// The detail rows of the record, in the order they are added.
+std::vector<DetailRow> detailRows(int32_t id) {
+  std::vector<DetailRow> rows;
   {
     const auto& h = MitsumoriRec.費用;
     Row r;
     r.add("MID", Variant(id));
     for (int k = 1; k <= 9; ++k) r.add("費用名" + QString::number(k), asIsOrNull(h.費用名(k)));
     for (int k = 1; k <= 9; ++k) r.add("費用金額" + QString::number(k), Variant(h.費用金額(k)));
-    r.insert(d, "D費用");
+    rows.push_back({"D費用", std::move(r)});
   }
-  writeLines(d, "D装備", "装備", MitsumoriRec.装備, id);
-  writeLines(d, "D仕様", "仕様", MitsumoriRec.仕様, id);
-  writeLines(d, "D加修", "加修", MitsumoriRec.加修, id);
+  rows.push_back({"D装備", lineRow("装備", MitsumoriRec.装備, id)});
+  rows.push_back({"D仕様", lineRow("仕様", MitsumoriRec.仕様, id)});
+  rows.push_back({"D加修", lineRow("加修", MitsumoriRec.加修, id)});
   {
     const auto& c = MitsumoriRec.顧客;
     Row r;
@@ -294,7 +327,7 @@ void writeDetails(db::Database& d, int32_t id) {
     r.add("FAX番号", asIsOrNull(c.FAX番号));
     r.add("携帯番号", asIsOrNull(c.携帯番号));
     r.add("受付担当者", asIsOrNull(c.受付担当者));
-    r.insert(d, "ZQ顧客");
+    rows.push_back({"ZQ顧客", std::move(r)});
   }
   {
     const auto& s = MitsumoriRec.下取;
@@ -316,8 +349,37 @@ void writeDetails(db::Database& d, int32_t id) {
     r.add("走行キロ", asIsOrNull(s.走行キロ));
     r.add("下取価格", Variant(s.下取価格));
     r.add("下取残債", Variant(s.下取残債));
-    r.insert(d, "D下取");
+    rows.push_back({"D下取", std::move(r)});
   }
+  return rows;
+}
+
+// The stored columns of the estimate's detail row in `table` that `written`
+// does not set (the customer's other data, cost lines 10 to 17, and so on),
+// with their values: the first row in stored order, the one the load reads.
+// Empty when the estimate has no row there. Generated columns are left out:
+// they follow the columns they are computed from.
+Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t id) {
+  const QString t = QString::fromUtf8(table);
+  QStringList columns;
+  {
+    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
+    while (info.step()) {
+      const QString column = info.value(QStringLiteral("name")).toText();
+      if (!written.has(column)) columns << column;
+    }
+  }
+  Row kept;
+  if (columns.isEmpty()) return kept;
+  QStringList quoted;
+  for (const QString& c : columns) quoted << "\"" + c + "\"";
+  db::Statement st = d.prepare(
+      QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
+          .arg(quoted.join(", "), t),
+      {Variant(id)});
+  if (!st.step()) return kept;
+  for (int i = 0; i < columns.size(); ++i) kept.add(columns[i], st.value(i));
+  return kept;
 }
 
 }  // namespace
@@ -325,11 +387,14 @@ void writeDetails(db::Database& d, int32_t id) {
 QString confineNamePart(const QString& s) {
   QString out;
   out.reserve(s.size());
+  int bytes = 0;
   for (const char32_t c : s.toUcs4()) {
-    if (QChar::isLetter(c) || QChar::isDigit(c) || c == U'-' || c == U'_')
-      out += QString::fromUcs4(&c, 1);
-    else
-      out += QLatin1Char('_');
+    const bool kept = QChar::isLetter(c) || QChar::isDigit(c) || c == U'-' || c == U'_';
+    const char32_t put = kept ? c : U'_';
+    const int n = put < 0x80 ? 1 : put < 0x800 ? 2 : put < 0x10000 ? 3 : 4;  // its UTF-8 bytes
+    if (bytes + n > kMaxNamePartBytes) break;
+    bytes += n;
+    out += QString::fromUcs4(&put, 1);
   }
   return out;
 }
@@ -374,6 +439,10 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     // taken earlier and another save may have used it since).
     if (mode == SaveMode::New && headerExists(d, number))
       throw std::runtime_error("the estimate number is already stored");
+    // The detail rows are replaced whole, so what the record does not hold
+    // is read first and written back into each new row.
+    std::vector<DetailRow> details = detailRows(number);
+    for (DetailRow& r : details) r.row.append(keptColumns(d, r.table, r.row, number));
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {
@@ -382,7 +451,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
       pic.emplace(path, picture);
     }
     writeHeader(d, number);
-    writeDetails(d, number);
+    for (const DetailRow& r : details) r.row.insert(d, r.table);
     if (pic) pic->place();
     tx.commit();
     if (pic) pic->keep();

@@ -4,7 +4,12 @@
 // A save is one transaction on one connection: the estimate's old detail
 // rows are deleted, the picture file is put in place (new estimates only),
 // the header row of ZQ見積 is added or edited, and one row is added to each
-// of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取. Any failure undoes all of
+// of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取 (D画像 rows are deleted and
+// none is added). A save never erases what it does not write: each new
+// detail row takes over, from the estimate's first stored row of its table,
+// every column that the record does not hold (the customer's other data and
+// billing columns, cost lines 10 to 17, ...), and the header's MEMO, which
+// the record never holds, is left as stored. Any failure undoes all of
 // it (rows and picture file) and shows "各データ書き込みに失敗しました！
 // (ErrNo:1082 puf_SaveZQ Err)".
 //
@@ -27,16 +32,24 @@ enum class SaveMode { Stored, New };
 // trimmed 第回 and the trimmed 出品NO formatted with "000000", then ".Jpg".
 // Both name parts come from the lot page, so every character other than a
 // letter or a digit (of any script), "-" and "_" becomes "_": the file
-// always lies in the program folder. Reads MitsumoriRec; changes nothing.
+// always lies in the program folder. Each part is then cut to at most
+// kMaxNamePartBytes bytes of UTF-8 (between two characters), so that an
+// overlong page field still gives a name the file system takes. Reads
+// MitsumoriRec; changes nothing.
 QString GetGazouFName();
 
+inline constexpr int kMaxNamePartBytes = 64;
+
 // The name part rule above, on its own: each character that is not a letter,
-// a digit, "-" or "_" becomes one "_".
+// a digit, "-" or "_" becomes one "_"; the result ends before the character
+// that would take it beyond kMaxNamePartBytes bytes of UTF-8.
 QString confineNamePart(const QString& s);
 
-// Writes `picture` to GetGazouFName() (through a temporary file in the same
-// folder and a rename, so an old file, read-only or not, is replaced whole)
-// and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
+// Writes `picture` to GetGazouFName() as a Windows bitmap, without loss,
+// whatever the name's ".Jpg" says (readers load the file by its content),
+// through a temporary file in the same folder, synced to the disk and then
+// renamed, so an old file, read-only or not, is replaced whole (a temporary
+// file is removed on every path that fails), and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
 // writes nothing and leaves an old file as it is; the path is set all the
 // same and the result is true. False when the file could not be written;
 // the old file then stays as it was.

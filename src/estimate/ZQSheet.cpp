@@ -24,5 +24,5 @@ void ZQSheet::formLoad() {
 void ZQSheet::SetKubunCombo() { SheetLists::SetKubunCombo(Combo1); }
 void ZQSheet::SetTantouCombo() { SheetLists::SetTantouCombo(*Combo2); }
 void ZQSheet::SetMakerCombo() { SheetLists::SetMakerCombo(*cmbメーカー名); }
-void ZQSheet::SetAishouCombo(int16_t makerId) { SheetLists::SetAishouCombo(*cmb愛称, makerId); }
+void ZQSheet::SetAishouCombo(int32_t makerId) { SheetLists::SetAishouCombo(*cmb愛称, makerId); }
 void ZQSheet::AddTantousha(const QString& name) { SheetLists::AddTantousha(name, *Combo2); }

@@ -138,7 +138,7 @@ class ZQSheet : public forms::Form {
   void SetKubunCombo();
   void SetTantouCombo();
   void SetMakerCombo();
-  void SetAishouCombo(int16_t makerId);
+  void SetAishouCombo(int32_t makerId);
   void AddTantousha(const QString& name);
 
   // The fixed captions of the registration-fee lines.

@@ -291,7 +291,7 @@ void ZQSheet::ConfirmMaker() {
   MitsumoriRec.下取.メーカー = name;
   confirmedMaker_ = name;
   const int32_t id = ModuleZQ3::GetSyameiID(name);
-  SetAishouCombo(vb::CInt(static_cast<double>(id)));
+  SetAishouCombo(id);
 }
 
 void ZQSheet::cmbメーカー名_Click() {

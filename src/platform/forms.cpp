@@ -3,12 +3,21 @@
 #include <QKeyEvent>
 
 #include <QCloseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QShowEvent>
 
 namespace forms {
 
-Form::Form(QWidget* parent) : QDialog(parent) {}
+Form::Form(QWidget* parent) : QDialog(parent) {
+  // The style caches the pixmaps it draws buttons and frames with under
+  // keys that hold the widgets' palettes, and every window's widgets get
+  // palettes of their own: the entries of a closed form are never used
+  // again. Dropped with the form, so that opening and closing forms does not
+  // fill the cache (up to 10 MB of memory); the windows still open draw
+  // theirs again once.
+  connect(this, &QObject::destroyed, [] { QPixmapCache::clear(); });
+}
 
 void Form::load() {
   if (loaded_ || unloaded_) return;

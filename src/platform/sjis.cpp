@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
 #include <cstdint>
 #include <iconv.h>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace sjis {
@@ -45,61 +49,102 @@ char32_t iconvDecode(iconv_t cd, const char* bytes, size_t n) {
   return static_cast<char32_t>(out[0]);
 }
 
-const Tables& tables() {
-  static const Tables t = [] {
-    Tables t;
-    t.pair.assign(0x80 * 256, kInvalid);
-    t.encode.assign(0x10000, 0);
-    iconv_t dec = iconv_open("WCHAR_T", "CP932");
-    iconv_t enc = iconv_open("CP932", "WCHAR_T");
-    for (unsigned b = 0; b < 256; ++b) t.single[b] = b < 0x80 ? static_cast<char16_t>(b) : kInvalid;
-    if (dec != reinterpret_cast<iconv_t>(-1)) {
-      for (unsigned b = 0x80; b < 256; ++b) {
-        if (isLeadByte(b)) {
-          t.single[b] = kLead;
-          for (unsigned tr = 0x40; tr <= 0xFC; ++tr) {
-            const char pairBytes[2] = {static_cast<char>(b), static_cast<char>(tr)};
-            const char32_t c = iconvDecode(dec, pairBytes, 2);
-            if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead)
-              t.pair[(b - 0x80) * 256 + tr] = static_cast<char16_t>(c);
-          }
-        } else {
-          const char one = static_cast<char>(b);
-          const char32_t c = iconvDecode(dec, &one, 1);
-          if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead) t.single[b] = static_cast<char16_t>(c);
-        }
+std::string& codesetName() {
+  static std::string name = "CP932";
+  return name;
+}
+
+// Builds the tables from the code set's iconv conversions; throws
+// ConversionUnavailable when iconv cannot convert between it and Unicode,
+// or when what it gives is not CP932.
+std::unique_ptr<Tables> buildTables(const std::string& codeset) {
+  auto fail = [&codeset](const std::string& why) {
+    throw ConversionUnavailable(
+        "Shift-JIS (CP932) の変換を準備できません: iconv の変換 \"" + codeset + "\" " + why);
+  };
+  auto t = std::make_unique<Tables>();
+  t->pair.assign(0x80 * 256, kInvalid);
+  t->encode.assign(0x10000, 0);
+  iconv_t dec = iconv_open("WCHAR_T", codeset.c_str());
+  if (dec == reinterpret_cast<iconv_t>(-1)) fail("から Unicode へが開けません");
+  iconv_t enc = iconv_open(codeset.c_str(), "WCHAR_T");
+  if (enc == reinterpret_cast<iconv_t>(-1)) {
+    iconv_close(dec);
+    fail("へ Unicode からが開けません");
+  }
+  for (unsigned b = 0; b < 256; ++b) t->single[b] = b < 0x80 ? static_cast<char16_t>(b) : kInvalid;
+  for (unsigned b = 0x80; b < 256; ++b) {
+    if (isLeadByte(b)) {
+      t->single[b] = kLead;
+      for (unsigned tr = 0x40; tr <= 0xFC; ++tr) {
+        const char pairBytes[2] = {static_cast<char>(b), static_cast<char>(tr)};
+        const char32_t c = iconvDecode(dec, pairBytes, 2);
+        if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead)
+          t->pair[(b - 0x80) * 256 + tr] = static_cast<char16_t>(c);
       }
-      iconv_close(dec);
-    }
-    if (enc != reinterpret_cast<iconv_t>(-1)) {
-      for (char32_t c = 1; c < 0x10000; ++c) {
-        if (c < 0x80) {
-          t.encode[c] = static_cast<uint16_t>(c);
-          continue;
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) continue;
-        iconv(enc, nullptr, nullptr, nullptr, nullptr);
-        wchar_t w = static_cast<wchar_t>(c);
-        char* in = reinterpret_cast<char*>(&w);
-        char out[4];
-        char* o = out;
-        size_t inLeft = sizeof w, outLeft = sizeof out;
-        if (iconv(enc, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) continue;
-        const size_t n = sizeof out - outLeft;
-        if (n == 1)
-          t.encode[c] = static_cast<unsigned char>(out[0]);
-        else if (n == 2)
-          t.encode[c] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                              static_cast<unsigned char>(out[1]));
-      }
-      iconv_close(enc);
     } else {
-      for (char32_t c = 1; c < 0x80; ++c) t.encode[c] = static_cast<uint16_t>(c);
+      const char one = static_cast<char>(b);
+      const char32_t c = iconvDecode(dec, &one, 1);
+      if (c != 0 && c < 0x10000 && c != kInvalid && c != kLead) t->single[b] = static_cast<char16_t>(c);
     }
-    return t;
-  }();
+  }
+  iconv_close(dec);
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c < 0x80) {
+      t->encode[c] = static_cast<uint16_t>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    iconv(enc, nullptr, nullptr, nullptr, nullptr);
+    wchar_t w = static_cast<wchar_t>(c);
+    char* in = reinterpret_cast<char*>(&w);
+    char out[4];
+    char* o = out;
+    size_t inLeft = sizeof w, outLeft = sizeof out;
+    if (iconv(enc, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) continue;
+    const size_t n = sizeof out - outLeft;
+    if (n == 1)
+      t->encode[c] = static_cast<unsigned char>(out[0]);
+    else if (n == 2)
+      t->encode[c] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                           static_cast<unsigned char>(out[1]));
+  }
+  iconv_close(enc);
+  // A code set that opens but is not CP932 would turn Japanese into "?" or
+  // into other bytes: "あ" and the half-width "ｱ" must come out right both ways.
+  if (t->encode[0x3042] != 0x82A0 || t->pair[(0x82 - 0x80) * 256 + 0xA0] != 0x3042 ||
+      t->encode[0xFF71] != 0xB1 || t->single[0xB1] != 0xFF71)
+    fail("が CP932 を変換しません");
   return t;
 }
+
+std::mutex tablesMutex;
+std::atomic<const Tables*> builtTables{nullptr};
+
+// The tables, built on first use. When they cannot be built every use
+// throws, and the next use tries again.
+const Tables& tables() {
+  if (const Tables* t = builtTables.load(std::memory_order_acquire)) return *t;
+  const std::lock_guard<std::mutex> lock(tablesMutex);
+  if (const Tables* t = builtTables.load(std::memory_order_acquire)) return *t;
+  const Tables* t = buildTables(codesetName()).release();
+  builtTables.store(t, std::memory_order_release);
+  return *t;
+}
+
+}  // namespace
+
+ConversionUnavailable::ConversionUnavailable(const std::string& what) : std::runtime_error(what) {}
+
+void setCodesetForTesting(const char* iconvName) {
+  const std::lock_guard<std::mutex> lock(tablesMutex);
+  codesetName() = iconvName;
+  // Tables handed out before stay valid (a test changes this while nothing
+  // converts); they are left to the end of the process.
+  builtTables.store(nullptr, std::memory_order_release);
+}
+
+namespace {
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }

@@ -66,7 +66,9 @@ std::string wholeDigits(double whole) {
   return std::string(buf.data(), ptr);
 }
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+// What Val passes over: half-width blanks, tabs and line feeds. A carriage
+// return is not among them; it ends the number like any other character.
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // Val of "&H..." / "&O..." from position i (just past the letter).
 double readRadix(const QString& s, qsizetype i, int radix) {

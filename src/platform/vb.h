@@ -64,8 +64,9 @@ class Variant {
   QString text_;
 };
 
-// The number with which a text begins (Val): blanks, tabs and line feeds are
-// skipped wherever they stand; sign, digits, one decimal point and an
+// The number with which a text begins (Val): half-width blanks, tabs and
+// line feeds are skipped wherever they stand (a carriage return is not: it
+// ends the number, so "1\r2" gives 1); sign, digits, one decimal point and an
 // exponent are taken; reading stops at the first character that cannot
 // continue the number (a comma included); no number at the start gives 0.
 // "&H" and "&O" prefixes are read as hexadecimal and octal (up to four hex

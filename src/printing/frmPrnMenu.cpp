@@ -1,6 +1,7 @@
 #include "printing/frmPrnMenu.h"
 
 #include "printing/frmPrnZQ.h"
+#include "platform/guard.h"
 #include "platform/twips.h"
 
 #include <QPointer>
@@ -15,11 +16,17 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, doub
   return b;
 }
 
-// Shows a layout printer modally and releases it once it has closed.
+// Shows a layout printer modally and releases it once it has closed (or
+// its showing failed).
 void showAndRelease(frmPrnZQ* f) {
-  QPointer<frmPrnZQ> guard(f);
-  f->showModal();
-  if (guard && !guard->isUnloaded()) guard->unload();
+  QPointer<frmPrnZQ> printer(f);
+  struct Release {
+    QPointer<frmPrnZQ>& p;
+    ~Release() {
+      if (p && !p->isUnloaded()) p->unload();
+    }
+  } release{printer};
+  frmPrnMenu::showPrinter()(f);
 }
 
 }  // namespace
@@ -32,22 +39,33 @@ frmPrnMenu::frmPrnMenu(QWidget* parent) : forms::Form(parent) {
   Command1 = button(this, "Command1", "見積(控え)印刷", 840);
   Command4 = button(this, "Command4", "見積（提示・控え）印刷", 1440);
   Command3 = button(this, "Command3", "終了", 2040);
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  // Each button runs inside the guard: an error stops that command only,
+  // and the menu stays open.
+  connect(Command1, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command1_Click", [this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command2_Click", [this] { Command2_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command3_Click", [this] { Command3_Click(); }); });
+  connect(Command4, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command4_Click", [this] { Command4_Click(); }); });
+}
+
+std::function<void(frmPrnZQ*)>& frmPrnMenu::showPrinter() {
+  static std::function<void(frmPrnZQ*)> show = [](frmPrnZQ* f) { f->showModal(); };
+  return show;
 }
 
 void frmPrnMenu::Command1_Click() {
   frmPrnZQ* f = forms::FormInstance<frmPrnZQ>::instance();
   f->OpMode = 1;
-  f->showModal();
+  showPrinter()(f);
 }
 
 void frmPrnMenu::Command2_Click() {
   frmPrnZQ* f = forms::FormInstance<frmPrnZQ>::instance();
   f->OpMode = 0;
-  f->showModal();
+  showPrinter()(f);
 }
 
 void frmPrnMenu::Command3_Click() { unload(); }

@@ -6,6 +6,9 @@
 #include "platform/forms.h"
 
 #include <QPushButton>
+#include <functional>
+
+class frmPrnZQ;
 
 class frmPrnMenu : public forms::Form {
   Q_OBJECT
@@ -26,4 +29,7 @@ class frmPrnMenu : public forms::Form {
   // A new layout printer with OpMode 0, modally; once it has closed, a
   // second new one with OpMode 1.
   void Command4_Click();
+
+  // How the buttons show a layout printer: modally. Tests put their own here.
+  static std::function<void(frmPrnZQ*)>& showPrinter();
 };

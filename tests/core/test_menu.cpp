@@ -235,11 +235,13 @@ TEST_F(MenuTest, AnErrorOpeningATileStopsOnlyThatCommand) {
     QString shown;
   };
   const Case cases[] = {
-      {0, [] { throw vb::Error(vb::kErrOverflow, "Overflow"); }, "(ErrNo:6 ImFrame3D2_Click_Err)\nOverflow"},
+      {0, [] { throw vb::Error(vb::kErrOverflow, "Overflow"); },
+       "(ErrNo:6 ImFrame3D2_Click_Err)\nオーバーフローしました。"},
       {1, [] { throw db::Error(14, "unable to open database file"); },
-       "(ErrNo:14 ImFrame3D2_Click_Err)\nunable to open database file"},
-      {3, [] { throw std::runtime_error("broken"); }, "(ImFrame3D2_Click_Err)\nbroken"},
-      {5, [] { throw 1; }, "(ImFrame3D2_Click_Err)\nunknown error"},
+       "(ErrNo:14 ImFrame3D2_Click_Err)\nデータベースを開けません。"},
+      {3, [] { throw std::runtime_error("broken"); },
+       "(ImFrame3D2_Click_Err)\n予期しないエラーが発生しました。"},
+      {5, [] { throw 1; }, "(ImFrame3D2_Click_Err)\n予期しないエラーが発生しました。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tile);

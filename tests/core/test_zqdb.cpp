@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace ModuleZQ;
@@ -420,18 +422,50 @@ TEST_F(ZQDB, StoredValuesAreConvertedOrFailTheLoad) {
   }
 }
 
+// Every connection this process opens reads rows of an unordered query in
+// reverse (SQLite's check for code that relies on an order it never asked
+// for), while the object lives.
+class ReverseUnorderedSelects {
+ public:
+  ReverseUnorderedSelects() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&reverse)); }
+  ~ReverseUnorderedSelects() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&reverse)); }
+  ReverseUnorderedSelects(const ReverseUnorderedSelects&) = delete;
+  ReverseUnorderedSelects& operator=(const ReverseUnorderedSelects&) = delete;
+
+ private:
+  static int reverse(sqlite3* db, char**, const sqlite3_api_routines*) {
+    return sqlite3_exec(db, "PRAGMA reverse_unordered_selects = ON", nullptr, nullptr, nullptr);
+  }
+};
+
+// With several detail rows under one number, the load takes the first
+// stored row of each table, whatever order the query plan meets them in.
 TEST_F(ZQDB, SeveralDetailRowsGiveTheFirstStored) {
   {
     db::Database d = open();
     d.exec("INSERT INTO ZQ見積 (ID) VALUES (3)");
-    d.exec("INSERT INTO D仕様 (MID, 仕様名1, 仕様金額1) VALUES (3, '先', 100)");
-    d.exec("INSERT INTO D仕様 (MID, 仕様名1, 仕様金額1) VALUES (3, '後', 200)");
-    d.exec("INSERT INTO D画像 (MID, 画像) VALUES (3, x'00ff')");
-    d.exec("INSERT INTO D画像 (MID, 画像) VALUES (3, x'0102')");
+    for (const char* which : {"先", "中", "後"}) {
+      const vb::Variant w{QString::fromUtf8(which)};
+      d.exec("INSERT INTO D仕様 (MID, 仕様名1) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO D装備 (MID, 装備名1) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO D加修 (MID, 加修名1) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO D費用 (MID, 費用名1) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO ZQ顧客 (MID, 顧客名) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO D下取 (MID, 車名愛称) VALUES (3, ?1)", {w});
+      d.exec("INSERT INTO D画像 (MID, 画像) VALUES (3, x'00ff')");
+    }
   }
-  ASSERT_EQ(puf_LoadZQData(3), LoadResult::Found);
-  EXPECT_EQ(MitsumoriRec.仕様.名称1, "先");
-  EXPECT_EQ(MitsumoriRec.仕様.金額1, 100);
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "rows met in reverse" : "rows met in order");
+    std::optional<ReverseUnorderedSelects> reverse;
+    if (reversed) reverse.emplace();
+    puf_ClearZQData();
+    ASSERT_EQ(puf_LoadZQData(3), LoadResult::Found);
+    const MitsumoriType& r = MitsumoriRec;
+    for (const QString& got : {r.仕様.名称1, r.装備.名称1, r.加修.名称1, r.費用.費用名1, r.顧客.顧客名,
+                               r.下取.車名愛称})
+      EXPECT_EQ(got, "先");
+  }
 }
 
 TEST_F(ZQDB, LoadDoesNotDisturbAnOpenJob) {

@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QMap>
 #include <QStringList>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
@@ -122,6 +124,29 @@ QByteArray fileBytes(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
 }
+
+// Limits the size of files this process writes for its lifetime, the way a
+// full disk refuses a write part way (writes beyond it fail with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit l = old_;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
 
 class SaveTest : public ::testing::Test {
  protected:
@@ -508,9 +533,51 @@ TEST_F(SaveTest, NewEstimateWritesThePictureAndStoresItsPath) {
   const QImage back = picture::load(expected);
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.pixelColor(3, 3), QColor(Qt::green));
+  // Kept as it came, as a bitmap under the ".Jpg" name; readers go by content.
+  EXPECT_TRUE(fileBytes(expected).startsWith("BM"));
   // Only the database and the picture: no temporary file stays.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
             2);
+}
+
+// A picture of many colours comes back pixel for pixel.
+TEST_F(SaveTest, ThePictureIsKeptWithoutLoss) {
+  MitsumoriRec = fullRecord();
+  QImage img(97, 61, QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      img.setPixel(x, y, qRgb((x * 37 + y) % 256, (y * 53 + x * 7) % 256, (x * y) % 256));
+  ASSERT_TRUE(ZQSave::SaveGazou(img));
+  EXPECT_EQ(picture::load(MitsumoriRec.見積.画像ファイル名).convertToFormat(QImage::Format_RGB32), img);
+}
+
+// A picture whose write fails part way (the file-size limit stands in for a
+// full disk) fails the picture save and leaves no temporary file; an old
+// picture stays as it was.
+TEST_F(SaveTest, AFailedPictureWriteLeavesNoTemporaryFile) {
+  MitsumoriRec = fullRecord();
+  const QString pic = ZQSave::GetGazouFName();
+  ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
+  const QByteArray oldPicture = fileBytes(pic);
+  const QStringList before =
+      QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  QImage big(400, 300, QImage::Format_RGB32);  // far beyond the limit below
+  big.fill(Qt::red);
+  {
+    FileSizeLimit limit(16 * 1024);
+    EXPECT_FALSE(ZQSave::SaveGazou(big));
+  }
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), before);
+  EXPECT_EQ(fileBytes(pic), oldPicture);
+  // The same within a save of a new estimate: the save fails whole.
+  {
+    FileSizeLimit limit(QFileInfo(path_).size() + 64 * 1024);
+    EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, big));
+  }
+  expectSaveMessage();
+  EXPECT_EQ(count("ZQ見積", "ID", 9), 0);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), before);
+  EXPECT_EQ(fileBytes(pic), oldPicture);
 }
 
 TEST_F(SaveTest, StoredEstimateKeepsItsPicturePathAndWritesNoFile) {
@@ -560,6 +627,36 @@ TEST(SaveGazouName, NameFromAuctionAndLotNumber) {
     MitsumoriRec.見積.第回 = QString::fromUtf8(c.kai);
     MitsumoriRec.見積.出品NO = QString::fromUtf8(c.no);
     EXPECT_EQ(ZQSave::GetGazouFName(), dir.path() + "/" + QString::fromUtf8(c.name));
+  }
+  ModuleZQ::puf_ClearZQData();
+}
+
+// Each name part is cut to 64 bytes of UTF-8 between two characters, so an
+// overlong page field still gives a file the system takes.
+TEST(SaveGazouName, OverlongPartsAreCutAtACharacter) {
+  TempProgramDir dir;
+  const QString ext = QString::fromUcs4(U"\U0002000B");  // a letter of four bytes
+  struct Case {
+    QString kai, no, kaiPart, noPart;
+  };
+  const Case cases[] = {
+      {QString(30, u'あ'), "56", QString(21, u'あ'), "000056"},   // 63 bytes: a fourth would not fit
+      {QString(64, u'a'), QString(80, u'x'), QString(64, u'a'), QString(64, u'x')},
+      {QString(63, u'a') + u'あ', "A", QString(63, u'a'), "A"},
+      {ext.repeated(17), QString(70, u'/'), ext.repeated(16), QString(64, u'_')},
+      {QString(62, u'a') + u'é' + u'b', "1", QString(62, u'a') + u'é', "000001"},
+  };
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kaiPart.toStdString());
+    ModuleZQ::puf_ClearZQData();
+    MitsumoriRec.見積.第回 = c.kai;
+    MitsumoriRec.見積.出品NO = c.no;
+    EXPECT_EQ(ZQSave::GetGazouFName(), dir.path() + "/ZQ" + c.kaiPart + c.noPart + ".Jpg");
+    EXPECT_LE(ZQSave::confineNamePart(c.kai).toUtf8().size(), ZQSave::kMaxNamePartBytes);
+    ASSERT_TRUE(ZQSave::SaveGazou(img));
+    EXPECT_TRUE(QFileInfo(MitsumoriRec.見積.画像ファイル名).isFile());
   }
   ModuleZQ::puf_ClearZQData();
 }

@@ -267,4 +267,93 @@ TEST_F(SheetEndToEnd, AGatheringThatFailsSavesNothing) {
   });
 }
 
+// A save never erases what it does not write. A stored estimate with a value
+// in every column of every table, opened and saved with no edit, comes back
+// column for column; only the columns the save writes may differ, and they
+// hold what the sheet showed.
+TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
+  using Rows = QMap<QString, vb::Variant>;  // "table.column" -> value
+  const QStringList tables = testing_support::estimateTables();
+  const auto readAll = [&] {
+    db::Database d(zq_);
+    Rows rows;
+    for (const QString& t : tables) {
+      const QString key = t == "ZQ見積" ? "ID" : "MID";
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1")
+                             .arg(t, key),
+                         {vb::Variant(kId)})
+                    .number(),
+                1)
+          << t.toStdString();
+      db::Statement st = d.prepare(
+          QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?1").arg(t, key), {kId});
+      if (st.step())
+        for (int i = 0; i < st.columnCount(); ++i) rows.insert(t + "." + st.columnName(i), st.value(i));
+    }
+    return rows;
+  };
+  Rows before;
+  {
+    db::Database d(zq_);
+    for (const QString& t : tables + QStringList{"D画像"})
+      d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?1")
+                 .arg(t, t == "ZQ見積" ? "ID" : "MID"),
+             {vb::Variant(kId)});
+    testing_support::FullEstimate how;
+    how.overrides = {{"ZQ見積.消費税率", vb::Variant(5)},
+                     {"ZQ見積.画像ファイル名", vb::Variant::null()}};
+    testing_support::writeFullEstimate(d, kId, how);
+  }
+  before = readAll();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    ASSERT_FALSE(it.value().isNull() && it.key() != "ZQ見積.画像ファイル名") << it.key().toStdString();
+
+  // The columns the save writes: the header's but its key and MEMO, the
+  // customer's nine, cost lines 1 to 9, and every column of the trade-in
+  // and the line lists.
+  const auto written = [](const QString& key) {
+    const QString table = key.section('.', 0, 0), column = key.section('.', 1);
+    if (table == "ZQ見積") return column != "ID" && column != "MEMO";
+    if (table == "ZQ顧客")
+      return QStringList{"MID", "顧客名", "氏名", "敬称", "郵便番号", "住所1", "電話番号",
+                         "FAX番号", "携帯番号", "受付担当者", "住所１", "ＦＡＸ番号"}
+          .contains(column);
+    if (table == "D費用") {
+      if (column == "MID") return true;
+      for (int k = 1; k <= 9; ++k)
+        if (column == QStringLiteral("費用名%1").arg(k) || column == QStringLiteral("費用金額%1").arg(k))
+          return true;
+      return false;
+    }
+    return true;
+  };
+
+  runSheet([&](frmZQ2* f) {
+    EXPECT_EQ(f->Text2->text(), "7");
+    EXPECT_TRUE(pressSave(f, [](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); }));
+    EXPECT_TRUE(boxes_.calls.empty());
+  });
+
+  const Rows after = readAll();
+  EXPECT_EQ(after.keys(), before.keys());
+  QStringList kept;
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    if (written(it.key())) continue;
+    kept << it.key();
+    EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+  }
+  // Among them the customer's other data and billing, cost lines 10 to 17
+  // and the header's memo.
+  for (const char* k : {"ZQ顧客.かな呼び名", "ZQ顧客.住所2", "ZQ顧客.住所２", "ZQ顧客.紹介者氏名",
+                        "ZQ顧客.整備担当者", "ZQ顧客.メール", "ZQ顧客.請求残高", "ZQ顧客.MEMO",
+                        "D費用.費用名10", "D費用.費用名17", "D費用.費用金額10", "ZQ見積.MEMO"})
+    EXPECT_TRUE(kept.contains(QString::fromUtf8(k))) << k;
+  // The written columns hold what the sheet showed.
+  EXPECT_EQ(after.value("ZQ見積.車名"), vb::Variant("ZQ見積.車名"));
+  EXPECT_EQ(after.value("ZQ顧客.顧客名"), vb::Variant("ZQ顧客.顧客名"));
+  EXPECT_EQ(after.value("D下取.車台番号"), vb::Variant("D下取.車台番号"));
+  db::Database d(zq_);
+  EXPECT_EQ(d.scalar("SELECT count(*) FROM \"D画像\"").number(), 0);
+}
+
 }  // namespace

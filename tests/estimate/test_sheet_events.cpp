@@ -298,31 +298,30 @@ TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
-TEST_F(SheetEvents, AnErrorInAHandlerIsReportedStopsThatCommandAndChangesNoDatabase) {
+// Maker IDs are not limited to 16 bits: a maker whose ID lies beyond them
+// lists its nicknames like any other, and so does a maker the sheet
+// registers once the table's IDs have grown that far.
+TEST_F(SheetEvents, MakerIdsBeyond16BitsListTheirNicknames) {
   {
-    // A maker whose ID is beyond the nickname lookup's 16 bits.
     db::Database d(tovra_);
-    d.exec("INSERT INTO \"MD_車名\" (\"ID\", \"車名\") VALUES (40000, 'ビッグID')");
+    d.exec("INSERT INTO \"MD_車名\" (\"ID\", \"車名\") VALUES (40000, '見本自動車')");
     d.exec("INSERT INTO \"MD_愛称\" (\"車名CD\", \"愛称\") VALUES (40000, 'ワイド')");
+    d.exec("INSERT INTO \"MD_愛称\" (\"車名CD\", \"愛称\") VALUES (40001, '新型')");
+    d.exec("INSERT INTO \"MD_愛称\" (\"車名CD\", \"愛称\") VALUES (7232, '短い')");  // 40000 in 16 bits
   }
   frmZQ2* f = open();
-  const QByteArray tovra = fileBytes(tovra_), zq = fileBytes(zq_);
-  choose(f->cmbメーカー名, f->cmbメーカー名->findText("日産"));
-  ASSERT_EQ(f->cmb愛称->count(), 3);
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("見本自動車"));
+  EXPECT_TRUE(boxes_.calls.empty());
+  ASSERT_EQ(f->cmb愛称->count(), 1);
+  EXPECT_EQ(f->cmb愛称->itemText(0), "ワイド");
 
-  choose(f->cmbメーカー名, f->cmbメーカー名->findText("ビッグID"));
-  ASSERT_EQ(boxes_.calls.size(), 1u);
-  EXPECT_TRUE(boxes_.calls[0].text.contains("cmbメーカー名_Click_Err")) << boxes_.calls[0].text.toStdString();
-  EXPECT_TRUE(boxes_.calls[0].text.contains("ErrNo:6"));
-  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
-  EXPECT_EQ(f->cmb愛称->count(), 3);  // the command stopped before the refill
-  EXPECT_EQ(fileBytes(tovra_), tovra);
-  EXPECT_EQ(fileBytes(zq_), zq);
-
-  // The sheet goes on.
-  EXPECT_TRUE(f->isVisible());
-  typeInto(f, f->ImNM[2], "100000");
-  EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+  f->cmbメーカー名->setFocus(Qt::TabFocusReason);
+  f->cmbメーカー名->clearEditText();
+  typeText(f->cmbメーカー名, QStringLiteral("見本新車"));  // registered as ID 40001
+  leaveTo(f);
+  EXPECT_TRUE(boxes_.calls.empty());
+  ASSERT_EQ(f->cmb愛称->count(), 1);
+  EXPECT_EQ(f->cmb愛称->itemText(0), "新型");
 }
 
 // Every kind of error that can leave a handler is stopped where the
@@ -335,9 +334,10 @@ TEST_F(SheetEvents, EveryKindOfErrorIsStoppedAtTheHandlerAndNamed) {
       [] { throw std::runtime_error("disk full"); },
       [] { throw 42; },
   };
-  const char* expected[] = {"(ErrNo:6 Command2_Click_Err)\nOverflow",
-                            "(ErrNo:19 Command2_Click_Err)\nconstraint failed",
-                            "(Command2_Click_Err)\ndisk full", "(Command2_Click_Err)"};
+  const char* expected[] = {"(ErrNo:6 Command2_Click_Err)\nオーバーフローしました。",
+                            "(ErrNo:19 Command2_Click_Err)\nデータベースに書き込めない値があります。",
+                            "(Command2_Click_Err)\n予期しないエラーが発生しました。",
+                            "(Command2_Click_Err)"};
   for (size_t i = 0; i < std::size(throwers); ++i) {
     boxes_.calls.clear();
     EXPECT_FALSE(f->guarded("Command2_Click", throwers[i]));

@@ -1,5 +1,6 @@
 // The clock, the program folder and the message-box and dialog seams.
 #include "platform/clock.h"
+#include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "test_support.h"
@@ -251,6 +252,55 @@ TEST(SeamsWaitCursor, RestoredOnEveryPath) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ---- The handler guard ------------------------------------------------------
+
+// Every kind of error stops at the guard: one exclamation box, in Japanese,
+// naming the procedure and what went wrong, never the statement or file the
+// engine's message holds; the full detail goes to standard error.
+TEST(SeamsGuard, ErrorsAreShownInJapaneseWithoutTheirDetail) {
+  testing_support::MsgBoxRecorder boxes;
+  struct Case {
+    std::function<void()> fail;
+    QString shown;         // after the first line
+    const char* detail;    // on standard error
+  };
+  const QString head = QStringLiteral("処理中にエラーが発生したため、処理を中止しました！");
+  const Case cases[] = {
+      {[] { throw vb::Error(vb::kErrOverflow, "Overflow"); },
+       "(ErrNo:6 cmdOK_Click_Err)\nオーバーフローしました。", "Overflow"},
+      {[] { throw vb::Error(vb::kErrTypeMismatch, "Type mismatch"); },
+       "(ErrNo:13 cmdOK_Click_Err)\n型が一致しません。", "Type mismatch"},
+      {[] { throw db::Error(1, "Cannot prepare \"SELECT 顧客名 FROM ZQ顧客\": no such column"); },
+       "(ErrNo:1 cmdOK_Click_Err)\nデータベースの表または列がないか、処理できません。",
+       "SELECT 顧客名 FROM ZQ顧客"},
+      {[] { throw db::Error(19, "constraint failed in \"INSERT INTO D下取 VALUES (?1)\""); },
+       "(ErrNo:19 cmdOK_Click_Err)\nデータベースに書き込めない値があります。", "INSERT INTO D下取"},
+      {[] { throw db::Error(14, "Cannot open database /home/someone/ZQD97.db"); },
+       "(ErrNo:14 cmdOK_Click_Err)\nデータベースを開けません。", "/home/someone/ZQD97.db"},
+      {[] { throw db::Error(5 | (2 << 8), "database is locked"); },
+       "(ErrNo:517 cmdOK_Click_Err)\nデータベースがほかで使用中です。", "locked"},
+      {[] { throw std::runtime_error("disk full"); },
+       "(cmdOK_Click_Err)\n予期しないエラーが発生しました。", "disk full"},
+      {[] { throw 42; }, "(cmdOK_Click_Err)\n予期しないエラーが発生しました。", "unknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    boxes.calls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ui::guarded("cmdOK_Click", c.fail));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, head + c.shown);
+    EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly);
+    EXPECT_NE(err.find("cmdOK_Click_Err"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.detail), std::string::npos) << err;
+  }
+  boxes.calls.clear();
+  EXPECT_TRUE(ui::guarded("cmdOK_Click", [] {}));
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 }  // namespace

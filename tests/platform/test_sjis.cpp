@@ -147,3 +147,41 @@ TEST(SjisFile, FailuresAreReported) {
   EXPECT_FALSE(sjis::writeTextFile(dir.path(), "x"));  // a folder stays a folder
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
+
+namespace {
+
+// The tables built from another code set for the object's lifetime, then
+// from CP932 again.
+class Codeset {
+ public:
+  explicit Codeset(const char* name) { sjis::setCodesetForTesting(name); }
+  ~Codeset() { sjis::setCodesetForTesting("CP932"); }
+  Codeset(const Codeset&) = delete;
+  Codeset& operator=(const Codeset&) = delete;
+};
+
+// Without a CP932 conversion every conversion of Japanese text fails with an
+// error that says so, instead of turning the text into "?"; the next use
+// fails again. Plain ASCII needs no table and still converts.
+TEST(Sjis, AConversionThatCannotBeSetUpFailsClearly) {
+  for (const char* codeset : {"NO-SUCH-CODESET", "ISO-8859-1"}) {
+    SCOPED_TRACE(codeset);
+    Codeset broken(codeset);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        sjis::toSjis(QStringLiteral("見積"));
+        ADD_FAILURE() << "no error";
+      } catch (const sjis::ConversionUnavailable& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("CP932")) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(codeset))) << e.what();
+      }
+      EXPECT_THROW(sjis::fromSjis(QByteArray("\x8C\xA9", 2)), sjis::ConversionUnavailable);
+      EXPECT_THROW(sjis::byteLength(QStringLiteral("見積")), sjis::ConversionUnavailable);
+    }
+    EXPECT_EQ(sjis::toSjis("abc"), QByteArray("abc"));
+  }
+  // Back on CP932 all is well again.
+  EXPECT_EQ(sjis::toSjis(QStringLiteral("見積")), QByteArray("\x8C\xA9\x90\xCF", 4));
+}
+
+}  // namespace

@@ -40,7 +40,12 @@ TEST(VbVal, ReadsTheNumberATextBeginsWith) {
       {"abc", 0},
       {"123", 123},
       {"1 2 3", 123},
-      {"  \t\n\r42", 42},
+      {"  \t\n42", 42},
+      {"\r42", 0},         // a carriage return is not skipped
+      {"1\r2", 1},
+      {"1\r\n2", 1},
+      {"1\n2", 12},
+      {"1e\r2", 1},
       {"4\t2", 42},
       {"1,500", 1},
       {"1000円", 1000},

@@ -4,6 +4,7 @@
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
 #include "test_prnzq_support.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -141,6 +142,43 @@ TEST_F(PrnMenuTest, EndButtonClosesTheMenuWithoutPrinting) {
   runMenu([](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); });
   EXPECT_EQ(watch.shown, 0);
   EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::isLoaded());
+}
+
+// A layout printer that fails while it opens: each button reports it in a
+// message naming its procedure, the menu stays open, no printer window is
+// left behind, and the next button works again.
+TEST_F(PrnMenuTest, AFailingPrinterStopsOnlyThatButton) {
+  QPointer<frmPrnMenu> watched = forms::FormInstance<frmPrnMenu>::instance();
+  ShowWatch watch(watched);
+  auto& show = frmPrnMenu::showPrinter();
+  const auto real = show;
+  show = [](frmPrnZQ*) { throw db::Error(1, "no such table: 印刷設定 in \"SELECT * FROM 印刷設定\""); };
+  runMenu([&](frmPrnMenu* menu) {
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {menu->Command1, "Command1_Click"}, {menu->Command2, "Command2_Click"},
+        {menu->Command4, "Command4_Click"}};
+    for (const auto& [button, procedure] : buttons) {
+      SCOPED_TRACE(procedure);
+      boxes.calls.clear();
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      const QString text = boxes.calls[0].text;
+      EXPECT_TRUE(text.contains(QStringLiteral("(ErrNo:1 %1_Err)").arg(QString::fromUtf8(procedure))))
+          << text.toStdString();
+      EXPECT_FALSE(text.contains("SELECT")) << text.toStdString();
+      EXPECT_TRUE(menu->isVisible());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmPrnZQ*>(w) && !static_cast<frmPrnZQ*>(w)->isUnloaded() &&
+                     w != forms::FormInstance<frmPrnZQ>::instance());
+    }
+    frmPrnMenu::showPrinter() = real;
+    QTest::mouseClick(menu->Command2, Qt::LeftButton);
+    QTest::mouseClick(menu->Command3, Qt::LeftButton);
+  });
+  show = real;
+  ASSERT_EQ(watch.opened.size(), 1u);
+  EXPECT_EQ(watch.opened[0].first, 0);
 }
 
 }  // namespace
