@@ -124,6 +124,9 @@ int pf_伝票Set(grid::GridModel& m) {
   };
   try {
     db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
+    // Room for a row per estimate at once (more when an estimate has more
+    // than one customer row): the rows then need not move while the list grows.
+    const vb::Variant estimates = d.scalar(QStringLiteral("SELECT COUNT(*) FROM ZQ見積"));
     db::Statement st = d.prepare(listSql());
     const int idIndex = st.columnIndex(QStringLiteral("ID"));
     int index[std::size(kFields)];
@@ -137,6 +140,8 @@ int pf_伝票Set(grid::GridModel& m) {
     ui::WaitCursor wait;
     m.setRedraw(false);
     Redraw redraw{m};
+    if (estimates.isNumber() && estimates.number() < 2e9)
+      m.reserveRows(static_cast<int>(estimates.number()) + 1);
     int r = 1;
     do {
       std::vector<QString> row(kCols);
