@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +97,16 @@ TEST_F(TempDat, TheEmptyListGivesAnEmptyFileAndTheMessage) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, "データがありません！");
   EXPECT_EQ(boxes_.calls[0].icon, ui::vbCritical);
+}
+
+// A TEMP.DAT that cannot be written is an error for the caller, not a
+// silent success; an earlier file stays whole.
+TEST_F(TempDat, AFileThatCannotBeWrittenIsAnError) {
+  row("見本太郎", "1", "メーカーＡ");
+  ASSERT_TRUE(QDir(cwd_.path()).mkdir("TEMP.DAT"));
+  EXPECT_THROW(TempDatOut::TempDatOut(g_), std::runtime_error);
+  EXPECT_TRUE(QFileInfo(TempDatOut::path()).isDir());
+  EXPECT_TRUE(boxes_.calls.empty());
 }
 
 TEST(ListHandOffFiles, TitleAndGridReadBack) {
