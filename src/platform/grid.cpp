@@ -77,6 +77,7 @@ void GridModel::setCols(int n) {
   }
   cells_.swap(cells);
   colWidths_.resize(n, -1);
+  colHidden_.resize(n, 0);
   cols_ = n;
   fixedCols_ = std::min(fixedCols_, n);
   if (redraw_) {
@@ -142,6 +143,17 @@ int GridModel::colWidth(int c) const {
 void GridModel::setColWidth(int c, int tw) {
   if (c < 0 || c >= cols_) outOfRange("column width", 0, c);
   colWidths_[c] = tw < 0 ? -1 : tw;
+  if (redraw_) emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
+bool GridModel::colHidden(int c) const {
+  return c >= 0 && c < cols_ && colHidden_[c] != 0;
+}
+
+void GridModel::setColHidden(int c, bool hidden) {
+  if (c < 0 || c >= cols_) outOfRange("hidden column", 0, c);
+  if ((colHidden_[c] != 0) == hidden) return;
+  colHidden_[c] = hidden ? 1 : 0;
   if (redraw_) emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
@@ -242,6 +254,19 @@ void GridModel::addRow(const std::vector<QString>& cells) {
   if (redraw_) endInsertRows();
 }
 
+void GridModel::addRow(std::vector<QString>&& cells) {
+  if (cells.size() > static_cast<size_t>(cols_))
+    throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) +
+                                " cells in a grid of " + std::to_string(cols_) + " columns");
+  if (redraw_) beginInsertRows({}, rows_, rows_);
+  const size_t at = cells_.size();
+  cells_.resize(at + static_cast<size_t>(cols_));
+  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at));
+  rowHeights_.push_back(-1);
+  ++rows_;
+  if (redraw_) endInsertRows();
+}
+
 void GridModel::removeRow(int r) {
   if (r < 0 || r >= rows_) outOfRange("remove row", r, 0);
   if (redraw_) beginRemoveRows({}, r, r);
@@ -274,7 +299,7 @@ void GridModel::setRedraw(bool on) {
 
 void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
                        std::vector<QString>&& cells, std::vector<int>&& colWidths,
-                       std::vector<int>&& rowHeights) {
+                       std::vector<int>&& rowHeights, std::vector<char>&& colHidden) {
   if (redraw_) beginResetModel();
   rows_ = rows;
   cols_ = cols;
@@ -283,6 +308,7 @@ void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
   cells_ = std::move(cells);
   colWidths_ = std::move(colWidths);
   rowHeights_ = std::move(rowHeights);
+  colHidden_ = std::move(colHidden);
   if (redraw_) endResetModel();
 }
 
@@ -395,7 +421,7 @@ void Grid::syncHeaders() {
   horizontalHeader()->setVisible(topHeader);
   verticalHeader()->setVisible(leftHeader);
   if (rows() > 0) setRowHidden(0, topHeader);
-  if (cols() > 0) setColumnHidden(0, leftHeader);
+  if (cols() > 0) setColumnHidden(0, leftHeader || model_->colHidden(0));
   if (topHeader) {
     const int tw = model_->rowHeight(0);
     horizontalHeader()->setFixedHeight(twips::toPx(tw < 0 ? kDefaultRowHeight : tw));
@@ -422,6 +448,9 @@ void Grid::applyColWidth(int c) {
   const int tw = model_->colWidth(c);
   horizontalHeader()->resizeSection(c, tw < 0 ? horizontalHeader()->defaultSectionSize()
                                               : twips::toPx(tw));
+  // Column 0 is also hidden while it is the frozen row header.
+  const bool asHeader = c == 0 && model_->fixedCols() > 0;
+  setColumnHidden(c, model_->colHidden(c) || asHeader);
 }
 
 void Grid::applyRowHeight(int r) {
@@ -464,7 +493,7 @@ void Grid::setSelectRows(bool rows) {
 namespace {
 
 const QString kMagic = QStringLiteral("LOTSCOPE-GRID");
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;  // 2 added the hidden columns; 1 still loads
 
 // Shift-JIS has no yen sign of its own: the encoder writes U+00A5 as the
 // byte 0x5C, which reads back as a backslash. It is escaped as one, so the
@@ -507,7 +536,7 @@ void appendSizes(QString& out, const char* name, const std::vector<int>& sizes) 
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
   throw FormatError(
-      QStringLiteral("グリッドファイルを読み込めません（%1）: %2").arg(reason, path).toStdString());
+      QStringLiteral("グリッドファイルを読み込めません（%1）：%2").arg(reason, path).toStdString());
 }
 
 // A whole non-negative number (or -1 when minusOne is allowed), nothing else.
@@ -525,9 +554,9 @@ std::optional<int> readInt(QStringView s, bool minusOne) {
 std::vector<int> readSizes(const QString& path, QStringView line, const char* name, int count) {
   const QList<QStringView> parts = line.split(u'\t');
   if (parts.isEmpty() || parts[0] != QLatin1String(name))
-    fail(path, QStringLiteral("damaged: no %1 line").arg(QLatin1String(name)));
+    fail(path, QStringLiteral("ファイルが壊れています：%1 の行がありません").arg(QLatin1String(name)));
   if (parts.size() != count + 1)
-    fail(path, QStringLiteral("damaged: %1 has %2 values, %3 expected")
+    fail(path, QStringLiteral("ファイルが壊れています：%1 の値が %2 個（%3 個のはず）")
                    .arg(QLatin1String(name))
                    .arg(parts.size() - 1)
                    .arg(count));
@@ -536,7 +565,7 @@ std::vector<int> readSizes(const QString& path, QStringView line, const char* na
   for (qsizetype i = 1; i < parts.size(); ++i) {
     const std::optional<int> v = readInt(parts[i], true);
     if (!v)
-      fail(path, QStringLiteral("damaged: %1 value \"%2\" is not a number")
+      fail(path, QStringLiteral("ファイルが壊れています：%1 の値「%2」が数値ではありません")
                      .arg(QLatin1String(name), parts[i].toString()));
     out.push_back(*v);
   }
@@ -571,6 +600,9 @@ bool saveGrid(const GridModel& m, const QString& path) {
   for (int r = 0; r < rows; ++r) heights[r] = m.rowHeight(r);
   appendSizes(out, "WIDTHS", widths);
   appendSizes(out, "HEIGHTS", heights);
+  std::vector<int> hidden(cols);
+  for (int c = 0; c < cols; ++c) hidden[c] = m.colHidden(c) ? 1 : 0;
+  appendSizes(out, "HIDDEN", hidden);
 
   // Escaped before encoding: a 0x5C trail byte of a double-byte character
   // is no backslash.
@@ -578,9 +610,9 @@ bool saveGrid(const GridModel& m, const QString& path) {
 }
 
 void loadGrid(GridModel& m, const QString& path) {
-  if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("file not found"));
+  if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("ファイルがありません"));
   const std::optional<QString> decoded = sjis::readTextFile(path);
-  if (!decoded) fail(path, QStringLiteral("cannot be read"));
+  if (!decoded) fail(path, QStringLiteral("ファイルを読めません"));
   const QStringView text(*decoded);
 
   // Lines end with CR LF; a last line without one still counts.
@@ -596,29 +628,44 @@ void loadGrid(GridModel& m, const QString& path) {
   }
 
   // The first line: name, version, rows, columns, fixed rows, fixed columns.
-  if (lines.empty()) fail(path, QStringLiteral("not a grid file"));
+  if (lines.empty()) fail(path, QStringLiteral("グリッドファイルではありません"));
   const QList<QStringView> head = lines[0].split(u' ');
-  if (head[0] != kMagic) fail(path, QStringLiteral("not a grid file"));
-  if (head.size() < 2) fail(path, QStringLiteral("damaged: no version"));
-  if (head[1] != QString::number(kVersion))
-    fail(path, QStringLiteral("unsupported version %1").arg(head[1].toString()));
-  if (head.size() != 6) fail(path, QStringLiteral("damaged: first line"));
+  if (head[0] != kMagic) fail(path, QStringLiteral("グリッドファイルではありません"));
+  if (head.size() < 2) fail(path, QStringLiteral("ファイルが壊れています：版がありません"));
+  int version = 0;
+  if (head[1] == u"1")
+    version = 1;
+  else if (head[1] == QString::number(kVersion))
+    version = kVersion;
+  else
+    fail(path, QStringLiteral("対応していない版です：%1").arg(head[1].toString()));
+  if (head.size() != 6) fail(path, QStringLiteral("ファイルが壊れています：1行目"));
   std::optional<int> counts[4];
   for (int i = 0; i < 4; ++i) {
     counts[i] = readInt(head[i + 2], false);
-    if (!counts[i]) fail(path, QStringLiteral("damaged: first line"));
+    if (!counts[i]) fail(path, QStringLiteral("ファイルが壊れています：1行目"));
   }
   const int rows = *counts[0], cols = *counts[1], fixedRows = *counts[2], fixedCols = *counts[3];
   if (fixedRows > rows || fixedCols > cols)
-    fail(path, QStringLiteral("damaged: fixed rows or columns"));
-  if (lines.size() != static_cast<size_t>(rows) + 3)
-    fail(path, QStringLiteral("damaged: row count (%1 rows, %2 lines)")
+    fail(path, QStringLiteral("ファイルが壊れています：固定行または固定列の数"));
+  const size_t layoutLines = version == 1 ? 2 : 3;
+  if (lines.size() != static_cast<size_t>(rows) + 1 + layoutLines)
+    fail(path, QStringLiteral("ファイルが壊れています：行数（%1 行のはずが %2 行）")
                    .arg(rows)
                    .arg(static_cast<qulonglong>(lines.size())));
 
   // Sizes first: the column count is then known to match the file.
   std::vector<int> widths = readSizes(path, lines[rows + 1], "WIDTHS", cols);
   std::vector<int> heights = readSizes(path, lines[rows + 2], "HEIGHTS", rows);
+  std::vector<char> hidden(cols, 0);
+  if (version >= 2) {
+    const std::vector<int> flags = readSizes(path, lines[rows + 3], "HIDDEN", cols);
+    for (int c = 0; c < cols; ++c) {
+      if (flags[c] != 0 && flags[c] != 1)
+        fail(path, QStringLiteral("ファイルが壊れています：HIDDEN の値「%1」").arg(flags[c]));
+      hidden[c] = static_cast<char>(flags[c]);
+    }
+  }
 
   std::vector<QString> cells;
   // Each cell takes at least its separator, so the file's size bounds the store.
@@ -627,7 +674,7 @@ void loadGrid(GridModel& m, const QString& path) {
   for (int r = 0; r < rows; ++r) {
     const QStringView line = lines[r + 1];
     if (cols == 0) {
-      if (!line.isEmpty()) fail(path, QStringLiteral("damaged: row %1 has cells").arg(r));
+      if (!line.isEmpty()) fail(path, QStringLiteral("ファイルが壊れています：%1 行目にセルがあります").arg(r));
       continue;
     }
     int n = 0;
@@ -635,7 +682,7 @@ void loadGrid(GridModel& m, const QString& path) {
       qsizetype end = line.indexOf(u'\t', pos);
       const bool last = end < 0;
       if (last) end = line.size();
-      if (++n > cols) fail(path, QStringLiteral("damaged: row %1 has too many cells").arg(r));
+      if (++n > cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが多すぎます").arg(r));
       const QStringView raw = line.mid(pos, end - pos);
       if (!needsEscape(raw)) {
         cells.emplace_back(raw.toString());
@@ -657,7 +704,7 @@ void loadGrid(GridModel& m, const QString& path) {
           else if (e == u'n')
             cell += u'\n';
           else
-            fail(path, QStringLiteral("damaged: bad escape in row %1").arg(r));
+            fail(path, QStringLiteral("ファイルが壊れています：%1 行目に不正なエスケープ").arg(r));
           ++i;
         }
         cells.push_back(cell);
@@ -665,11 +712,11 @@ void loadGrid(GridModel& m, const QString& path) {
       if (last) break;
       pos = end + 1;
     }
-    if (n < cols) fail(path, QStringLiteral("damaged: row %1 has too few cells").arg(r));
+    if (n < cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが足りません").arg(r));
   }
 
   m.assign(rows, cols, fixedRows, fixedCols, std::move(cells), std::move(widths),
-           std::move(heights));
+           std::move(heights), std::move(hidden));
 }
 
 }  // namespace grid

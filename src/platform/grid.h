@@ -43,6 +43,9 @@ class GridModel : public QAbstractTableModel {
   void setColWidth(int c, int tw);
   int rowHeight(int r) const;
   void setRowHeight(int r, int tw);
+  // Hidden columns keep their cells and width; views do not show them.
+  bool colHidden(int c) const;  // false outside the grid
+  void setColHidden(int c, bool hidden);
 
   // Sorts the non-fixed rows by one column, stable; row heights move with
   // their rows. Numeric compares as numbers when both texts read as numbers
@@ -56,6 +59,7 @@ class GridModel : public QAbstractTableModel {
   // Appends a row of cells (a missing cell is empty; more cells than
   // columns throw std::invalid_argument).
   void addRow(const std::vector<QString>& cells);
+  void addRow(std::vector<QString>&& cells);  // moves the texts in
   void removeRow(int r);  // throws std::out_of_range outside
 
   // The first row from `from` on whose cell in column c is exactly `text`;
@@ -82,11 +86,13 @@ class GridModel : public QAbstractTableModel {
   friend void loadGrid(GridModel& m, const QString& path);
   // Replaces everything at once (the loader's last step).
   void assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
-              std::vector<int>&& colWidths, std::vector<int>&& rowHeights);
+              std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
+              std::vector<char>&& colHidden);
   QModelIndex cellIndex(int r, int c) const { return createIndex(r, c); }
   int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
   std::vector<QString> cells_;
   std::vector<int> colWidths_, rowHeights_;
+  std::vector<char> colHidden_;
   bool editable_ = false;
   bool redraw_ = true;
 };
@@ -134,10 +140,12 @@ class FormatError : public std::runtime_error {
 // Our grid file: Shift-JIS text; a first line naming the format, its version,
 // the row and column counts and the fixed rows and columns; then one line per
 // row with the cells separated by tabs (tab, CR, LF and backslash escaped as
-// \t, \r, \n and \\); then the column widths and the row heights. Written to a
-// temporary file and renamed. saveGrid returns false when the file cannot be
-// written; loadGrid throws FormatError for another format or version, a
-// damaged file, or a file that cannot be read.
+// \t, \r, \n and \\); then the column widths, the row heights and (from
+// version 2 on) which columns are hidden. Written to a temporary file and
+// renamed. saveGrid writes version 2 and returns false when the file cannot
+// be written; loadGrid reads versions 1 and 2 (a version 1 file has no
+// hidden columns) and throws FormatError, with a Japanese message, for
+// another format or version, a damaged file, or a file that cannot be read.
 bool saveGrid(const GridModel& m, const QString& path);
 void loadGrid(GridModel& m, const QString& path);
 

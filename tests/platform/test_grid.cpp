@@ -55,6 +55,7 @@ void expectSameGrid(const GridModel& a, const GridModel& b) {
       EXPECT_EQ(a.text(r, c), b.text(r, c)) << "cell " << r << "," << c;
   for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.colWidth(c), b.colWidth(c)) << "col " << c;
   for (int r = 0; r < a.rows(); ++r) EXPECT_EQ(a.rowHeight(r), b.rowHeight(r)) << "row " << r;
+  for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.colHidden(c), b.colHidden(c)) << "hidden " << c;
 }
 
 }  // namespace
@@ -391,6 +392,7 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
   src.setColWidth(3, 0);
   src.setRowHeight(0, 300);
   src.setRowHeight(2, 600);
+  src.setColHidden(2, true);
   ASSERT_TRUE(grid::saveGrid(src, path()));
 
   GridModel back;
@@ -401,10 +403,11 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
   // The file itself: header, CR LF line ends, and 0x5C trail bytes that
   // were not doubled.
   const QByteArray bytes = readBytes(path());
-  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 1 22 4 1 1\r\n"));
+  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1\r\n"));
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\t"));             // ソ
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\\\\\x95\x5C\t"));  // ソ\表
   EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
+  EXPECT_TRUE(bytes.endsWith("\r\nHIDDEN\t0\t0\t1\t0\r\n"));
   EXPECT_TRUE(bytes.endsWith("\r\n"));
   EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n'));
 }
@@ -458,30 +461,36 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
     const char* reason;
   };
   const QByteArray rows = "a\tb\r\nc\td\r\n";
-  const QByteArray sizes = "WIDTHS\t-1\t-1\r\nHEIGHTS\t-1\t-1\r\n";
+  const QByteArray sizes = "WIDTHS\t-1\t-1\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n";
+  const QByteArray sizes1 = "WIDTHS\t-1\t-1\r\nHEIGHTS\t-1\t-1\r\n";
   const std::vector<Case> cases = {
-      {"other format", "VSFLEXGRID 1 2 2 0 0\r\n" + rows + sizes, "not a grid file"},
-      {"empty file", "", "not a grid file"},
-      {"version 2", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes, "unsupported version 2"},
-      {"short first line", "LOTSCOPE-GRID 1 2 2\r\n" + rows + sizes, "damaged"},
-      {"count not a number", "LOTSCOPE-GRID 1 2 x 0 0\r\n" + rows + sizes, "damaged"},
-      {"fixed rows beyond rows", "LOTSCOPE-GRID 1 2 2 3 0\r\n" + rows + sizes, "damaged"},
-      {"truncated", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\r\nc\td\r\nWIDTHS\t-1\t-1\r\n",
-       "damaged: row count"},
-      {"row missing", "LOTSCOPE-GRID 1 3 2 0 0\r\n" + rows + sizes, "damaged"},
-      {"extra line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + sizes + "x\r\n", "damaged: row count"},
-      {"extra cell", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\tc\r\nc\td\r\n" + sizes,
-       "too many cells"},
-      {"missing cell", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\r\nc\r\n" + sizes, "too few cells"},
-      {"bad escape", "LOTSCOPE-GRID 1 2 2 0 0\r\na\\xb\tb\r\nc\td\r\n" + sizes, "bad escape"},
-      {"lone backslash at the end", "LOTSCOPE-GRID 1 2 2 0 0\r\na\tb\\\r\nc\td\r\n" + sizes,
-       "bad escape"},
-      {"width not a number", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows +
-           "WIDTHS\t-1\twide\r\nHEIGHTS\t-1\t-1\r\n", "not a number"},
-      {"too few widths", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows +
-           "WIDTHS\t-1\r\nHEIGHTS\t-1\t-1\r\n", "damaged"},
-      {"no HEIGHTS line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + "WIDTHS\t-1\t-1\r\nH\t-1\t-1\r\n",
-       "damaged"},
+      {"other format", "VSFLEXGRID 1 2 2 0 0\r\n" + rows + sizes, "グリッドファイルではありません"},
+      {"empty file", "", "グリッドファイルではありません"},
+      {"version 3", "LOTSCOPE-GRID 3 2 2 0 0\r\n" + rows + sizes, "対応していない版です：3"},
+      {"no version", "LOTSCOPE-GRID\r\n" + rows + sizes, "版がありません"},
+      {"short first line", "LOTSCOPE-GRID 2 2 2\r\n" + rows + sizes, "1行目"},
+      {"count not a number", "LOTSCOPE-GRID 2 2 x 0 0\r\n" + rows + sizes, "1行目"},
+      {"fixed rows beyond rows", "LOTSCOPE-GRID 2 2 2 3 0\r\n" + rows + sizes, "固定行"},
+      {"truncated", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\r\nc\td\r\nWIDTHS\t-1\t-1\r\n"
+       "HEIGHTS\t-1\t-1\r\n", "行数"},
+      {"version 1 with a hidden line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + sizes, "行数"},
+      {"version 2 without one", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes1, "行数"},
+      {"row missing", "LOTSCOPE-GRID 2 3 2 0 0\r\n" + rows + sizes, "行数"},
+      {"extra line", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes + "x\r\n", "行数"},
+      {"extra cell", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\tc\r\nc\td\r\n" + sizes,
+       "セルが多すぎます"},
+      {"missing cell", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\r\nc\r\n" + sizes, "セルが足りません"},
+      {"bad escape", "LOTSCOPE-GRID 2 2 2 0 0\r\na\\xb\tb\r\nc\td\r\n" + sizes, "不正なエスケープ"},
+      {"lone backslash at the end", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\\\r\nc\td\r\n" + sizes,
+       "不正なエスケープ"},
+      {"width not a number", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
+           "WIDTHS\t-1\twide\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "数値ではありません"},
+      {"too few widths", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
+           "WIDTHS\t-1\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "WIDTHS の値が 1 個"},
+      {"no HEIGHTS line", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
+           "WIDTHS\t-1\t-1\r\nH\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "HEIGHTS の行がありません"},
+      {"hidden flag not 0 or 1", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes1 + "HIDDEN\t0\t2\r\n",
+       "HIDDEN の値「2」"},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -495,7 +504,9 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
       grid::loadGrid(m, path());
       ADD_FAILURE() << "loaded";
     } catch (const grid::FormatError& e) {
-      EXPECT_NE(std::string(e.what()).find(tc.reason), std::string::npos) << e.what();
+      const QString what = QString::fromUtf8(e.what());
+      EXPECT_TRUE(what.startsWith(QStringLiteral("グリッドファイルを読み込めません（"))) << e.what();
+      EXPECT_TRUE(what.contains(QString::fromUtf8(tc.reason))) << e.what();
     }
     EXPECT_EQ(m.rows(), 3);
     EXPECT_EQ(m.cols(), 3);
@@ -506,6 +517,50 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
   GridModel m;
   EXPECT_THROW(grid::loadGrid(m, path("missing.vsg")), grid::FormatError);
   EXPECT_THROW(grid::loadGrid(m, dir.path()), grid::FormatError);  // a folder
+}
+
+// Files of the first version (no hidden columns) still load, every column shown.
+TEST_F(GridFile, VersionOneFilesStillLoad) {
+  // "見" is 0x8C 0xA9 in Shift-JIS.
+  writeBytes(path(), QByteArray("LOTSCOPE-GRID 1 2 3 1 0\r\n\x8C\xA9\tb\tc\r\n1\t\t3\r\n"
+                                "WIDTHS\t1000\t-1\t600\r\nHEIGHTS\t-1\t300\r\n"));
+  GridModel m;
+  m.setSize(1, 3);
+  m.setColHidden(2, true);
+  ASSERT_NO_THROW(grid::loadGrid(m, path()));
+  ASSERT_EQ(m.rows(), 2);
+  ASSERT_EQ(m.cols(), 3);
+  EXPECT_EQ(m.fixedRows(), 1);
+  EXPECT_EQ(m.text(0, 0), "見");
+  EXPECT_EQ(m.text(1, 2), "3");
+  EXPECT_EQ(m.colWidth(0), 1000);
+  EXPECT_EQ(m.colWidth(2), 600);
+  EXPECT_EQ(m.rowHeight(1), 300);
+  for (int c = 0; c < 3; ++c) EXPECT_FALSE(m.colHidden(c)) << c;
+}
+
+// A hidden column keeps its cells and width through a file, and a view of
+// the loaded model does not show it.
+TEST_F(GridFile, HiddenColumnsTravelWithTheFile) {
+  grid::Grid src;
+  src.setRows(3);
+  src.setCols(4);
+  src.model()->setFixedRows(1);
+  src.setText(0, 3, "伝票ID");
+  src.setText(2, 3, "42");
+  src.setColWidth(3, 600);
+  src.model()->setColHidden(3, true);
+  EXPECT_TRUE(src.isColumnHidden(3));
+  ASSERT_TRUE(grid::saveGrid(*src.model(), path()));
+
+  grid::Grid back;
+  grid::loadGrid(*back.model(), path());
+  expectSameGrid(*src.model(), *back.model());
+  EXPECT_TRUE(back.isColumnHidden(3));
+  EXPECT_FALSE(back.isColumnHidden(2));
+  back.model()->setColHidden(3, false);
+  EXPECT_FALSE(back.isColumnHidden(3));
+  EXPECT_EQ(back.columnWidth(3), 40);  // 600 twips
 }
 
 TEST_F(GridFile, SaveFailsCleanlyAndReplacesWhole) {
