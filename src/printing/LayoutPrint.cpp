@@ -1,0 +1,86 @@
+#include "printing/LayoutPrint.h"
+
+#include "platform/grid.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "printing/LayoutRender.h"
+
+#include <QPrinter>
+
+namespace LayoutPrint {
+
+QString pdfNameFor(const QString& title, const grid::GridModel& data) {
+  QString number = vb::Trim(data.text(1, 2));
+  QString name = vb::Trim(title);
+  name.remove(QChar(0x3000));  // the title's spacing blanks
+  name.remove(QLatin1Char(' '));
+  if (name.isEmpty()) name = QStringLiteral("見積書");
+  if (!number.isEmpty()) name += QLatin1Char('_') + number;
+  return name + QStringLiteral(".pdf");
+}
+
+void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
+  const double top = vb::Val(job.marginTop);
+  const double left = vb::Val(job.marginLeft);
+  LayoutRender::PageSource src;
+  src.items = job.items;
+  src.data = job.data;
+  src.user = job.user;
+  src.title = job.title;
+  const int lastRow = job.data ? job.data->rows() - 1 : 1;
+  for (int row = 1; row <= std::max(1, lastRow); ++row) {
+    if (row > 1) {
+      QString why;
+      if (!doc.newPage(&why)) throw LayoutRender::RenderError(why.toStdString());
+    }
+    src.dataRow = row;
+    // The title goes on the first page only.
+    const auto prm = LayoutRender::RenderParams::paper(top, left, job.noTitle == 0 && row == 1);
+    LayoutRender::DrawPage(doc.painter(), src, prm);
+  }
+}
+
+Result Print(const PrintJob& job, QWidget* parent) {
+  if (job.printerName.isEmpty()) {
+    ui::msgBox(QStringLiteral("プリンターが選択されていません。\r\nプリンターを選択、設定してください。"),
+               ui::vbOKOnly + ui::vbExclamation);
+    return Result::Cancelled;
+  }
+  if (job.askReady &&
+      ui::msgBox(QStringLiteral("用紙を準備して下さい。\r\nＯＫで印刷を開始します。"),
+                 ui::vbOKCancel + ui::vbInformation) != ui::vbOK) {
+    ui::msgBox(QStringLiteral("印刷を中止します。"), ui::vbOKOnly + ui::vbExclamation);
+    return Result::Cancelled;
+  }
+  // The printer of that exact name; none: the current printer prints.
+  ModulePrnter::SelectPrinter(job.printerName);
+  if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
+
+  QString pdfPath;
+  if (ModulePrnter::IsPdfPrinter()) {
+    const auto chosen = ModulePrnter::AskPdfFile(
+        parent, job.pdfName.isEmpty() && job.data ? pdfNameFor(job.title, *job.data)
+                                                  : job.pdfName);
+    if (!chosen) return Result::Cancelled;
+    pdfPath = *chosen;
+  }
+
+  const auto failed = [](const QString& why) {
+    ui::msgBox(QStringLiteral("印刷中にエラーが発生しました。印刷を中止します。\r\n") + why,
+               ui::vbOKOnly + ui::vbExclamation);
+    return Result::Failed;
+  };
+  ModulePrnter::PrintDocument doc(ModulePrnter::Printer(), pdfPath);
+  QString why;
+  if (!doc.begin(&why)) return failed(why);
+  try {
+    PrintPages(doc, job);
+  } catch (const std::exception& e) {
+    doc.abort();
+    return failed(QString::fromStdString(e.what()));
+  }
+  if (!doc.commit(&why)) return failed(why);
+  return Result::Printed;
+}
+
+}  // namespace LayoutPrint

@@ -1,0 +1,239 @@
+#include "printing/LayoutRender.h"
+
+#include "core/ModulePic.h"
+#include "platform/grid.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "platform/vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+
+namespace LayoutRender {
+
+using LayoutModel::LayoutItem;
+using ModulePrnter::PrnRect;
+
+RenderParams RenderParams::preview(double zoom) {
+  RenderParams p;
+  p.zoom = zoom;
+  return p;
+}
+
+RenderParams RenderParams::paper(double marginTop, double marginLeft, bool title) {
+  RenderParams p;
+  p.zoom = 1.0;
+  p.marginTop = marginTop;
+  p.marginLeft = marginLeft;
+  p.drawTitle = title;
+  p.check = CheckRule::Paper;
+  p.zero = ZeroRule::Paper;
+  return p;
+}
+
+namespace {
+
+bool checkAllows(const QString& cell, CheckRule rule) {
+  if (rule == CheckRule::Paper) return cell == QLatin1String("True");
+  return !cell.isEmpty() && cell != QLatin1String("False");
+}
+
+template <class F>
+auto converted(const char* what, F&& f) {
+  try {
+    return f();
+  } catch (const vb::Error& e) {
+    throw RenderError(std::string(what) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+ItemGeometry readItem(const LayoutItem& row) {
+  using namespace LayoutModel;
+  ItemGeometry g;
+  g.top = converted("top", [&] { return vb::Val(row.cell(kColTop)); });
+  g.left = converted("left", [&] { return vb::Val(row.cell(kColLeft)); });
+  g.height = converted("height", [&] { return vb::Val(row.cell(kColHeight)); });
+  g.width = converted("width", [&] { return vb::Val(row.cell(kColWidth)); });
+  g.kind = converted("kind", [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
+  g.item = converted("item", [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
+  g.arreng = converted("arreng", [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
+  return g;
+}
+
+bool isDrawn(const LayoutItem& row, const ItemGeometry& g, CheckRule rule) {
+  return checkAllows(row.cell(LayoutModel::kColCheck), rule) && g.top > 0 && g.left > 0 &&
+         g.height >= 0 && g.width >= 0;
+}
+
+NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule) {
+  const bool numeric = vb::IsNumeric(value);
+  if (numeric && arreng >= 1) {
+    if (rule == ZeroRule::Preview)
+      return {vb::Format(vb::Variant(value), QStringLiteral("###,###,##0")), true};
+    return {vb::Trim(vb::Format(vb::Variant(value), QStringLiteral("###,###,###"))), true};
+  }
+  if (rule == ZeroRule::Paper && value == QLatin1String("0")) return {QString(), false};
+  return {value, false};
+}
+
+LayoutPicture loadLayoutPicture(const QString& path) {
+  LayoutPicture pic;
+  if (path.isEmpty()) return pic;
+  const QFileInfo fi(path);
+  if (!fi.exists() || !fi.isFile()) return pic;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    pic.state = LayoutPicture::State::Unreadable;
+    return pic;
+  }
+  const qint64 size = f.size();
+  if (size == 0) return pic;
+  if (size > kMaxPictureBytes) {
+    pic.state = LayoutPicture::State::Unreadable;
+    return pic;
+  }
+  QImageReader reader(&f);
+  reader.setDecideFormatFromContent(true);
+  QImage img = reader.read();
+  if (img.isNull()) {
+    pic.state = LayoutPicture::State::Unreadable;
+    return pic;
+  }
+  if (img.width() <= 0 || img.height() <= 0) return pic;
+  pic.state = LayoutPicture::State::Picture;
+  pic.image = std::move(img);
+  return pic;
+}
+
+namespace {
+
+QString dataCell(const PageSource& src, int32_t n) {
+  if (!src.data) return {};
+  if (n < 0 || n >= src.data->cols() || src.dataRow < 0 || src.dataRow >= src.data->rows())
+    throw RenderError("data item out of range");
+  return src.data->text(src.dataRow, n);
+}
+
+void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const ItemGeometry& g) {
+  using namespace LayoutModel;
+  const double z = prm.zoom;
+  const double left = g.left + prm.marginLeft;
+  const double top = g.top + prm.marginTop;
+  const PrnRect text{left, top, g.width, g.height};
+  switch (g.kind) {
+    case kTitle:
+      break;  // drawn by the caller, which has the row's text
+    case kNumData: {
+      if (g.item < 1) return;
+      const NumText t = numDataText(dataCell(src, g.item), g.arreng, prm.zero);
+      if (t.cells)
+        ModulePrnter::puf_PrintKeta(p, text, t.text, z, 1, 10);
+      else if (!t.text.isEmpty() || prm.zero == ZeroRule::Preview)
+        ModulePrnter::puf_PrintText(p, text, t.text, z);
+      return;
+    }
+    case kLine:
+    case kBox: {
+      const PrnRect line{left * z, top * z, left * z + g.width * z, top * z + g.height * z};
+      ModulePrnter::puf_DrawLine(p, line, 0, g.kind == kLine ? 0 : 1);
+      return;
+    }
+    case kUserItem: {
+      if (g.item < 1) return;
+      if (!src.user || g.item > kUserItems) throw RenderError("user item out of range");
+      ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z);
+      return;
+    }
+    case kData:
+      if (g.item < 1) return;
+      ModulePrnter::puf_PrintText(p, text, dataCell(src, g.item), z);
+      return;
+    case kPic: {
+      const QString path = vb::Trim(dataCell(src, g.item));
+      if (path.isEmpty()) return;
+      const LayoutPicture pic = loadLayoutPicture(path);
+      if (pic.state == LayoutPicture::State::NoPicture) return;
+      if (pic.state == LayoutPicture::State::Unreadable)
+        throw RenderError("picture cannot be read: " + path.toStdString());
+      const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z),
+                                  ModulePrnter::puf_MmToTwip(top * z),
+                                  ModulePrnter::puf_MmToTwip(g.width * z),
+                                  ModulePrnter::puf_MmToTwip(g.height * z)};
+      ModulePic::PaintPicFit(box, pic.image, pic.image.width() * twips::kPerPixel,
+                             pic.image.height() * twips::kPerPixel, p);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
+  if (prm.drawTitle) {
+    const PrnRect box{kTitleX + prm.marginLeft, kTitleY + prm.marginTop, kTitleW, kTitleH};
+    converted("title", [&] {
+      ModulePrnter::puf_PrintText(p, box, src.title, prm.zoom);
+      return 0;
+    });
+  }
+  if (!src.items) return;
+  for (const LayoutItem& row : *src.items) {
+    if (!checkAllows(row.cell(LayoutModel::kColCheck), prm.check)) continue;
+    const ItemGeometry g = readItem(row);
+    if (!isDrawn(row, g, prm.check)) continue;
+    converted("item", [&] {
+      if (g.kind == LayoutModel::kTitle) {
+        const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
+        ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom);
+      } else {
+        drawItem(p, src, prm, g);
+      }
+      return 0;
+    });
+  }
+}
+
+bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
+  try {
+    DrawPage(p, src, RenderParams::preview(zoom));
+    return true;
+  } catch (const std::exception&) {
+    ui::msgBox(QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！"),
+               ui::vbOKOnly + ui::vbExclamation);
+    return false;
+  }
+}
+
+ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom) {
+  switch (mode) {
+    case 0: ModulePrnter::puf_PaperB5(QStringLiteral("tate")); break;
+    case 1: ModulePrnter::puf_PaperB5(QStringLiteral("yoko")); break;
+    case 2: ModulePrnter::puf_PaperA4(QStringLiteral("tate")); break;
+    case 3: ModulePrnter::puf_PaperA4(QStringLiteral("yoko")); break;
+    default: break;
+  }
+  return ModulePrnter::puf_PreviewSize(zoom);
+}
+
+QImage PreviewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& page) {
+  const int w = std::max(1, static_cast<int>(std::ceil(page.width / twips::kPerPixel)));
+  const int h = std::max(1, static_cast<int>(std::ceil(page.height / twips::kPerPixel)));
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(1.0 / twips::kPerPixel, 1.0 / twips::kPerPixel);
+  pf_PreviewDraw(p, src, zoom);
+  p.end();
+  return img;
+}
+
+}  // namespace LayoutRender

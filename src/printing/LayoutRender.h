@@ -1,0 +1,121 @@
+// Drawing a layout: one renderer for the preview page and the printer page.
+// What differs between the two (zoom, margins, the title, which check cells
+// draw an item, how a zero amount shows) is in RenderParams, never in a
+// second copy of the drawing.
+#pragma once
+
+#include "printing/LayoutModel.h"
+#include "printing/ModulePrnter.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+class QPainter;
+namespace grid { class GridModel; }
+
+namespace LayoutRender {
+
+// The title box (mm) and its character height.
+constexpr double kTitleX = 70, kTitleY = 13, kTitleW = 40, kTitleH = 8;
+
+// Which check cells draw an item.
+enum class CheckRule {
+  Preview,  // drawn unless the cell is empty or "False"
+  Paper,    // drawn only when the cell is "True"
+};
+// How NumData shows a value.
+enum class ZeroRule {
+  Preview,  // digit cells with "###,###,##0" (a zero shows as 0); other values as text
+  Paper,    // digit cells with "###,###,###" (a zero prints nothing); a text "0" prints nothing
+};
+
+struct RenderParams {
+  double zoom = 1.0;
+  // Shift of every item and of the title, mm (the printer's margins).
+  double marginTop = 0, marginLeft = 0;
+  bool drawTitle = true;
+  CheckRule check = CheckRule::Preview;
+  ZeroRule zero = ZeroRule::Preview;
+
+  // The preview: zoom, title always, no margins, preview rules.
+  static RenderParams preview(double zoom);
+  // The paper: zoom 1, the margins, the title unless switched off, paper
+  // rules.
+  static RenderParams paper(double marginTop, double marginLeft, bool title);
+};
+
+// What a page shows.
+struct PageSource {
+  const LayoutModel::Layout* items = nullptr;  // the designer rows
+  const grid::GridModel* data = nullptr;       // the print data; data row `dataRow`
+  int dataRow = 1;
+  const LayoutModel::UserItems* user = nullptr;  // the company items
+  QString title;
+};
+
+// An item that cannot be drawn: a cell beyond its range, a picture file
+// that cannot be read. Drawing stops at it.
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The numbers of one layout row as drawing reads them (leading-number
+// reading; kind and Arreng 16-bit, item 32-bit, rounded halves to even).
+// Throws RenderError when a number is beyond its range.
+struct ItemGeometry {
+  double top = 0, left = 0, height = 0, width = 0;
+  int16_t kind = 0;
+  int32_t item = 0;
+  int16_t arreng = 0;
+};
+ItemGeometry readItem(const LayoutModel::LayoutItem& row);
+// Whether the row is drawn at all under the check rule (positions > 0,
+// sizes >= 0, the check cell).
+bool isDrawn(const LayoutModel::LayoutItem& row, const ItemGeometry& g, CheckRule rule);
+
+// The text a NumData item draws for a value and how: digit cells (true) or
+// plain text. An empty text draws nothing.
+struct NumText {
+  QString text;
+  bool cells = false;
+};
+NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule);
+
+// Draws the title (when asked) and every row in grid order on a painter
+// whose unit is one twip, at the params' zoom and margins. Throws
+// RenderError at the first row that cannot be drawn; what was drawn stays.
+void DrawPage(QPainter& p, const PageSource& src, const RenderParams& params);
+
+// The preview page: the page drawn on a painter (twips), any error shown as
+// "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation)
+// and the drawing stopped there. False after an error.
+bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom);
+
+// The paper modes of the preview: 0 B5 portrait, 1 B5 landscape, 2 A4
+// portrait, 3 A4 landscape. Sets the paper on the current printer (the paper
+// message when refused; any other mode sets no paper) and returns the
+// preview page size in screen twips (page twips * zoom).
+ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom);
+
+// The preview page as an image: white, (page * zoom) twips at 15 twips to
+// the pixel, the page drawn with the preview rules. Errors as pf_PreviewDraw.
+QImage PreviewImage(const PageSource& src, double zoom,
+                    const ModulePrnter::PreviewSize& pageTwips);
+
+// A picture item's file: only an existing regular file by its exact name,
+// read by its content, at most kMaxPictureBytes. NoPicture for an empty
+// name, a missing or non-regular file, an empty file or a picture of zero
+// size; Unreadable (an error of the drawing) for a file that is too large
+// or holds no picture we can read.
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+struct LayoutPicture {
+  enum class State { NoPicture, Picture, Unreadable } state = State::NoPicture;
+  QImage image;
+};
+LayoutPicture loadLayoutPicture(const QString& path);
+
+}  // namespace LayoutRender

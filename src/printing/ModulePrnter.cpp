@@ -1,0 +1,400 @@
+#include "printing/ModulePrnter.h"
+
+#include "platform/msgbox.h"
+#include "platform/progdir.h"
+#include "platform/vb.h"
+#include "printing/Fontcom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <array>
+#include <cstdio>
+
+namespace ModulePrnter {
+
+PrnSetteiType PrnSettei;
+double PageWidth = 0;
+double PageHeight = 0;
+
+namespace {
+
+std::unique_ptr<QPrinter>& currentPrinter() {
+  static std::unique_ptr<QPrinter> p;
+  return p;
+}
+QString& currentName() {
+  static QString n;
+  return n;
+}
+QString& drawFont() {
+  static QString f = Fontcom::kDefaultFontName;
+  return f;
+}
+
+std::unique_ptr<QPrinter> makePdfPrinter() {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  p->setOutputFormat(QPrinter::PdfFormat);
+  p->setFullPage(false);
+  p->setPageSize(QPageSize(QPageSize::A4));
+  p->setPageOrientation(QPageLayout::Portrait);
+  p->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                    QPageLayout::Millimeter);
+  return p;
+}
+
+std::unique_ptr<QPrinter> makeSystemPrinter(const QPrinterInfo& info) {
+  auto p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  p->setFullPage(false);
+  return p;
+}
+
+// The QBColor palette.
+QColor qbColor(int16_t i) {
+  static const std::array<QColor, 16> c = {
+      QColor(0, 0, 0),       QColor(0, 0, 128),     QColor(0, 128, 0),
+      QColor(0, 128, 128),   QColor(128, 0, 0),     QColor(128, 0, 128),
+      QColor(128, 128, 0),   QColor(192, 192, 192), QColor(128, 128, 128),
+      QColor(0, 0, 255),     QColor(0, 255, 0),     QColor(0, 255, 255),
+      QColor(255, 0, 0),     QColor(255, 0, 255),   QColor(255, 255, 0),
+      QColor(255, 255, 255)};
+  if (i < 0 || i > 15) throw vb::Error(vb::kErrInvalidCall, "QBColor: colour out of range");
+  return c[static_cast<size_t>(i)];
+}
+
+// The drawing font of a character height at a zoom, in twips.
+QFont drawingFont(double heightMm, double zoom) {
+  Fontcom::installFontSubstitutions();
+  const int16_t pt = FontPoints(heightMm, zoom);
+  QFont f(DrawFontName());
+  f.setStyleStrategy(QFont::PreferOutline);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(false);
+  // The painter's unit is a twip: a point is 20 of them. A size below one
+  // point draws at one point.
+  f.setPixelSize(pt < 1 ? 20 : pt * 20);
+  return f;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- conversions
+
+double puf_MmToTwip(double mm) { return mm * 567 / 10; }
+
+double puf_TwipToPoint(double twips, int16_t divisor) {
+  const double d = divisor == 0 ? 1 : divisor;
+  return twips / d / 20;
+}
+
+int16_t FontPoints(double heightMm, double zoom) {
+  return vb::CInt(puf_TwipToPoint(puf_MmToTwip(heightMm) * zoom));
+}
+
+int32_t MmToTwipLong(double mm) { return vb::CLng(puf_MmToTwip(mm)); }
+
+// ------------------------------------------------------------------ printers
+
+QStringList PrinterNames() {
+  QStringList names = QPrinterInfo::availablePrinterNames();
+  names.removeAll(kPdfPrinterName);
+  names.append(kPdfPrinterName);
+  return names;
+}
+
+QPrinter& Printer() {
+  auto& p = currentPrinter();
+  if (!p) {
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (!def.isNull() && def.printerName() != kPdfPrinterName) {
+      p = makeSystemPrinter(def);
+      currentName() = def.printerName();
+    } else {
+      p = makePdfPrinter();
+      currentName() = kPdfPrinterName;
+    }
+  }
+  return *p;
+}
+
+QString CurrentPrinterName() {
+  Printer();
+  return currentName();
+}
+
+bool SelectPrinter(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (const QString& n : PrinterNames()) {
+    if (n != name) continue;
+    if (currentPrinter() && currentName() == n) return true;
+    if (n == kPdfPrinterName) {
+      currentPrinter() = makePdfPrinter();
+    } else {
+      const QPrinterInfo info = QPrinterInfo::printerInfo(n);
+      if (info.isNull()) return false;
+      currentPrinter() = makeSystemPrinter(info);
+    }
+    currentName() = n;
+    return true;
+  }
+  return false;
+}
+
+void SetPrinter(std::unique_ptr<QPrinter> printer) {
+  if (!printer) return;
+  currentName() = printer->printerName().isEmpty() ? kPdfPrinterName : printer->printerName();
+  currentPrinter() = std::move(printer);
+}
+
+bool IsPdfPrinter() {
+  QPrinter& p = Printer();
+  return p.outputFormat() == QPrinter::PdfFormat;
+}
+
+QPageSize PaperOf(int16_t paperSize) {
+  return paperSize == kPaperB5 ? QPageSize(QPageSize::JisB5) : QPageSize(QPageSize::A4);
+}
+
+bool puf_PrinterSet(PrnSetteiType& settei) {
+  QPrinter& p = Printer();
+  if (settei.PaperSize != 0 && !p.setPageSize(PaperOf(settei.PaperSize))) return false;
+  if (settei.Orientation == kPortrait || settei.Orientation == kLandscape) {
+    const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait
+                                                   : QPageLayout::Landscape;
+    if (!p.setPageOrientation(o)) return false;
+  }
+  if (settei.ExtraSet1 == 0) settei.ExtraSet1 = 1;
+  if (settei.ExtraSet2 == 0) settei.ExtraSet2 = 1;
+  return true;
+}
+
+namespace {
+bool setPaper(int16_t code, const QString& houkou) {
+  PrnSettei.PaperSize = code;
+  const QString w = houkou.toUpper();
+  if (w == QLatin1String("TATE")) PrnSettei.Orientation = kPortrait;
+  else if (w == QLatin1String("YOKO")) PrnSettei.Orientation = kLandscape;
+  if (puf_PrinterSet(PrnSettei)) return true;
+  ui::msgBox(kPaperMessage, ui::vbOKOnly);
+  return false;
+}
+}  // namespace
+
+bool puf_PaperA4(const QString& houkou) { return setPaper(kPaperA4, houkou); }
+bool puf_PaperB5(const QString& houkou) { return setPaper(kPaperB5, houkou); }
+
+bool puf_PrinterDialog(QWidget* parent) {
+  try {
+    QPrinter& p = Printer();
+    ui::printerDialog(parent, ui::PrinterDialog::PageSetup, &p);
+    PrnSettei.Orientation =
+        p.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+PreviewSize puf_PreviewSize(double zoom) {
+  const QPageLayout layout = Printer().pageLayout();
+  const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+  PageWidth = static_cast<double>(vb::CLng(puf_MmToTwip(mm.width())));
+  PageHeight = static_cast<double>(vb::CLng(puf_MmToTwip(mm.height())));
+  return {PageWidth * zoom, PageHeight * zoom};
+}
+
+// ------------------------------------------------------------------- drawing
+
+QString DrawFontName() { return drawFont(); }
+void SetDrawFontName(const QString& name) {
+  if (!name.isEmpty()) drawFont() = name;
+}
+
+void puf_DrawLine(QPainter& p, const PrnRect& r, int16_t color, int16_t mode) {
+  const QPointF a(puf_MmToTwip(r.X), puf_MmToTwip(r.Y));
+  const QPointF b(puf_MmToTwip(r.W), puf_MmToTwip(r.H));
+  p.save();
+  switch (mode) {
+    case 0:
+      p.setPen(QPen(Qt::black, 0));
+      p.drawLine(a, b);
+      break;
+    case 1:
+      p.setPen(QPen(qbColor(color), 0));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(a, b).normalized());
+      break;
+    case 2:
+      p.setPen(QPen(qbColor(color), 0));
+      p.setBrush(qbColor(color));
+      p.drawRect(QRectF(a, b).normalized());
+      break;
+    default:
+      break;
+  }
+  p.restore();
+}
+
+void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom) {
+  const QFont f = drawingFont(r.H, zoom);
+  p.setFont(f);
+  if (text.isEmpty()) return;
+  const double y = puf_MmToTwip(r.Y) * zoom;
+  const double x = puf_MmToTwip(r.X) * zoom;
+  const QFontMetricsF fm(f);
+  p.save();
+  p.setPen(Qt::black);
+  p.drawText(QPointF(x, y + fm.ascent()), text);
+  p.restore();
+}
+
+double KetaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells) {
+  if (align == 0) return x0 + i * cellWidth;
+  // Right alignment: character i counted from the right end (1-based k)
+  // sits in cell (cells - k).
+  const int k = n - i;
+  return x0 + (cells - k) * cellWidth;
+}
+
+void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zoom,
+                   int16_t align, int16_t cells) {
+  const QString t = vb::Trim(text);
+  const QFont f = drawingFont(r.H, zoom);
+  p.setFont(f);
+  if (t.isEmpty()) return;
+  const QFontMetricsF fm(f);
+  const double cw = fm.horizontalAdvance(QLatin1Char('9'));
+  const double x0 = puf_MmToTwip(r.X) * zoom;
+  const double y = puf_MmToTwip(r.Y) * zoom + fm.ascent();
+  const int n = static_cast<int>(t.size());
+  p.save();
+  p.setPen(Qt::black);
+  for (int i = 0; i < n; ++i)
+    p.drawText(QPointF(KetaCellX(x0, cw, n, i, align, cells), y), QString(t.at(i)));
+  p.restore();
+}
+
+// --------------------------------------------------------------- documents
+
+std::optional<QString> AskPdfFile(QWidget* parent, const QString& proposedName) {
+  QString name = QFileInfo(proposedName).fileName();
+  static const QString bad = QStringLiteral("/\\:*?\"<>|");
+  for (QChar& c : name)
+    if (bad.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    name = QStringLiteral("印刷.pdf");
+  if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
+  const QString chosen =
+      ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), progdir::path(name),
+                          QStringLiteral("PDF ファイル (*.pdf)"));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+struct PrintDocument::Impl {
+  QPrinter& printer;
+  QString target;   // the PDF file to produce; empty for a printer
+  QString temp;     // the temporary PDF being written
+  QPainter painter;
+  bool begun = false;
+  bool done = false;
+  explicit Impl(QPrinter& p) : printer(p) {}
+};
+
+PrintDocument::PrintDocument(QPrinter& printer, const QString& pdfPath)
+    : d_(std::make_unique<Impl>(printer)) {
+  d_->target = pdfPath;
+}
+
+PrintDocument::~PrintDocument() {
+  if (!d_->done) abort();
+}
+
+bool PrintDocument::begin(QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    if (!d_->temp.isEmpty()) QFile::remove(d_->temp);
+    d_->temp.clear();
+    return false;
+  };
+  if (d_->printer.outputFormat() == QPrinter::PdfFormat) {
+    if (d_->target.isEmpty()) return fail(QStringLiteral("PDFファイル名がありません。"));
+    const QFileInfo fi(d_->target);
+    if (fi.exists() && !fi.isFile())
+      return fail(QStringLiteral("%1 はファイルではありません。").arg(d_->target));
+    // A temporary file beside the target, so that the rename stays inside
+    // one file system and a failure leaves the old file as it was.
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                       QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+      return fail(QStringLiteral("%1 に書き込めません。").arg(fi.absolutePath()));
+    d_->temp = tmp.fileName();
+    tmp.close();
+    d_->printer.setOutputFileName(d_->temp);
+  }
+  if (!d_->painter.begin(&d_->printer))
+    return fail(QStringLiteral("プリンターを開けません。"));
+  d_->begun = true;
+  const double s = d_->printer.resolution() / 1440.0;
+  d_->painter.scale(s, s);
+  return true;
+}
+
+QPainter& PrintDocument::painter() { return d_->painter; }
+
+bool PrintDocument::newPage(QString* error) {
+  if (!d_->begun || !d_->printer.newPage()) {
+    if (error) *error = QStringLiteral("改ページできません。");
+    return false;
+  }
+  return true;
+}
+
+bool PrintDocument::commit(QString* error) {
+  if (!d_->begun) {
+    if (error) *error = QStringLiteral("印刷が開始されていません。");
+    return false;
+  }
+  const bool ended = d_->painter.end();
+  d_->begun = false;
+  if (!ended || d_->printer.printerState() == QPrinter::Error) {
+    if (error) *error = QStringLiteral("印刷データを出力できませんでした。");
+    abort();
+    return false;
+  }
+  if (!d_->temp.isEmpty()) {
+    if (std::rename(QFile::encodeName(d_->temp).constData(),
+                    QFile::encodeName(d_->target).constData()) != 0) {
+      if (error) *error = QStringLiteral("%1 を作成できませんでした。").arg(d_->target);
+      abort();
+      return false;
+    }
+    d_->temp.clear();
+    d_->printer.setOutputFileName(QString());
+  }
+  d_->done = true;
+  return true;
+}
+
+void PrintDocument::abort() {
+  if (d_->begun) {
+    d_->printer.abort();
+    if (d_->painter.isActive()) d_->painter.end();
+    d_->begun = false;
+  }
+  if (!d_->temp.isEmpty()) {
+    QFile::remove(d_->temp);
+    d_->temp.clear();
+    d_->printer.setOutputFileName(QString());
+  }
+  d_->done = true;
+}
+
+}  // namespace ModulePrnter
