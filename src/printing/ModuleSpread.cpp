@@ -3,6 +3,8 @@
 #include "platform/grid.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
+#include "printing/Fontcom.h"
+#include "printing/ModulePrnter.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -240,28 +242,24 @@ std::vector<PageSpan> paginate(const Sheet& sheet, const SpreadPrnRecord& s, dou
 
 namespace {
 
-class Painter {
- public:
-  Painter(QPainter& p, double k) : p_(p), k_(k) {}
-  QRectF rect(double x, double y, double w, double h) const { return {x * k_, y * k_, w * k_, h * k_}; }
-  double k() const { return k_; }
-  QPainter& p() { return p_; }
-
- private:
-  QPainter& p_;
-  double k_;  // device pixels per twip
-};
+// A font of `points` on the twip surface (a point is 20 twips).
+QFont twipFont(QFont f, int points) {
+  f.setStyleStrategy(QFont::PreferOutline);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setPixelSize(std::clamp(points, 1, 1000) * 20);
+  return f;
+}
 
 struct LineMetrics {
   double height = 0, ascent = 0;  // twips
 };
 
-LineMetrics measure(const Line& line, QPaintDevice* dev, double k) {
+LineMetrics measure(const Line& line) {
   LineMetrics m;
   auto take = [&](const QFont& f) {
-    QFontMetricsF fm(f, dev);
-    m.height = std::max(m.height, fm.height() / k);
-    m.ascent = std::max(m.ascent, fm.ascent() / k);
+    QFontMetricsF fm(f);
+    m.height = std::max(m.height, fm.height());
+    m.ascent = std::max(m.ascent, fm.ascent());
   };
   take(line.font);
   for (const auto* part : {&line.left, &line.centre, &line.right})
@@ -269,26 +267,38 @@ LineMetrics measure(const Line& line, QPaintDevice* dev, double k) {
   return m;
 }
 
-// Draws header or footer lines from `top`; returns the height used.
-double drawLines(Painter& pp, const std::vector<Line>& lines, double left, double right, double top,
-                 int page, bool draw) {
-  QPaintDevice* dev = pp.p().device();
+// The header's and footer's fonts are given in points by the codes; on the
+// twip surface they take pixel sizes.
+std::vector<Line> toTwips(std::vector<Line> lines) {
+  auto conv = [](QFont& f) { f = twipFont(f, f.pointSize() > 0 ? f.pointSize() : 10); };
+  for (Line& l : lines) {
+    conv(l.font);
+    for (auto* part : {&l.left, &l.centre, &l.right})
+      for (Run& r : *part) conv(r.font);
+  }
+  return lines;
+}
+
+// Draws header or footer lines from `top` (or only measures them); returns
+// the height used.
+double drawLines(QPainter* p, const std::vector<Line>& lines, double left, double right, double top,
+                 int page) {
   double y = top;
   for (const Line& line : lines) {
-    const LineMetrics lm = measure(line, dev, pp.k());
-    if (draw) {
+    const LineMetrics lm = measure(line);
+    if (p) {
+      auto textOf = [page](const Run& r) { return r.pageNumber ? QString::number(page) : r.text; };
       auto widthOf = [&](const std::vector<Run>& runs) {
         double w = 0;
-        for (const Run& r : runs)
-          w += QFontMetricsF(r.font, dev).horizontalAdvance(r.pageNumber ? QString::number(page) : r.text);
-        return w / pp.k();
+        for (const Run& r : runs) w += QFontMetricsF(r.font).horizontalAdvance(textOf(r));
+        return w;
       };
       auto drawRuns = [&](const std::vector<Run>& runs, double x) {
         for (const Run& r : runs) {
-          const QString t = r.pageNumber ? QString::number(page) : r.text;
-          pp.p().setFont(r.font);
-          pp.p().drawText(QPointF(x * pp.k(), (y + lm.ascent) * pp.k()), t);
-          x += QFontMetricsF(r.font, dev).horizontalAdvance(t) / pp.k();
+          const QString t = textOf(r);
+          p->setFont(r.font);
+          p->drawText(QPointF(x, y + lm.ascent), t);
+          x += QFontMetricsF(r.font).horizontalAdvance(t);
         }
       };
       drawRuns(line.left, left);
@@ -302,57 +312,56 @@ double drawLines(Painter& pp, const std::vector<Line>& lines, double left, doubl
 
 }  // namespace
 
-int printSheet(QPrinter& printer, const Sheet& sheet, const PrintJob& job) {
-  const SpreadPrnRecord& s = job.settings;
-  printer.setDocName(s.JobName);
+void preparePrinter(QPrinter& printer, const PrintJob& job) {
+  printer.setDocName(job.settings.JobName);
   if (job.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
   if (job.orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setColorMode(s.Color ? QPrinter::Color : QPrinter::GrayScale);
+  printer.setColorMode(job.settings.Color ? QPrinter::Color : QPrinter::GrayScale);
+}
 
-  QPainter painter;
-  if (!painter.begin(&printer)) throw PrintError("the printer could not be started");
-  const double k = printer.resolution() / 1440.0;
-  Painter pp(painter, k);
-  const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double pageW = paint.width() / k, pageH = paint.height() / k;
+int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet& sheet,
+               const PrintJob& job) {
+  const SpreadPrnRecord& s = job.settings;
+  Fontcom::installFontSubstitutions();
+  QPainter& painter = doc.painter();
+  const double pageW = page.width(), pageH = page.height();
 
-  QFont base(sheet.fontName.isEmpty() ? QStringLiteral("IPAGothic") : sheet.fontName);
-  base.setPointSize(std::clamp(sheet.fontSize, 1, 1000));
+  const QFont sheetFont(sheet.fontName.isEmpty() ? Fontcom::kDefaultFontName : sheet.fontName);
+  QFont pointFont = sheetFont;
+  pointFont.setPointSize(std::clamp(sheet.fontSize, 1, 1000));
   const std::vector<std::pair<QChar, QString>> literals = {{u'T', job.title}, {u'D', job.date}};
-  const auto header = parseCodes(job.header, base, literals);
-  const auto footer = parseCodes(job.footer, base, literals);
+  const auto header = toTwips(parseCodes(job.header, pointFont, literals));
+  const auto footer = toTwips(parseCodes(job.footer, pointFont, literals));
+  const QFont base = twipFont(sheetFont, sheet.fontSize);
 
   const double left = s.MarginLeft, right = pageW - s.MarginRight;
-  const double headerH = drawLines(pp, header, left, right, 0, 0, false);
-  const double footerH = drawLines(pp, footer, left, right, 0, 0, false);
+  const double headerH = drawLines(nullptr, header, left, right, 0, 0);
+  const double footerH = drawLines(nullptr, footer, left, right, 0, 0);
   const double bodyTop = s.MarginTop + headerH;
   const double bodyBottom = pageH - s.MarginBottom - footerH;
-  if (right - left <= 0 || bodyBottom - bodyTop <= 0) {
-    painter.end();
+  if (right - left <= 0 || bodyBottom - bodyTop <= 0)
     throw PrintError("the margins leave no room on the page");
-  }
 
   const auto pages = paginate(sheet, s, right - left, bodyBottom - bodyTop);
-  const QFontMetricsF fm(base, &printer);
   const double pad = 30;  // twips inside a cell
-  QPen gridPen(QColor(128, 128, 128));
-  gridPen.setWidthF(std::max(1.0, 5 * k));
-  QPen borderPen(Qt::black);
-  borderPen.setWidthF(std::max(1.0, 15 * k));
+  const QPen gridPen(QColor(128, 128, 128), 5);
+  const QPen borderPen(Qt::black, 15);
+  const QPen textPen(Qt::black);
   const QColor shade(224, 224, 224);
 
   int pageNo = 0;
   for (const PageSpan& span : pages) {
-    if (pageNo > 0 && !printer.newPage()) {
-      painter.end();
-      throw PrintError("the printer failed while printing");
+    if (pageNo > 0) {
+      QString why;
+      if (!doc.newPage(&why)) throw PrintError(why.toStdString());
     }
     ++pageNo;
-    drawLines(pp, header, left, right, s.MarginTop, pageNo, true);
-    drawLines(pp, footer, left, right, bodyBottom, pageNo, true);
+    painter.setPen(textPen);
+    drawLines(&painter, header, left, right, s.MarginTop, pageNo);
+    drawLines(&painter, footer, left, right, bodyBottom, pageNo);
 
-    // The columns and rows of this page with their positions.
-    std::vector<std::pair<int, double>> cols, rows;  // index, left or top (twips)
+    // The columns and rows of this page with their positions (twips).
+    std::vector<std::pair<int, double>> cols, rows;
     double x = left;
     if (s.RowHeaders) {
       cols.push_back({0, x});
@@ -371,11 +380,10 @@ int printSheet(QPrinter& printer, const Sheet& sheet, const PrintJob& job) {
       rows.push_back({r, y});
       y += sheet.rowHeight(r);
     }
-    // The table never reaches past the body, even for a single column or
-    // row larger than the page.
+    // A single column or row larger than the body is cut at its edge.
     const double tableRight = std::min(x, right), tableBottom = std::min(y, bodyBottom);
     painter.save();
-    painter.setClipRect(pp.rect(left, bodyTop, right - left, bodyBottom - bodyTop));
+    painter.setClipRect(QRectF(left, bodyTop, right - left, bodyBottom - bodyTop));
     painter.setFont(base);
     for (const auto& [r, top] : rows) {
       const double h = sheet.rowHeight(r);
@@ -384,29 +392,26 @@ int printSheet(QPrinter& printer, const Sheet& sheet, const PrintJob& job) {
         const double w = sheet.colWidth(c);
         if (w <= 0) continue;
         const bool head = r == 0 || c == 0;
-        const QRectF cell = pp.rect(cx, top, w, h);
-        if (head && s.Shadows) painter.fillRect(cell, shade);
+        if (head && s.Shadows) painter.fillRect(QRectF(cx, top, w, h), shade);
         const QString& t = sheet.text(r, c);
         if (t.isEmpty()) continue;
-        const QRectF inner = pp.rect(cx + pad, top, std::max(0.0, w - 2 * pad), h);
+        const QRectF inner(cx + pad, top, std::max(0.0, w - 2 * pad), h);
         const int align = (head ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
         painter.drawText(inner, align | Qt::TextSingleLine, t);
       }
     }
     // Grid lines, then the border.
     painter.setPen(gridPen);
-    for (const auto& [r, top] : rows) painter.drawLine(QPointF(left * k, top * k), QPointF(tableRight * k, top * k));
-    painter.drawLine(QPointF(left * k, tableBottom * k), QPointF(tableRight * k, tableBottom * k));
-    for (const auto& [c, cx] : cols) painter.drawLine(QPointF(cx * k, bodyTop * k), QPointF(cx * k, tableBottom * k));
-    painter.drawLine(QPointF(tableRight * k, bodyTop * k), QPointF(tableRight * k, tableBottom * k));
+    for (const auto& [r, top] : rows) painter.drawLine(QPointF(left, top), QPointF(tableRight, top));
+    painter.drawLine(QPointF(left, tableBottom), QPointF(tableRight, tableBottom));
+    for (const auto& [c, cx] : cols) painter.drawLine(QPointF(cx, bodyTop), QPointF(cx, tableBottom));
+    painter.drawLine(QPointF(tableRight, bodyTop), QPointF(tableRight, tableBottom));
     if (s.Border) {
       painter.setPen(borderPen);
-      painter.drawRect(pp.rect(left, bodyTop, tableRight - left, tableBottom - bodyTop));
+      painter.drawRect(QRectF(left, bodyTop, tableRight - left, tableBottom - bodyTop));
     }
     painter.restore();
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    throw PrintError("the printer failed while printing");
   return pageNo;
 }
 
@@ -414,38 +419,24 @@ int printSheet(QPrinter& printer, const Sheet& sheet, const PrintJob& job) {
 
 namespace {
 
-// The hidden state of the non-fixed columns (the view hides the fixed column
-// itself, as the row header).
-std::vector<bool> hiddenCols(const grid::Grid& g) {
-  std::vector<bool> h(static_cast<size_t>(g.cols()), false);
-  for (int c = g.model()->fixedCols(); c < g.cols(); ++c) h[static_cast<size_t>(c)] = g.isColumnHidden(c);
-  return h;
-}
-
-void restoreHidden(grid::Grid& g, const std::vector<bool>& h) {
-  for (int c = g.model()->fixedCols(); c < g.cols() && c < static_cast<int>(h.size()); ++c)
-    g.setColumnHidden(c, h[static_cast<size_t>(c)]);
-}
-
-// Runs a bulk change with redraw off, then gives back the hidden columns and
-// the current cell.
+// Runs a bulk change with redraw off, then sets the current cell.
 template <class F>
-void bulk(grid::Grid& g, std::vector<bool> hidden, int curRow, int curCol, F change) {
+void bulk(grid::Grid& g, int curRow, int curCol, F change) {
   grid::GridModel& m = *g.model();
   m.setRedraw(false);
   try {
-    change(m, hidden);
+    change(m);
   } catch (...) {
     m.setRedraw(true);
     throw;
   }
   m.setRedraw(true);
-  restoreHidden(g, hidden);
   g.setCurrent(std::min(curRow, g.rows() - 1), std::min(curCol, g.cols() - 1));
 }
 
-// Moves column `from` to `to` in the model (the columns between shift by one).
-void rotateCol(grid::GridModel& m, std::vector<bool>& hidden, int from, int to) {
+// Moves column `from` to `to` with its width and hidden state (the columns
+// between shift by one).
+void rotateCol(grid::GridModel& m, int from, int to) {
   if (from == to) return;
   const int step = from < to ? 1 : -1;
   for (int r = 0; r < m.rows(); ++r) {
@@ -454,11 +445,13 @@ void rotateCol(grid::GridModel& m, std::vector<bool>& hidden, int from, int to) 
     m.setText(r, to, moving);
   }
   const int w = m.colWidth(from);
-  for (int c = from; c != to; c += step) m.setColWidth(c, m.colWidth(c + step));
+  const bool h = m.colHidden(from);
+  for (int c = from; c != to; c += step) {
+    m.setColWidth(c, m.colWidth(c + step));
+    m.setColHidden(c, m.colHidden(c + step));
+  }
   m.setColWidth(to, w);
-  const bool h = hidden[static_cast<size_t>(from)];
-  for (int c = from; c != to; c += step) hidden[static_cast<size_t>(c)] = hidden[static_cast<size_t>(c + step)];
-  hidden[static_cast<size_t>(to)] = h;
+  m.setColHidden(to, h);
 }
 
 bool editableRow(const grid::Grid& g, int r) { return r >= g.model()->fixedRows() && r < g.rows(); }
@@ -468,8 +461,7 @@ bool editableCol(const grid::Grid& g, int c) { return c >= g.model()->fixedCols(
 
 bool insertRow(grid::Grid& g, int before) {
   if (!editableRow(g, before)) return false;
-  const int col = g.col();
-  bulk(g, hiddenCols(g), before, col, [&](grid::GridModel& m, std::vector<bool>&) {
+  bulk(g, before, g.col(), [&](grid::GridModel& m) {
     const int n = m.rows();
     m.setRows(n + 1);
     for (int r = n; r > before; --r) {
@@ -484,41 +476,34 @@ bool insertRow(grid::Grid& g, int before) {
 
 bool removeRow(grid::Grid& g, int r) {
   if (!editableRow(g, r)) return false;
-  const int col = g.col();
-  bulk(g, hiddenCols(g), r, col, [&](grid::GridModel& m, std::vector<bool>&) { m.removeRow(r); });
+  bulk(g, r, g.col(), [&](grid::GridModel& m) { m.removeRow(r); });
   return true;
 }
 
 bool insertCol(grid::Grid& g, int at) {
   if (!editableCol(g, at)) return false;
-  const int row = g.row();
-  auto hidden = hiddenCols(g);
-  hidden.push_back(false);
-  bulk(g, hidden, row, at, [&](grid::GridModel& m, std::vector<bool>& h) {
+  bulk(g, g.row(), at, [&](grid::GridModel& m) {
     const int n = m.cols();
     m.setCols(n + 1);
     m.setColWidth(n, -1);
-    rotateCol(m, h, n, at);
+    m.setColHidden(n, false);
+    rotateCol(m, n, at);
   });
   return true;
 }
 
 bool removeCol(grid::Grid& g, int c) {
   if (!editableCol(g, c)) return false;
-  const int row = g.row();
-  bulk(g, hiddenCols(g), row, c, [&](grid::GridModel& m, std::vector<bool>& h) {
-    rotateCol(m, h, c, m.cols() - 1);
+  bulk(g, g.row(), c, [&](grid::GridModel& m) {
+    rotateCol(m, c, m.cols() - 1);
     m.setCols(m.cols() - 1);
-    h.pop_back();
   });
   return true;
 }
 
 bool moveCol(grid::Grid& g, int from, int to) {
   if (!editableCol(g, from) || !editableCol(g, to)) return false;
-  const int row = g.row();
-  bulk(g, hiddenCols(g), row, to,
-       [&](grid::GridModel& m, std::vector<bool>& h) { rotateCol(m, h, from, to); });
+  bulk(g, g.row(), to, [&](grid::GridModel& m) { rotateCol(m, from, to); });
   return true;
 }
 

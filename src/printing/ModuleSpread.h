@@ -13,6 +13,11 @@
 #include <vector>
 
 class QPrinter;
+class QSizeF;
+
+namespace ModulePrnter {
+class PrintDocument;
+}
 
 namespace grid {
 class Grid;
@@ -120,14 +125,19 @@ class PrintError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Draws the sheet on the printer: rows flow down the page, columns that do
-// not fit continue on further pages (across first, then down), the column
-// headers repeat on every page and the row headers on every page across
-// while their switches are on; a row is never split over two pages. The
-// header and footer are drawn on every page. Returns the page count; throws
-// PrintError when the printer cannot be started or fails while printing
-// (the caller removes what was written).
-int printSheet(QPrinter& printer, const Sheet& sheet, const PrintJob& job);
+// The job's name, orientation (when set) and colour onto the printer,
+// before its document begins.
+void preparePrinter(QPrinter& printer, const PrintJob& job);
+// Draws the sheet into a begun document (a painter in twips from the
+// printable area's corner; `page` is that area's size in twips): rows flow
+// down the page, columns that do not fit continue on further pages (across
+// first, then down), the column headers repeat on every page and the row
+// headers on every page across while their switches are on; a row is never
+// split over two pages. The header and footer are drawn on every page.
+// Returns the page count; throws PrintError when the margins leave no room
+// or a page cannot be started (the caller drops the document).
+int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet& sheet,
+               const PrintJob& job);
 
 // The pages of a sheet for a body of the given size in twips (what
 // printSheet lays out).

@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
+#include "printing/ModulePrnter.h"
 #include "printing/dlgRowCol.h"
 
 #include <QCheckBox>
@@ -21,19 +22,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <filesystem>
-#include <system_error>
 
 using ModuleSpread::SpreadPrn;
 
 namespace {
-
-// The orientation shared with the layout printer (1 portrait, 2 landscape,
-// 0 while nothing has set it).
-int16_t& sharedOrientation() {
-  static int16_t o = 0;
-  return o;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, double left, double top,
                     double width) {
@@ -201,7 +193,6 @@ bool PrintAll::eventFilter(QObject* o, QEvent* e) {
 
 void PrintAll::formLoad() {
   m_MoveSet = 0;
-  printerName_ = QStringLiteral("PDF");
 
   const QString titlePath = progdir::path(QStringLiteral("TITL.DAT"));
   m_Title = QStringLiteral("一覧表印刷");
@@ -305,10 +296,10 @@ void PrintAll::pf_PrnOptionGet() {
 
 void PrintAll::pf_YoushiHoukouDisp() {
   const double l = twips::left(ImF), t = twips::top(ImF);
-  if (sharedOrientation() == 1) {
+  if (ModulePrnter::PrnSettei.Orientation == 1) {
     twips::place(ImF, l, t, 1515, 1935);
     Label1->setText(QStringLiteral("用紙方向：縦"));
-  } else if (sharedOrientation() == 2) {
+  } else if (ModulePrnter::PrnSettei.Orientation == 2) {
     twips::place(ImF, l, t, 1935, 1515);
     Label1->setText(QStringLiteral("用紙方向：横"));
   }
@@ -322,7 +313,10 @@ void PrintAll::pf_SpreadTenki() {
 // ------------------------------------------------------------------ print
 
 void PrintAll::PrintBtn_Click() {
-  QString partial, target;
+  const auto failed = [] {
+    ui::msgBox(QStringLiteral("何かの原因で、印刷エラーが発生しました。\n印刷が出来なかった場合再度実行してみてください"),
+               ui::vbOKOnly + ui::vbExclamation);
+  };
   try {
     pf_SpreadTenki();
     const QString date = vb::Format(clk::today(), QStringLiteral("g e/mm/dd"));
@@ -334,42 +328,39 @@ void PrintAll::PrintBtn_Click() {
     job.title = m_Title;
     job.date = date;
     job.settings = SpreadPrn;
-    job.orientation = sharedOrientation();
+    job.orientation = ModulePrnter::PrnSettei.Orientation;
 
-    QPrinter printer(QPrinter::HighResolution);
-    if (printerName_ == QStringLiteral("PDF")) {
-      const QString proposed = progdir::path(
-          QStringLiteral("一覧表_%1.pdf").arg(clk::today().toString(QStringLiteral("yyyyMMdd"))));
-      target = ui::getSaveFileName(this, QStringLiteral("PDFファイルの保存"), proposed,
-                                   QStringLiteral("PDF (*.pdf)"));
-      if (target.isEmpty()) return;  // cancelled: nothing printed
-      const QFileInfo fi(target);
-      partial = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".partial");
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(partial);
-    } else {
-      printer.setPrinterName(printerName_);
+    QPrinter& printer = ModulePrnter::Printer();
+    QString pdf;
+    if (ModulePrnter::IsPdfPrinter()) {
+      const auto chosen = ModulePrnter::AskPdfFile(
+          this, QStringLiteral("一覧表_%1.pdf").arg(clk::today().toString(QStringLiteral("yyyyMMdd"))));
+      if (!chosen) return;  // cancelled: nothing printed
+      pdf = *chosen;
     }
-    ModuleSpread::printSheet(printer, SS, job);
-    if (!partial.isEmpty()) {
-      std::error_code ec;
-      std::filesystem::rename(std::filesystem::path(partial.toStdString()),
-                              std::filesystem::path(target.toStdString()), ec);
-      if (ec) throw ModuleSpread::PrintError("the PDF file could not be written");
+    ModuleSpread::preparePrinter(printer, job);
+    ModulePrnter::PrintDocument doc(printer, pdf);
+    QString why;
+    if (!doc.begin(&why)) {
+      failed();
+      return;
     }
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double k = 1440.0 / printer.resolution();
+    ModuleSpread::printSheet(doc, QSizeF(area.width() * k, area.height() * k), SS, job);
+    if (!doc.commit(&why)) failed();
   } catch (const std::exception&) {
-    if (!partial.isEmpty()) QFile::remove(partial);
-    ui::msgBox(QStringLiteral("何かの原因で、印刷エラーが発生しました。\n印刷が出来なかった場合再度実行してみてください"),
-               ui::vbOKOnly + ui::vbExclamation);
+    // The document, when one was begun, is dropped with its partial file.
+    failed();
   }
 }
 
 void PrintAll::Command1_Click() {
-  QPrinter printer(QPrinter::HighResolution);
-  if (sharedOrientation() == 2) printer.setPageOrientation(QPageLayout::Landscape);
-  if (!ui::printerDialog(this, ui::PrinterDialog::PageSetup, &printer)) return;
-  sharedOrientation() =
-      printer.pageLayout().orientation() == QPageLayout::Landscape ? int16_t{2} : int16_t{1};
+  if (!ModulePrnter::puf_PrinterDialog(this)) return;
+  const int16_t o = ModulePrnter::PrnSettei.Orientation;
+  if (o == ModulePrnter::kPortrait || o == ModulePrnter::kLandscape)
+    ModulePrnter::Printer().setPageOrientation(o == ModulePrnter::kLandscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait);
   ui::WaitCursor wait;
   pf_YoushiHoukouDisp();
 }

@@ -61,9 +61,6 @@ class PrintAll : public forms::Form {
   QString m_FontName;
   int16_t m_FontSize = 0;
 
-  // The printer the next print goes to ("PDF" or a system printer's name).
-  QString printerName() const { return printerName_; }
-
   // Handlers.
   void PrintBtn_Click();
   void Command1_Click();
@@ -97,5 +94,4 @@ class PrintAll : public forms::Form {
   int32_t& marginRef(int index) const;
   std::array<QString, 4> marginText_;  // the last accepted text of each margin box
   bool settingMargin_ = false;
-  QString printerName_;
 };

@@ -9,13 +9,11 @@
 #include <QPointer>
 #include <optional>
 
+#include "platform/grid.h"
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-namespace grid {
-class Grid;
-}
 
 class dlgRowCol : public forms::Form {
   Q_OBJECT
