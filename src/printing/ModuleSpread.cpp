@@ -244,6 +244,7 @@ namespace {
 
 // A font of `points` on the twip surface (a point is 20 twips).
 QFont twipFont(QFont f, int points) {
+  f.setFamily(Fontcom::ipaFamilyFor(f.family()));
   f.setStyleStrategy(QFont::PreferOutline);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setPixelSize(std::clamp(points, 1, 1000) * 20);
