@@ -558,7 +558,8 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   ASSERT_TRUE(g->isAncestorOf(editor));
   editor->selectAll();
   editor->insert("新しい値");
-  QTest::keyClick(editor, Qt::Key_Tab);  // on to the next cell: the edit is kept
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the view commits the editor's text once the key is through
   EXPECT_EQ(g->text(2, 2), "新しい値");
 }
 
