@@ -211,23 +211,41 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
 
   if (redraw_) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-  // Rebuild the store once from the permutation.
-  std::vector<QString> cells(cells_.size());
-  std::vector<int> heights(rowHeights_);
+  // Apply the permutation in place, one cycle at a time, through one row
+  // of scratch: no second store of every cell.
+  const size_t w = static_cast<size_t>(cols_);
+  std::vector<int> sourceOf(n);  // position i (from `first`) takes row sourceOf[i]
   std::vector<int> newRowOf(rows_);
   std::iota(newRowOf.begin(), newRowOf.end(), 0);
-  const size_t w = static_cast<size_t>(cols_);
-  std::move(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(first * w), cells.begin());
   for (int i = 0; i < n; ++i) {
-    const int from = keys[i].row, to = first + i;
-    auto src = cells_.begin() + static_cast<std::ptrdiff_t>(from * w);
-    std::move(src, src + static_cast<std::ptrdiff_t>(w),
-              cells.begin() + static_cast<std::ptrdiff_t>(to * w));
-    heights[to] = rowHeights_[from];
-    newRowOf[from] = to;
+    sourceOf[i] = keys[i].row - first;
+    newRowOf[keys[i].row] = first + i;
   }
-  cells_.swap(cells);
-  rowHeights_.swap(heights);
+  keys.clear();
+  keys.shrink_to_fit();
+  auto rowAt = [&](int i) {
+    return cells_.begin() + static_cast<std::ptrdiff_t>((first + static_cast<size_t>(i)) * w);
+  };
+  std::vector<QString> scratch(w);
+  std::vector<char> done(n, 0);
+  for (int start = 0; start < n; ++start) {
+    if (done[start] || sourceOf[start] == start) continue;
+    std::move(rowAt(start), rowAt(start) + static_cast<std::ptrdiff_t>(w), scratch.begin());
+    const int startHeight = rowHeights_[first + start];
+    int to = start;
+    for (;;) {
+      done[to] = 1;
+      const int from = sourceOf[to];
+      if (from == start) {
+        std::move(scratch.begin(), scratch.end(), rowAt(to));
+        rowHeights_[first + to] = startHeight;
+        break;
+      }
+      std::move(rowAt(from), rowAt(from) + static_cast<std::ptrdiff_t>(w), rowAt(to));
+      rowHeights_[first + to] = rowHeights_[first + from];
+      to = from;
+    }
+  }
 
   if (redraw_) {
     // Current and selected cells of views stay on their data.
@@ -265,6 +283,12 @@ void GridModel::addRow(std::vector<QString>&& cells) {
   rowHeights_.push_back(-1);
   ++rows_;
   if (redraw_) endInsertRows();
+}
+
+void GridModel::reserveRows(int n) {
+  if (n <= rows_) return;
+  cells_.reserve(static_cast<size_t>(n) * static_cast<size_t>(cols_));
+  rowHeights_.reserve(static_cast<size_t>(n));
 }
 
 void GridModel::removeRow(int r) {

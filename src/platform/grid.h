@@ -60,6 +60,9 @@ class GridModel : public QAbstractTableModel {
   // columns throw std::invalid_argument).
   void addRow(const std::vector<QString>& cells);
   void addRow(std::vector<QString>&& cells);  // moves the texts in
+  // Makes room for n rows in all, so that appending rows up to that count
+  // moves no cells (a hint: more rows can still be added).
+  void reserveRows(int n);
   void removeRow(int r);  // throws std::out_of_range outside
 
   // The first row from `from` on whose cell in column c is exactly `text`;

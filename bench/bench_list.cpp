@@ -1,0 +1,162 @@
+// The estimate list at 100,000 stored estimates: the list query and its
+// fill into the grid, a sort on a text column and one on a formatted amount
+// column, beside the sqlite3 shell running the same statement on the same
+// file with its output thrown away (wall time with start-up). Each is
+// repeated five times and the median counts; at the end the two medians
+// and their ratio are printed (the program should take at most twice the
+// shell's time).
+#include "bench_support.h"
+#include "masters/ZQ一覧表.h"
+#include "platform/grid.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using bench_support::failOnMessages;
+
+constexpr int kEstimates = 100000;
+constexpr int kRuns = 5;
+
+// ZQD97.db with n estimates whose listed columns vary from row to row, so
+// that the sorts have real work to do.
+class Store : public bench_support::StoreFolder {
+ public:
+  explicit Store(int n) : StoreFolder(n) {
+    bench_support::Filling filling;
+    filling.estimates = n;
+    filling.values.columns = {
+        {"車名", "'車名' || ((n * 7919) % 5000)"},
+        {"年式", "'' || (n % 30)"},
+        {"見積スタート価格", "(n * 104729) % 3000000"},
+        {"入札価格T", "(n * 15485863) % 3000000"},
+        {"見積車輌金額", "(n * 7919) % 5000000"},
+        {"見積合計", "(n * 1299709) % 6000000"},
+    };
+    bench_support::createDatabase(file("ZQD97.db"), bench_support::schema("ZQD97"), filling);
+  }
+};
+
+Store& store() { return bench_support::store<Store>(kEstimates); }
+
+std::vector<double>& programTimes() {
+  static std::vector<double> t;
+  return t;
+}
+std::vector<double>& shellTimes() {
+  static std::vector<double> t;
+  return t;
+}
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// What the user waits for: the list opened (layout, query, fill), then
+// sorted by car name and by the estimated vehicle amount.
+void BM_ListProgram(benchmark::State& state) {
+  store();
+  failOnMessages(state);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    grid::Grid g;
+    ZQ一覧表::FGridSettei(g);
+    const int rows = ZQ一覧表::pf_伝票Set(*g.model());
+    ZQ一覧表::sortList(*g.model(), 8, false);
+    ZQ一覧表::sortList(*g.model(), 18, true);
+    const double s = seconds(start);
+    state.SetIterationTime(s);
+    programTimes().push_back(s);
+    if (rows != kEstimates) state.SkipWithError("not every estimate listed");
+  }
+}
+BENCHMARK(BM_ListProgram)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->Unit(benchmark::kMillisecond);
+
+// The pieces of the above, one at a time.
+void BM_ListFill(benchmark::State& state) {
+  store();
+  failOnMessages(state);
+  for (auto _ : state) {
+    grid::GridModel m;
+    m.setSize(2, ZQ一覧表::kCols);
+    m.setFixedRows(1);
+    benchmark::DoNotOptimize(ZQ一覧表::pf_伝票Set(m));
+  }
+}
+BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond);
+
+void sortBench(benchmark::State& state, int col) {
+  store();
+  failOnMessages(state);
+  grid::GridModel m;
+  m.setSize(2, ZQ一覧表::kCols);
+  m.setFixedRows(1);
+  ZQ一覧表::pf_伝票Set(m);
+  bool desc = false;
+  for (auto _ : state) {
+    ZQ一覧表::sortList(m, col, desc);
+    desc = !desc;
+  }
+}
+void BM_ListSortText(benchmark::State& state) { sortBench(state, 8); }
+BENCHMARK(BM_ListSortText)->Unit(benchmark::kMillisecond);
+void BM_ListSortNumber(benchmark::State& state) { sortBench(state, 18); }
+BENCHMARK(BM_ListSortNumber)->Unit(benchmark::kMillisecond);
+
+// sqlite3 -batch ZQD97.db '<the list statement>' > /dev/null
+void BM_ListShell(benchmark::State& state) {
+  Store& s = store();
+  for (auto _ : state) {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const auto start = std::chrono::steady_clock::now();
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-batch"), s.file("ZQD97.db"), ZQ一覧表::listSql()});
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+                    p.exitCode() == 0;
+    const double t = seconds(start);
+    state.SetIterationTime(t);
+    shellTimes().push_back(t);
+    if (!ok) state.SkipWithError("sqlite3 failed");
+  }
+}
+BENCHMARK(BM_ListShell)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!programTimes().empty() && !shellTimes().empty()) {
+    const double prog = median(programTimes()), shell = median(shellTimes());
+    std::printf("\nList of %d estimates, median of %d: program (query, fill, text sort, "
+                "number sort) %.1f ms; sqlite3 shell (same statement) %.1f ms; ratio %.2f "
+                "(at most 2)\n",
+                kEstimates, kRuns, prog * 1000, shell * 1000, prog / shell);
+  }
+  return 0;
+}

@@ -1,0 +1,128 @@
+// The list's files: the name-list file TEMP.DAT with its company-form marks,
+// and the hand-off files TITL.DAT and hyou.vsg read back.
+#include "masters/ListHandOff.h"
+#include "masters/TempDatOut.h"
+#include "masters/ZQ一覧表.h"
+#include "platform/sjis.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MsgBoxRecorder;
+using testing_support::TempProgramDir;
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+TEST(TempDatMarks, ShortenedAsTheListDoes) {
+  struct Case {
+    const char* name;
+    const char* shortened;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"(有)サンプル", "㈲サンプル", "サンプル"},
+      {"（有）サンプル", "㈲サンプル", "サンプル"},
+      {"サンプル商会（株）", "サンプル商会㈱", "サンプル商会"},
+      {"(株)サンプル", "㈱サンプル", "サンプル"},
+      // Both kinds: the "有" rules alone.
+      {"(株)サンプル(有)", "(株)サンプル㈲", "(株)サンプル"},
+      // A mark inside the name: the last three characters go, whatever they are.
+      {"ab(有)cd", "ab(有㈲", "ab(有"},
+      {"（株）", "㈱", ""},
+      {"見本太郎", "見本太郎", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const TempDatOut::Shortened s = TempDatOut::shortenMark(QString::fromUtf8(c.name));
+    EXPECT_EQ(s.name, QString::fromUtf8(c.shortened)) << c.name;
+    EXPECT_EQ(s.kept, QString::fromUtf8(c.kept)) << c.name;
+  }
+}
+
+class TempDat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd_.path()));
+    g_.setSize(1, ZQ一覧表::kCols);
+    g_.setFixedRows(1);
+  }
+  void TearDown() override { QDir::setCurrent(old_); }
+  void row(const QString& name, const QString& listing, const QString& maker) {
+    std::vector<QString> cells(ZQ一覧表::kCols);
+    cells[5] = name;
+    cells[6] = listing;
+    cells[7] = maker;
+    g_.addRow(std::move(cells));
+  }
+  QTemporaryDir cwd_;
+  QString old_;
+  grid::GridModel g_;
+  MsgBoxRecorder boxes_;
+};
+
+TEST_F(TempDat, OneQuotedLinePerNamedRowInTheCurrentDirectory) {
+  row(" (株)サンプル ", " 56 ", "メーカーＡ");
+  row("見本太郎", "7", "");          // no maker: no line
+  row("", "8", "メーカーＢ");        // no name: no line
+  row("見本\"花子\"", "9", "メーカーＣ");
+  EXPECT_EQ(TempDatOut::TempDatOut(g_), 2);
+  const QString path = QDir(cwd_.path()).filePath("TEMP.DAT");
+  EXPECT_EQ(TempDatOut::path(), path);
+  EXPECT_EQ(bytesOf(path), sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"\",\"㈱サンプル\"\r\n"
+                                        "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
+  EXPECT_EQ(TempDatOut::TempDatOut2(g_), 2);
+  EXPECT_EQ(bytesOf(path),
+            sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"サンプル\",\"㈱サンプル\"\r\n"
+                         "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
+  EXPECT_TRUE(bytesOf(path).contains("\x87\x8A"));  // ㈱ in Shift-JIS
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(TempDat, TheEmptyListGivesAnEmptyFileAndTheMessage) {
+  g_.setRows(2);  // the list of an empty database: one empty row
+  EXPECT_EQ(TempDatOut::TempDatOut(g_), 0);
+  EXPECT_TRUE(QFile::exists(TempDatOut::path()));
+  EXPECT_TRUE(bytesOf(TempDatOut::path()).isEmpty());
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, "データがありません！");
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbCritical);
+}
+
+TEST(ListHandOffFiles, TitleAndGridReadBack) {
+  TempProgramDir dir;
+  EXPECT_EQ(ListHandOff::readTitl(), std::nullopt);
+  ASSERT_TRUE(ListHandOff::writeTitl(ListHandOff::kTitle()));
+  EXPECT_EQ(bytesOf(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
+  EXPECT_EQ(ListHandOff::readTitl(), "ZQ登録一覧表");
+  EXPECT_EQ(ListHandOff::defaultTitle(), "一覧表印刷");
+
+  // The list of an empty database: header and one empty row.
+  grid::Grid g;
+  ZQ一覧表::FGridSettei(g);
+  ASSERT_TRUE(ListHandOff::writeAll(*g.model()));
+  grid::GridModel back;
+  grid::loadGrid(back, dir.file("hyou.vsg"));
+  EXPECT_EQ(back.rows(), 2);
+  EXPECT_EQ(back.cols(), 23);
+  EXPECT_EQ(back.fixedRows(), 1);
+  EXPECT_EQ(back.text(0, 0), "伝票番号");
+  EXPECT_EQ(back.text(0, 20), "伝票ID");
+  EXPECT_TRUE(back.colHidden(20));
+  EXPECT_EQ(back.colWidth(20), 600);
+  EXPECT_EQ(back.colWidth(8), 1800);
+  // No temporary file is left beside them.
+  QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  files.sort();
+  EXPECT_EQ(files, QStringList({"TITL.DAT", "hyou.vsg"}));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// What the estimate-list tests share: a program folder with ZQD97.db built
+// from data/ZQD97.sql, estimates written with bound values, the list opened
+// as the menu opens it, and a recorder for the list printer's link.
+#pragma once
+
+#include "core/frmZQ見積Menu.h"
+#include "masters/ListHandOff.h"
+#include "masters/ZQ一覧表.h"
+#include "masters/frmZQ一覧表.h"
+#include "platform/database.h"
+#include "platform/forms.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace list_test {
+
+using testing_support::MsgBoxRecorder;
+using testing_support::TempProgramDir;
+
+// The seven tables an estimate's delete touches.
+inline const QStringList& deletedTables() {
+  static const QStringList t = {"ZQ見積", "ZQ顧客", "D下取", "D仕様", "D加修", "D装備", "D費用"};
+  return t;
+}
+
+inline void flush() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+class ListFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { zq_ = dir_.createDatabase("ZQD97"); }
+  void TearDown() override {
+    ListHandOff::setPrintAll({});
+    forms::FormInstance<frmZQ一覧表>::unload();
+    flush();
+    forms::FormInstance<frmZQ見積Menu>::unload();
+    flush();
+  }
+
+  // An estimate: header columns as given (bound), plus rows in every
+  // detail table; a customer row unless `customer` is null.
+  void addEstimate(int id, const QMap<QString, vb::Variant>& header,
+                   const QString& customer = QString()) {
+    db::Database d(zq_);
+    QStringList cols{"\"ID\""}, marks{"?1"};
+    std::vector<vb::Variant> args{vb::Variant(id)};
+    for (auto it = header.begin(); it != header.end(); ++it) {
+      cols << "\"" + it.key() + "\"";
+      args.push_back(it.value());
+      marks << QStringLiteral("?%1").arg(args.size());
+    }
+    d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (%1) VALUES (%2)")
+               .arg(cols.join(", "), marks.join(", ")),
+           args);
+    for (const char* t : {"D下取", "D仕様", "D加修", "D装備", "D費用", "D画像"})
+      d.exec(QStringLiteral("INSERT INTO \"%1\" (\"MID\") VALUES (?1)").arg(QString::fromUtf8(t)),
+             {vb::Variant(id)});
+    if (!customer.isNull())
+      d.exec(QStringLiteral("INSERT INTO \"ZQ顧客\" (\"MID\", \"顧客名\") VALUES (?1, ?2)"),
+             {vb::Variant(id), vb::Variant(customer)});
+  }
+
+  // Rows of estimate `id` in a table.
+  int rowsOf(const QString& table, int id) {
+    db::Database d(zq_);
+    const QString key = table == "ZQ見積" ? "ID" : "MID";
+    return static_cast<int>(
+        d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key),
+                 {vb::Variant(id)})
+            .number());
+  }
+
+  // Opens the list as the menu does (modeless) and makes it the active window.
+  frmZQ一覧表* openList() {
+    frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
+    f->showModeless();
+    QApplication::setActiveWindow(f);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    f->FGrid->setFocus();
+    return f;
+  }
+
+  // A click on a cell of the list, as the user makes it.
+  static void clickCell(frmZQ一覧表* f, int row, int col) {
+    f->FGrid->scrollTo(f->FGrid->model()->index(row, col));
+    const QRect r = f->FGrid->visualRect(f->FGrid->model()->index(row, col));
+    ASSERT_TRUE(r.isValid()) << row << "," << col;
+    QTest::mouseClick(f->FGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+
+  // A key pressed while the list's grid has the focus.
+  static void press(frmZQ一覧表* f, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != f) target = f->FGrid;
+    QTest::keyClick(target, key);
+  }
+
+  // Column c of every data row.
+  static QStringList column(frmZQ一覧表* f, int c) {
+    QStringList out;
+    for (int r = 1; r < f->FGrid->rows(); ++r) out << f->FGrid->text(r, c);
+    return out;
+  }
+
+  TempProgramDir dir_;
+  QString zq_;
+  MsgBoxRecorder boxes_;
+};
+
+}  // namespace list_test
