@@ -17,7 +17,7 @@ const QString kItemTable = QStringLiteral("印刷設定");
 
 std::optional<QString> optText(const vb::Variant& v) {
   if (v.isNull() || v.isEmpty()) return std::nullopt;
-  return v.toText();
+  return vb::Trim(v.toText());
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ class FileError : public std::runtime_error {
 QString layoutDbName(int16_t opMode);
 QString layoutDbPath(int16_t opMode);
 
-// The layout header (DATA基本): each column as stored, nullopt for Null.
+// The layout header (DATA基本): each column trimmed, nullopt for Null. The
+// form puts each text that is not empty into its box (the two margins even
+// when empty); a box whose column is nullopt keeps what it shows.
 struct Header {
   int32_t DID = 0;
   std::optional<QString> NM, DBNM, DBDir, 用紙, 用紙方向, PrnNM, mUE, MLeft;

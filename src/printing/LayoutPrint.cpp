@@ -27,8 +27,15 @@ void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
   src.data = job.data;
   src.user = job.user;
   src.title = job.title;
-  const int lastRow = job.data ? job.data->rows() - 1 : 1;
-  for (int row = 1; row <= std::max(1, lastRow); ++row) {
+  const int lastRow = job.data ? job.data->rows() - 1 : 0;
+  if (lastRow < 1) {
+    // No data row: the sheet carries the title alone.
+    src.items = nullptr;
+    LayoutRender::DrawPage(doc.painter(), src,
+                           LayoutRender::RenderParams::paper(top, left, job.noTitle == 0));
+    return;
+  }
+  for (int row = 1; row <= lastRow; ++row) {
     if (row > 1) {
       QString why;
       if (!doc.newPage(&why)) throw LayoutRender::RenderError(why.toStdString());

@@ -41,7 +41,9 @@ QString& drawFont() {
 std::unique_ptr<QPrinter> makePdfPrinter() {
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   p->setOutputFormat(QPrinter::PdfFormat);
-  p->setFullPage(false);
+  // The PDF engine keeps its margins in whole points; the document places
+  // the 3 mm printable-area corner itself (PrintDocument::begin).
+  p->setFullPage(true);
   p->setPageSize(QPageSize(QPageSize::A4));
   p->setPageOrientation(QPageLayout::Portrait);
   p->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
@@ -148,7 +150,9 @@ bool SelectPrinter(const QString& name) {
 
 void SetPrinter(std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
-  currentName() = printer->printerName().isEmpty() ? kPdfPrinterName : printer->printerName();
+  // Named as the system names it; a printer made in code is no entry of the
+  // list, so choosing "PDF" afterwards makes the PDF entry afresh.
+  currentName() = printer->printerName();
   currentPrinter() = std::move(printer);
 }
 
@@ -344,6 +348,8 @@ bool PrintDocument::begin(QString* error) {
   d_->begun = true;
   const double s = d_->printer.resolution() / 1440.0;
   d_->painter.scale(s, s);
+  if (d_->printer.outputFormat() == QPrinter::PdfFormat && d_->printer.fullPage())
+    d_->painter.translate(puf_MmToTwip(kPdfMarginMm), puf_MmToTwip(kPdfMarginMm));
   return true;
 }
 

@@ -88,7 +88,8 @@ QStringList PrinterNames();
 // has none. The printer's paper, orientation and margins are this module's;
 // its output file is set by PrintDocument.
 QPrinter& Printer();
-// The name of the current printer: a system printer's name or "PDF".
+// The name of the current printer: a system printer's name or "PDF" (the
+// device's own name for a printer given to SetPrinter).
 QString CurrentPrinterName();
 // Makes the printer of that exact name current (case and width count); true
 // when one matched. No match keeps the current printer and returns false.

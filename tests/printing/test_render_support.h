@@ -1,0 +1,197 @@
+// Printing tests: a sample estimate as print data, company data, the
+// shipped layouts, and PDF files read back (words with their boxes, fonts).
+#pragma once
+
+#include "core/ModuleZQ.h"
+#include "estimate/PrnData.h"
+#include "platform/database.h"
+#include "platform/grid.h"
+#include "platform/msgbox.h"
+#include "printing/LayoutModel.h"
+#include "test_support.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace print_test {
+
+// Points per millimetre (PDF coordinates are points).
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+// A full estimate: every amount of the printed summary non-zero.
+inline ModuleZQ::MitsumoriType sampleEstimate() {
+  ModuleZQ::MitsumoriType r;
+  auto& m = r.見積;
+  m.第回 = "1234";
+  m.会場 = "会場Ａ";
+  m.開催日 = "2026/12/10";
+  m.出品NO = "5678";
+  m.スタート価格 = "500,000";
+  m.最終価格 = "800,000";
+  m.評価点 = "4.5";
+  m.年式 = "18";
+  m.メーカー = "メーカーＡ";
+  m.車名 = "サンプルカー";
+  m.グレード = "ＧＸ";
+  m.型式 = "ABC-123";
+  m.排気量 = "1500";
+  m.車検 = "R9/3";
+  m.走行 = "35000km";
+  m.色 = "白";
+  m.見積最終価格 = 820000;
+  m.落札相場 = 790000;
+  m.輸送費 = 25000;
+  m.落札手数料 = 15000;
+  m.見積車輌金額 = 1234567;
+  m.仕様金額 = 50000;
+  m.装備品金額 = 30000;
+  m.登録諸費用 = 75000;
+  m.消費税合計 = 69478;
+  m.見積合計 = 1498545;
+  m.支払総額 = 1398545;
+  auto& c = r.顧客;
+  c.顧客名 = "見本太郎";
+  c.住所1 = "東京都○○区１－２－３";
+  c.電話番号 = "03-0000-0000";
+  r.下取.メーカー = "メーカーＢ";
+  r.下取.車名愛称 = "下取カー";
+  r.下取.下取価格 = 100000;
+  r.費用.費用金額1 = 20000;
+  r.費用.費用金額2 = 15000;
+  r.費用.費用金額4 = 5000;
+  r.費用.費用金額5 = 10000;
+  r.費用.費用金額6 = 5000;
+  r.費用.費用金額7 = 20000;
+  r.費用.費用金額3 = 8000;
+  r.税金.取得税 = 45600;
+  r.税金.自動車税 = 29500;
+  r.税金.重量税 = 37800;
+  r.税金.自賠責 = 22470;
+  r.装備.名称1 = "ナビ";
+  r.装備.金額1 = 30000;
+  return r;
+}
+
+// The print data of the sample estimate under number `id`, created on a
+// fixed day; `picture` becomes the picture item's file.
+inline void samplePrintData(grid::GridModel& g, int id = 12, const QString& picture = {}) {
+  ModuleZQ::MitsumoriType r = sampleEstimate();
+  r.見積.画像ファイル名 = picture;
+  PrnData::SetPrnTitle(g);
+  PrnData::PrnSheetValues sheet;
+  sheet.伝票ID = id;
+  PrnData::SetPrnValues(g, r, sheet, QDate(2026, 12, 14));
+}
+
+// The company row of T_基本設定.
+inline void writeCompany(const QString& tovraPath) {
+  db::Database d(tovraPath);
+  d.exec(QStringLiteral(
+             "INSERT INTO T_基本設定 (ID, 会社名, 代表者名, 郵便番号, 住所1, 電話, Fax, 銀行名, "
+             "支店名, 当座普通, 名義人, 口座番号) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+             "?10, ?11)"),
+         {QStringLiteral("株式会社サンプル商会"), QStringLiteral("見本一郎"),
+          QStringLiteral(" 100-0000 "), QStringLiteral(" 東京都○○区４－５－６ "),
+          QStringLiteral("03-1111-2222"), QStringLiteral("03-1111-3333"),
+          QStringLiteral("サンプル銀行"), QStringLiteral("本店"), QStringLiteral("普通"),
+          QStringLiteral("カ）サンプルショウカイ"), QStringLiteral("1234567")});
+}
+
+// A word of a PDF page and its box in points (origin top left).
+struct PdfWord {
+  int page = 0;
+  QString text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+inline std::vector<PdfWord> pdfWords(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  p.waitForFinished(20000);
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  std::vector<PdfWord> words;
+  static const QRegularExpression re(QStringLiteral(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  int page = 0;
+  auto it = re.globalMatch(html);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    PdfWord w;
+    w.page = page;
+    w.xMin = m.captured(1).toDouble();
+    w.yMin = m.captured(2).toDouble();
+    w.xMax = m.captured(3).toDouble();
+    w.yMax = m.captured(4).toDouble();
+    w.text = m.captured(5)
+                 .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                 .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                 .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                 .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    words.push_back(w);
+  }
+  return words;
+}
+
+inline int pdfPageCount(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  p.waitForFinished(20000);
+  static const QRegularExpression re(QStringLiteral(R"re(Pages:\s+(\d+))re"));
+  const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+inline QString pdfFonts(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdffonts"), {pdf});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words with exactly this text.
+inline std::vector<PdfWord> findWords(const std::vector<PdfWord>& words, const QString& text) {
+  std::vector<PdfWord> out;
+  for (const auto& w : words)
+    if (w.text == text) out.push_back(w);
+  return out;
+}
+
+// Answers the file dialogs with `path` (an empty path cancels) and counts
+// the calls; stubs the printer and font dialogs.
+class DialogAnswers {
+ public:
+  explicit DialogAnswers(QString path = {}) : path_(std::move(path)) {
+    ui::setFileDialogHandler([this](const ui::FileDialogCall& c) {
+      calls.push_back(c);
+      return path_;
+    });
+    ui::setPrinterDialogHandler([this](ui::PrinterDialog, QPrinter*) {
+      ++printerDialogs;
+      return true;
+    });
+    ui::setFontDialogHandler([this](const QFont&) { return font; });
+  }
+  ~DialogAnswers() {
+    ui::setFileDialogHandler({});
+    ui::setPrinterDialogHandler({});
+    ui::setFontDialogHandler({});
+  }
+  void setPath(const QString& p) { path_ = p; }
+  std::vector<ui::FileDialogCall> calls;
+  int printerDialogs = 0;
+  std::optional<QFont> font;
+
+ private:
+  QString path_;
+};
+
+}  // namespace print_test
