@@ -224,7 +224,7 @@ void PrintAll::formLoad() {
     try {
       grid::loadGrid(*vsF->model(), gridPath);
     } catch (const grid::FormatError& e) {
-      problem = QString::fromUtf8(kNoData) + QStringLiteral("\nhyou.vsg を読み込めません。");
+      problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") + QString::fromUtf8(e.what());
     }
   }
   if (!problem.isEmpty()) {
