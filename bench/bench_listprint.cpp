@@ -72,6 +72,16 @@ void BM_ListPrint(benchmark::State& state) {
 }
 BENCHMARK(BM_ListPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
+// What the list printer's load adds to reading the file: every column sized
+// to its widest text.
+void BM_AutoSizeColumns(benchmark::State& state) {
+  grid::Grid g;
+  g.setFont(QFont("IPAGothic", 9));
+  fillList(g, static_cast<int>(state.range(0)));
+  for (auto _ : state) ModuleSpread::autoSizeCols(g);
+}
+BENCHMARK(BM_AutoSizeColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -345,6 +345,21 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
 
   const auto pages = paginate(sheet, s, right - left, bodyBottom - bodyTop);
   const double pad = 30;  // twips inside a cell
+  // Cell texts measured as the sum of their characters' advances (each
+  // measured once), with a margin for kerning; a text that may not fit goes
+  // the slow way, laid out and clipped to its cell.
+  const QFontMetricsF cellMetrics(base);
+  const double ascent = cellMetrics.ascent(), textHeight = cellMetrics.ascent() + cellMetrics.descent();
+  std::vector<float> advance(65536, -1.0f);
+  auto textWidth = [&](const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      float& a = advance[ch.unicode()];
+      if (a < 0) a = static_cast<float>(cellMetrics.horizontalAdvance(ch));
+      w += a;
+    }
+    return w * 1.02;
+  };
   const QPen gridPen(QColor(128, 128, 128), 5);
   const QPen borderPen(Qt::black, 15);
   const QPen textPen(Qt::black);
@@ -396,9 +411,17 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
         if (head && s.Shadows) painter.fillRect(QRectF(cx, top, w, h), shade);
         const QString& t = sheet.text(r, c);
         if (t.isEmpty()) continue;
-        const QRectF inner(cx + pad, top, std::max(0.0, w - 2 * pad), h);
-        const int align = (head ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.drawText(inner, align | Qt::TextSingleLine, t);
+        const double room = w - 2 * pad;
+        const double tw = textWidth(t);
+        if (tw <= room && textHeight <= h && !t.contains(u'\n') && !t.contains(u'\r') && !t.contains(u'\t')) {
+          // Fits: drawn at its baseline, with no layout or clipping.
+          const double x = cx + pad + (head ? (room - tw) / 2 : 0);
+          painter.drawText(QPointF(x, top + (h - textHeight) / 2 + ascent), t);
+        } else {
+          const QRectF inner(cx + pad, top, std::max(0.0, room), h);
+          const int align = (head ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+          painter.drawText(inner, align | Qt::TextSingleLine, t);
+        }
       }
     }
     // Grid lines, then the border.
@@ -509,13 +532,26 @@ bool moveCol(grid::Grid& g, int from, int to) {
 }
 
 void autoSizeCols(grid::Grid& g) {
+  // A text's width as the sum of its characters' advances, each measured
+  // once: a list of 100,000 rows sizes in a moment, where measuring every
+  // text whole takes seconds.
   const QFontMetricsF fm(g.font());
+  std::vector<float> advance(65536, -1.0f);
+  auto widthOf = [&](const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      float& a = advance[ch.unicode()];
+      if (a < 0) a = static_cast<float>(fm.horizontalAdvance(ch));
+      w += a;
+    }
+    return w;
+  };
   const grid::GridModel& m = *g.model();
   for (int c = 0; c < m.cols(); ++c) {
     double widest = 0;
     for (int r = 0; r < m.rows(); ++r) {
       const QString& t = m.text(r, c);
-      if (!t.isEmpty()) widest = std::max(widest, fm.horizontalAdvance(t));
+      if (!t.isEmpty()) widest = std::max(widest, widthOf(t));
     }
     g.setColWidth(c, static_cast<int>(twips::fromPx(static_cast<int>(widest + 0.999) + 8)));
   }
