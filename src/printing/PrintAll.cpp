@@ -127,7 +127,6 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
     VScroll1[i]->setInvertedAppearance(true);  // the upper arrow counts up
     VScroll1[i]->setInvertedControls(true);
     twips::place(VScroll1[i], 1980, top, 255, 330);
-    Text4[i]->installEventFilter(this);
     connect(Text4[i], &QLineEdit::textChanged, this,
             [this, i] { ui::guarded("Text4_Change", [this, i] { Text4_Change(i); }); });
     connect(VScroll1[i], &QScrollBar::valueChanged, this,

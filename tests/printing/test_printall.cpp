@@ -164,6 +164,11 @@ TEST_F(PrintAllTest, MarginBoxes) {
   QTest::keyClicks(f->Text4[0], "3");  // 123: refused, the box keeps 12
   EXPECT_EQ(f->Text4[0]->text(), "12");
   EXPECT_EQ(f->margin(0), 680);
+  f->Text4[1]->clear();
+  QTest::keyClicks(f->Text4[1], "5.5");
+  EXPECT_EQ(f->Text4[1]->text(), "5.5");
+  EXPECT_EQ(f->VScroll1[1]->value(), 6);
+  EXPECT_EQ(f->margin(1), 312);
   f->VScroll1[3]->setValue(10);
   EXPECT_EQ(f->Text4[3]->text(), "10");
   EXPECT_EQ(f->margin(3), 567);
