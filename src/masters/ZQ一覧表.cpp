@@ -112,6 +112,7 @@ void FGridSettei(grid::Grid& g) {
   }
   for (int c = static_cast<int>(columns().size()); c < kCols; ++c) g.setColWidth(c, -1);
   m.setColHidden(kIdCol, true);
+  g.clearSelection();
   g.setCurrent(0, kIdCol);
 }
 

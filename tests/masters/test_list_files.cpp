@@ -99,6 +99,7 @@ TEST_F(TempDat, TheEmptyListGivesAnEmptyFileAndTheMessage) {
 
 TEST(ListHandOffFiles, TitleAndGridReadBack) {
   TempProgramDir dir;
+  MsgBoxRecorder boxes;
   EXPECT_EQ(ListHandOff::readTitl(), std::nullopt);
   ASSERT_TRUE(ListHandOff::writeTitl(ListHandOff::kTitle()));
   EXPECT_EQ(bytesOf(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
@@ -123,6 +124,13 @@ TEST(ListHandOffFiles, TitleAndGridReadBack) {
   QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
   files.sort();
   EXPECT_EQ(files, QStringList({"TITL.DAT", "hyou.vsg"}));
+  EXPECT_TRUE(boxes.calls.empty());
+
+  // Without a list printer linked in, the user is told so.
+  ListHandOff::setPrintAll({});
+  ListHandOff::showPrintAll();
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "一覧表印刷を開けません！");
 }
 
 }  // namespace

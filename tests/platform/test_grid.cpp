@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,6 +260,43 @@ TEST(GridModelSort, StableInBothDirections) {
   EXPECT_EQ(m.rowHeight(1), -1);
   m.sortRows(0, GridModel::SortOrder::Descending, true);
   EXPECT_EQ(column(m, 1), (std::vector<QString>{"", "1", "3", "5", "2", "4", "6"}));
+}
+
+// Rows moved in place, cycle by cycle: every row lands whole where a
+// reference sort of the rows puts it, with its height, and a view's current
+// cell stays on its data.
+TEST(GridModelSort, EveryRowLandsWholeWhereAReferenceSortPutsIt) {
+  constexpr int kRows = 500, kCols = 3;
+  GridModel m;
+  m.setSize(kRows + 1, kCols);
+  m.setFixedRows(1);
+  std::vector<std::vector<QString>> rows;
+  unsigned x = 12345;
+  for (int r = 1; r <= kRows; ++r) {
+    x = x * 1103515245u + 12345u;
+    const std::vector<QString> row = {QString::number((x >> 8) % 97), QString::number(r),
+                                      QStringLiteral("行%1").arg(r)};
+    for (int c = 0; c < kCols; ++c) m.setText(r, c, row[c]);
+    m.setRowHeight(r, r);
+    rows.push_back(row);
+  }
+  QTableView view;
+  view.setModel(&m);
+  view.setCurrentIndex(m.index(250, 2));
+  for (auto order : {GridModel::SortOrder::Descending, GridModel::SortOrder::Ascending}) {
+    std::vector<std::vector<QString>> expect = rows;
+    std::stable_sort(expect.begin(), expect.end(), [&](const auto& a, const auto& b) {
+      return order == GridModel::SortOrder::Ascending ? a[0].toInt() < b[0].toInt()
+                                                       : b[0].toInt() < a[0].toInt();
+    });
+    m.sortRows(0, order, true);
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) ASSERT_EQ(m.text(r, c), expect[r - 1][c]) << r << "," << c;
+      ASSERT_EQ(m.rowHeight(r), expect[r - 1][1].toInt()) << r;
+    }
+    EXPECT_EQ(m.index(view.currentIndex().row(), 2).data().toString(), "行250");
+    rows = expect;
+  }
 }
 
 TEST(GridModelSort, FixedColumnsAndOutOfRange) {
