@@ -94,10 +94,15 @@ void BM_PreviewCustomerCopy(benchmark::State& state) {
   }
 }
 
-// The printing run to a PDF file (the save dialog answered at once).
+// The printing run to a PDF file (its question and the save dialog answered
+// at once).
 void BM_PrintCustomerCopyToPdf(benchmark::State& state) {
   Store& s = store();
-  failOnMessages(state);
+  const QString question = QStringLiteral("用紙を準備して下さい。\r\nＯＫで印刷を開始します。");
+  ui::setMsgBoxHandler([&](const ui::MsgBoxCall& c) {
+    if (c.text != question) state.SkipWithError(c.text.toStdString().c_str());
+    return static_cast<int>(ui::vbOK);
+  });
   const QString pdf = s.file("out.pdf");
   ui::setFileDialogHandler([&](const ui::FileDialogCall&) { return pdf; });
   LayoutPrint::PrintJob job;
@@ -108,7 +113,6 @@ void BM_PrintCustomerCopyToPdf(benchmark::State& state) {
   job.items = &s.items;
   job.data = &s.data;
   job.user = &s.user;
-  job.askReady = false;
   for (auto _ : state) {
     if (LayoutPrint::Print(job) != LayoutPrint::Result::Printed)
       state.SkipWithError("not printed");

@@ -53,8 +53,7 @@ Result Print(const PrintJob& job, QWidget* parent) {
                ui::vbOKOnly + ui::vbExclamation);
     return Result::Cancelled;
   }
-  if (job.askReady &&
-      ui::msgBox(QStringLiteral("用紙を準備して下さい。\r\nＯＫで印刷を開始します。"),
+  if (ui::msgBox(QStringLiteral("用紙を準備して下さい。\r\nＯＫで印刷を開始します。"),
                  ui::vbOKCancel + ui::vbInformation) != ui::vbOK) {
     ui::msgBox(QStringLiteral("印刷を中止します。"), ui::vbOKOnly + ui::vbExclamation);
     return Result::Cancelled;

@@ -26,8 +26,6 @@ struct PrintJob {
   // For the "PDF" entry: the file name the save dialog proposes, in the
   // program folder (confined to a plain name).
   QString pdfName;
-  // Skip the question "用紙を準備して下さい。" (for a caller that asked).
-  bool askReady = true;
 };
 
 enum class Result { Printed, Cancelled, Failed };

@@ -101,6 +101,11 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
       {2, 89, "69,478"},        {2, 95, "1,498,545"},     {2, 97, "100,000"},
       {2, 22, "1,398,545"},     {5, 1, "株式会社サンプル商会"},
   };
+  // The lot's picture prints in the car's box.
+  QImage lot(400, 300, QImage::Format_RGB32);
+  lot.fill(Qt::blue);
+  ASSERT_TRUE(lot.save(dir.file("lot.jpg"), "JPG"));
+  data.setText(1, 190, dir.file("lot.jpg"));
   for (int16_t mode : {0, 1}) {
     SCOPED_TRACE(mode);
     const Layout items = layoutOf(mode);
@@ -134,6 +139,14 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
         EXPECT_NEAR(mm(w.xMin), left, kTolMm);
       }
     }
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    images.waitForFinished(20000);
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();  // two header lines, one image
+    EXPECT_TRUE(lines[2].contains(" 400   300 ")) << lines[2].toStdString();
+
     const QString fonts = pdfFonts(pdf);
     EXPECT_TRUE(fonts.contains("IPA")) << fonts.toStdString();
     EXPECT_FALSE(fonts.contains("DejaVu")) << fonts.toStdString();
