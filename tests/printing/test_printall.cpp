@@ -307,6 +307,8 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
     EXPECT_NEAR(it->second, w.yMin, 2.0);
   }
   EXPECT_EQ(carCells, 1000);
+  // The list's hidden number column prints like any other.
+  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word& w) { return w.text == "伝票ID"; }));
   // The printed sheet took the grid's font.
   EXPECT_EQ(f->SS.fontName, "IPAGothic");
   EXPECT_EQ(f->SS.fontSize, 9);

@@ -181,3 +181,19 @@ TEST_F(RowColTest, AllRowsAndColumnsAndTheOptionsLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog loaded for the first time selects "ｶﾚﾝﾄ行" and "ｶﾚﾝﾄ列".
+TEST(RowColLoad, CurrentRowAndColumnSelectedAtFirstLoad) {
+  dlgRowCol d;
+  d.load();
+  EXPECT_TRUE(d.Option2->isChecked());
+  EXPECT_TRUE(d.Option4->isChecked());
+  EXPECT_FALSE(d.Option1->isChecked());
+  EXPECT_FALSE(d.Option3->isChecked());
+  EXPECT_EQ(d.Option1->text(), "全ての行");
+  EXPECT_EQ(d.Option3->text(), "全ての列");
+}
+
+}  // namespace

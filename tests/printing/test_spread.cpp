@@ -132,3 +132,52 @@ TEST(SpreadPaging, EmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sheet mirrors the grid cell for cell: N rows and M columns give N data
+// rows and M data columns whose last ones stay empty; widths and heights
+// pass as the grid's twips, hidden columns included; a column moved or
+// deleted in the grid is copied moved or deleted.
+TEST(SpreadSheet, CopiesTheGridAsItStands) {
+  grid::Grid g;
+  grid::GridModel& m = *g.model();
+  m.setSize(4, 5);
+  m.setFixedRows(1);
+  m.setFixedCols(1);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 5; ++c) m.setText(r, c, QString("r%1c%2").arg(r).arg(c));
+  g.setColWidth(3, 777);
+  m.setColHidden(3, true);
+  g.setRowHeight(2, 444);
+  g.setFont(QFont("IPAMincho", 11));
+  ASSERT_TRUE(ms::moveCol(g, 1, 4));
+  ASSERT_TRUE(ms::removeCol(g, 2));  // the old column 3
+
+  ms::Sheet sheet;
+  ms::fillSheet(sheet, g);
+  EXPECT_EQ(sheet.rows(), 4);
+  EXPECT_EQ(sheet.cols(), 4);
+  EXPECT_EQ(sheet.fontName, "IPAMincho");
+  EXPECT_EQ(sheet.fontSize, 11);
+  const QStringList header = {sheet.text(0, 0), sheet.text(0, 1), sheet.text(0, 2), sheet.text(0, 3)};
+  EXPECT_EQ(header, QStringList({"r0c0", "r0c2", "r0c4", "r0c1"}));
+  EXPECT_EQ(sheet.text(4, 1), "");  // the last data row
+  EXPECT_EQ(sheet.text(1, 4), "");  // the last data column
+  EXPECT_EQ(sheet.lastDataRow(), 3);
+  EXPECT_EQ(sheet.lastDataCol(), 3);
+  EXPECT_EQ(sheet.rowHeight(2), 444);
+  EXPECT_EQ(sheet.rowHeight(1), grid::kDefaultRowHeight);
+
+  // A hidden column is copied with its width.
+  grid::Grid h;
+  h.model()->setSize(2, 3);
+  h.model()->setText(1, 2, "隠し");
+  h.setColWidth(2, 600);
+  h.model()->setColHidden(2, true);
+  ms::fillSheet(sheet, h);
+  EXPECT_EQ(sheet.text(1, 2), "隠し");
+  EXPECT_EQ(sheet.colWidth(2), 600);
+}
+
+}  // namespace
