@@ -9,11 +9,11 @@
 #include "platform/sjis.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
+#include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
 #include "printing/dlgRowCol.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -77,6 +77,9 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   vsF->setObjectName(QStringLiteral("vsF"));
   vsF->setAccessibleName(QStringLiteral("一覧表"));
   vsF->setSelectRows(false);
+  // A Japanese font of the machine's own, so that screen and paper show the
+  // list in one face (the font command changes it).
+  vsF->setFont(QFont(Fontcom::ipaFamilyFor(QStringLiteral("ＭＳ ゴシック")), 9));
   vsF->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   twips::place(vsF, 120, 120, 10800, 8100);
 
