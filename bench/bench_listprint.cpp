@@ -70,7 +70,9 @@ void BM_ListPrint(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_ListPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+// The shorter print runs three times, so a busy machine sways it less.
+BENCHMARK(BM_ListPrint)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ListPrint)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // What the list printer's load adds to reading the file: every column sized
 // to its widest text.

@@ -115,7 +115,8 @@ struct PrintJob {
   int orientation = 0;  // 1 portrait, 2 landscape, 0 the printer's own
 };
 
-// One page of the table: sheet rows and columns (inclusive), 1-based number.
+// One page of the table: its sheet rows and columns (inclusive; a last
+// before its first when there is none), besides the headers.
 struct PageSpan {
   int firstRow, lastRow, firstCol, lastCol;
 };
