@@ -1,9 +1,9 @@
 // The estimate list at 100,000 stored estimates: the list query and its
 // fill into the grid, a sort on a text column and one on a formatted amount
 // column, beside the sqlite3 shell running the same statement on the same
-// file with its output thrown away (wall time with start-up). Each is
-// repeated five times and the median counts; at the end the two medians
-// and their ratio are printed (the program should take at most twice the
+// file with its output thrown away (wall time with start-up). The two run
+// in turns, five times each, and the medians count; they and their ratio
+// are printed at the end (the program should take at most twice the
 // shell's time).
 #include "bench_support.h"
 #include "masters/ZQ一覧表.h"
@@ -59,27 +59,58 @@ double seconds(std::chrono::steady_clock::time_point from) {
 }
 
 // What the user waits for: the list opened (layout, query, fill), then
-// sorted by car name and by the estimated vehicle amount.
-void BM_ListProgram(benchmark::State& state) {
-  store();
+// sorted by car name and by the estimated vehicle amount. Returns seconds.
+double runProgram(benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  grid::Grid g;
+  ZQ一覧表::FGridSettei(g);
+  const int rows = ZQ一覧表::pf_伝票Set(*g.model());
+  ZQ一覧表::sortList(*g.model(), 8, false);
+  ZQ一覧表::sortList(*g.model(), 18, true);
+  const double s = seconds(start);
+  if (rows != kEstimates) state.SkipWithError("not every estimate listed");
+  return s;
+}
+
+// sqlite3 -batch ZQD97.db '<the list statement>' > /dev/null, wall time
+// with start-up. Returns seconds.
+double runShell(benchmark::State& state, const QString& dbPath) {
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  const auto start = std::chrono::steady_clock::now();
+  p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbPath, ZQ一覧表::listSql()});
+  const bool ok =
+      p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  const double t = seconds(start);
+  if (!ok) state.SkipWithError("sqlite3 failed");
+  return t;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The program and the shell in turns, so that a change in the machine's
+// load weighs on both alike; the iteration time is the program's.
+void BM_ListProgramVsShell(benchmark::State& state) {
+  Store& s = store();
   failOnMessages(state);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    grid::Grid g;
-    ZQ一覧表::FGridSettei(g);
-    const int rows = ZQ一覧表::pf_伝票Set(*g.model());
-    ZQ一覧表::sortList(*g.model(), 8, false);
-    ZQ一覧表::sortList(*g.model(), 18, true);
-    const double s = seconds(start);
-    state.SetIterationTime(s);
-    programTimes().push_back(s);
-    if (rows != kEstimates) state.SkipWithError("not every estimate listed");
+    shellTimes().push_back(runShell(state, s.file("ZQD97.db")));
+    const double p = runProgram(state);
+    programTimes().push_back(p);
+    state.SetIterationTime(p);
   }
+  const double prog = median(programTimes()), shell = median(shellTimes());
+  state.counters["program_ms"] = prog * 1000;
+  state.counters["shell_ms"] = shell * 1000;
+  state.counters["ratio"] = shell > 0 ? prog / shell : 0;
 }
-BENCHMARK(BM_ListProgram)
+BENCHMARK(BM_ListProgramVsShell)
     ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRuns)
+    ->Iterations(kRuns)
     ->Unit(benchmark::kMillisecond);
 
 // The pieces of the above, one at a time.
@@ -112,35 +143,6 @@ void BM_ListSortText(benchmark::State& state) { sortBench(state, 8); }
 BENCHMARK(BM_ListSortText)->Unit(benchmark::kMillisecond);
 void BM_ListSortNumber(benchmark::State& state) { sortBench(state, 18); }
 BENCHMARK(BM_ListSortNumber)->Unit(benchmark::kMillisecond);
-
-// sqlite3 -batch ZQD97.db '<the list statement>' > /dev/null
-void BM_ListShell(benchmark::State& state) {
-  Store& s = store();
-  for (auto _ : state) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const auto start = std::chrono::steady_clock::now();
-    p.start(QStringLiteral("sqlite3"),
-            {QStringLiteral("-batch"), s.file("ZQD97.db"), ZQ一覧表::listSql()});
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
-                    p.exitCode() == 0;
-    const double t = seconds(start);
-    state.SetIterationTime(t);
-    shellTimes().push_back(t);
-    if (!ok) state.SkipWithError("sqlite3 failed");
-  }
-}
-BENCHMARK(BM_ListShell)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRuns)
-    ->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -145,18 +145,15 @@ int pf_伝票Set(grid::GridModel& m) {
       m.reserveRows(static_cast<int>(estimates.number()) + 1);
     int r = 1;
     do {
-      std::vector<QString> row(kCols);
+      // A row is appended only when the grid has no free row left; cells
+      // go straight into the grid's store.
+      if (r >= m.rows()) m.setRows(r + 1);
       const QString id = st.value(idIndex).toText();
-      row[0] = id;
-      row[kIdCol] = id;
+      m.setText(r, 0, id);
+      m.setText(r, kIdCol, id);
       for (size_t i = 0; i < std::size(kFields); ++i) {
         const vb::Variant v = st.value(index[i]);
-        if (!v.isNull()) row[kFields[i].col] = cellText(v, kFields[i].kind);
-      }
-      if (r < m.rows()) {
-        for (int c = 0; c < kCols; ++c) m.setText(r, c, row[c]);
-      } else {
-        m.addRow(std::move(row));
+        if (!v.isNull()) m.setText(r, kFields[i].col, cellText(v, kFields[i].kind));
       }
       ++r;
       ++written;
