@@ -1,0 +1,97 @@
+// From the estimate list to paper: F8 in the list writes the hand-off files
+// and opens the real list printer, which prints every listed estimate to
+// PDF in the order the list shows them.
+#include "masters/test_list_support.h"
+#include "printing/ModulePrnter.h"
+#include "printing/PrintAll.h"
+#include "test_printall_support.h"
+
+#include "platform/clock.h"
+
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class ListToPrinter : public list_test::ListFixture {
+ protected:
+  printall_test::DialogSeams seams;
+  void SetUp() override {
+    ListFixture::SetUp();
+    clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ModulePrnter::PrnSettei = {};
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+    ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
+    seams.pdfPath = dir_.file("list.pdf");
+  }
+  void TearDown() override {
+    forms::FormInstance<PrintAll>::unload();
+    list_test::flush();
+    clk::reset();
+    ListFixture::TearDown();
+  }
+};
+
+TEST_F(ListToPrinter, F8PrintsEveryEstimateInListOrder) {
+  {
+    db::Database d(zq_);
+    d.exec("BEGIN");
+    for (int id = 1; id <= 300; ++id)
+      d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (\"ID\", \"車名\") VALUES (?1, ?2)"),
+             {vb::Variant(id), vb::Variant(QStringLiteral("車%1").arg(id))});
+    d.exec("COMMIT");
+  }
+  frmZQ一覧表* list = openList();
+  ASSERT_EQ(list->FGrid->rows(), 301);
+  QStringList shown;
+  for (int r = 1; r < list->FGrid->rows(); ++r) shown << list->FGrid->text(r, 0);
+
+  bool printed = false;
+  ListHandOff::setPrintAll([] { forms::FormInstance<PrintAll>::instance()->showModal(); });
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<PrintAll*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Text3->text(), "ZQ登録一覧表");
+    f->findChild<QPushButton*>("PrintBtn")->click();
+    printed = true;
+    f->findChild<QPushButton*>("Command2")->click();
+  });
+  press(list, Qt::Key_F8);
+  ASSERT_TRUE(printed);
+  EXPECT_TRUE(boxes_.calls.empty());
+  EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
+
+  const auto pdf = printall_test::readPdf(seams.pdfPath);
+  ASSERT_GE(pdf.pages, 2);
+  // The row-header column of each page: the numbers under the corner cell.
+  std::vector<QStringList> perPage(static_cast<size_t>(pdf.pages) + 1);
+  int total = 0;
+  for (int p = 1; p <= pdf.pages; ++p) {
+    const auto words = pdf.on(p);
+    const printall_test::Word* corner = nullptr;
+    for (const auto* w : words)
+      if (w->text == "伝票番号") corner = w;
+    ASSERT_NE(corner, nullptr) << "page " << p;
+    for (const auto* w : words) {
+      bool ok = false;
+      w->text.toInt(&ok);
+      if (ok && w->xMin < corner->xMax && w->xMax > corner->xMin && w->yMin > corner->yMax)
+        perPage[static_cast<size_t>(p)] << w->text;
+    }
+    total += static_cast<int>(perPage[static_cast<size_t>(p)].size());
+  }
+  // Every page across repeats the row headers: the list's order once per
+  // page across, none missing.
+  ASSERT_EQ(total % shown.size(), 0);
+  const int across = static_cast<int>(total / shown.size());
+  ASSERT_GE(across, 2);
+  ASSERT_EQ(pdf.pages % across, 0);
+  for (int a = 1; a <= across; ++a) {
+    QStringList seen;
+    for (int p = a; p <= pdf.pages; p += across) seen << perPage[static_cast<size_t>(p)];
+    EXPECT_EQ(seen, shown) << "page across " << a;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Support for the list printer's tests: the two hand-off files written as
+// the estimate list writes them, seams that answer the printer, file and
+// font dialogs, and the words of a printed PDF with their positions.
+#pragma once
+
+#include "platform/grid.h"
+#include "platform/msgbox.h"
+#include "platform/sjis.h"
+#include "test_support.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace printall_test {
+
+// The list's column headers, as the estimate list writes them.
+inline QStringList listHeaders() {
+  return {"伝票番号", "開催日", "第回", "会場名", "受付時間", "見積先氏名", "出品番号", "メーカー",
+          "車名", "グレード", "排気量", "年式", "評価点", "担当者", "スタート価格", "見積スタート価格",
+          "入札価格T", "落札結果", "見積車輌金額", "見積合計", "伝票ID", "", ""};
+}
+
+// Writes hyou.vsg with the header row and one row per estimate number (in
+// the order given), column 20 hidden holding the number again; with no
+// number, one empty row.
+inline void writeList(const QString& path, const std::vector<int>& ids) {
+  grid::GridModel m;
+  m.setSize(1, 23);
+  m.setFixedRows(1);
+  const QStringList h = listHeaders();
+  for (int c = 0; c < 23; ++c) m.setText(0, c, h[c]);
+  for (int id : ids) {
+    const QString n = QString::number(id);
+    m.addRow({n, "2026/12/01", "12", "会場Ａ", "10:00", "見本太郎", QString::number(id % 997),
+              "メーカーＡ", "車" + n, "ＧＬ", "1500", "平成15", "4", "", "100", "120,000",
+              "130,000", "", "1,500,000", "1,650,000", n});
+  }
+  if (ids.empty()) m.setRows(2);
+  m.setColWidth(20, 600);
+  m.setColHidden(20, true);
+  ASSERT_TRUE(grid::saveGrid(m, path));
+}
+
+inline void writeTitle(const QString& path, const QString& title) {
+  ASSERT_TRUE(sjis::writeLines(path, {"\"" + title + "\""}));
+}
+
+// One word of a PDF page, positions in points.
+struct Word {
+  int page;  // 1-based
+  double xMin, yMin, xMax, yMax;
+  QString text;
+};
+struct PdfText {
+  int pages = 0;
+  double pageHeight = 0;
+  std::vector<Word> words;
+  std::vector<const Word*> on(int page) const {
+    std::vector<const Word*> out;
+    for (const Word& w : words)
+      if (w.page == page) out.push_back(&w);
+    return out;
+  }
+};
+
+inline PdfText readPdf(const QString& path) {
+  PdfText t;
+  QProcess p;
+  p.start("pdftotext", {"-bbox", path, "-"});
+  p.waitForFinished(60000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression rx(
+      R"rx(<page width="[0-9.]+" height="([0-9.]+)">|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)rx");
+  auto it = rx.globalMatch(out);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (!m.captured(1).isEmpty()) {
+      ++t.pages;
+      t.pageHeight = m.captured(1).toDouble();
+      continue;
+    }
+    QString text = m.captured(6);
+    text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+    t.words.push_back({t.pages, m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble(), m.captured(5).toDouble(), text});
+  }
+  return t;
+}
+
+// Answers the dialogs: the save dialog with `pdfPath` (empty: cancel), the
+// printer dialog with `printerAnswer`, the font dialog with `font`.
+class DialogSeams {
+ public:
+  DialogSeams() {
+    ui::setFileDialogHandler([this](const ui::FileDialogCall& c) {
+      fileCalls.push_back(c);
+      return pdfPath;
+    });
+    ui::setPrinterDialogHandler([this](ui::PrinterDialog, QPrinter* p) {
+      ++printerCalls;
+      return printerAnswer ? printerAnswer(p) : false;
+    });
+    ui::setFontDialogHandler([this](const QFont& initial) {
+      fontInitial = initial;
+      ++fontCalls;
+      return font;
+    });
+  }
+  ~DialogSeams() {
+    ui::setFileDialogHandler({});
+    ui::setPrinterDialogHandler({});
+    ui::setFontDialogHandler({});
+  }
+  QString pdfPath;
+  std::vector<ui::FileDialogCall> fileCalls;
+  std::function<bool(QPrinter*)> printerAnswer;
+  int printerCalls = 0;
+  std::optional<QFont> font;
+  QFont fontInitial;
+  int fontCalls = 0;
+};
+
+}  // namespace printall_test

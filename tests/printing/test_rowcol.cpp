@@ -1,0 +1,199 @@
+// "行・列の設定": opened from the list printer's "行列サイズ設定", its boxes show
+// the current row's height and column's width; Enter applies a whole number
+// 0 to 32767 (typed or pasted) to the current or every row or column; the
+// dialog is only hidden, so its options last.
+#include "printing/PrintAll.h"
+#include "printing/dlgRowCol.h"
+#include "test_printall_support.h"
+
+#include "platform/grid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace ts = testing_support;
+
+namespace {
+
+class RowColTest : public ::testing::Test {
+ protected:
+  ts::TempProgramDir dir;
+  ts::MsgBoxRecorder msgs;
+
+  void SetUp() override {
+    printall_test::writeList(dir.file("hyou.vsg"), {1, 2, 3, 4, 5, 6});
+    form = forms::FormInstance<PrintAll>::instance();
+    form->load();
+    g = form->vsF;
+    for (int r = 0; r < g->rows(); ++r) g->setRowHeight(r, 300 + r);
+    for (int c = 0; c < g->cols(); ++c) g->setColWidth(c, 1000 + c);
+  }
+  void TearDown() override {
+    if (forms::FormInstance<dlgRowCol>::exists()) forms::FormInstance<dlgRowCol>::instance()->hide();
+    forms::FormInstance<PrintAll>::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Presses "行列サイズ設定" and runs `drive` on the dialog inside its modal
+  // showing; the dialog must be closed by then (a safety net closes it).
+  void withDialog(const std::function<void(dlgRowCol*)>& drive) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<dlgRowCol*>(QApplication::activeModalWidget());
+      EXPECT_NE(d, nullptr);
+      if (d) drive(d);
+      ran = true;
+      if (d && d->isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        d->hide();
+      }
+    });
+    form->findChild<QPushButton*>("Command8")->click();
+    EXPECT_TRUE(ran);
+  }
+  static void type(QLineEdit* box, const char* keys) { QTest::keyClicks(box, keys); }
+  static void enter(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }
+  static void clear(QLineEdit* box) {
+    box->end(false);
+    while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+  }
+
+  PrintAll* form = nullptr;
+  grid::Grid* g = nullptr;
+};
+
+TEST_F(RowColTest, ShowsAndSetsTheCurrentRowAndColumn) {
+  g->setCurrent(5, 3);
+  withDialog([&](dlgRowCol* d) {
+    EXPECT_EQ(d->windowTitle(), "行・列の設定");
+    EXPECT_EQ(d->Text1->text(), "305");
+    EXPECT_EQ(d->Text2->text(), "1003");
+    d->Option2->setChecked(true);
+    d->Option4->setChecked(true);
+    clear(d->Text1);
+    type(d->Text1, "0");
+    enter(d->Text1);
+    clear(d->Text2);
+    type(d->Text2, "2500");
+    enter(d->Text2);
+    d->findChild<QPushButton*>("Command1")->click();
+  });
+  EXPECT_EQ(g->model()->rowHeight(5), 0);
+  EXPECT_EQ(g->model()->rowHeight(4), 304);
+  EXPECT_EQ(g->model()->colWidth(3), 2500);
+  EXPECT_EQ(g->model()->colWidth(2), 1002);
+  EXPECT_TRUE(msgs.calls.empty());
+}
+
+// The key filter: digits that overflow 32767 beep and are refused, letters,
+// the minus sign and full-width digits are refused silently.
+TEST_F(RowColTest, KeyFilter) {
+  g->setCurrent(2, 2);
+  withDialog([&](dlgRowCol* d) {
+    clear(d->Text1);
+    type(d->Text1, "3276");
+    EXPECT_EQ(msgs.beeps, 0);
+    type(d->Text1, "8");  // 32768
+    EXPECT_EQ(d->Text1->text(), "3276");
+    EXPECT_EQ(msgs.beeps, 1);
+    type(d->Text1, "7");
+    EXPECT_EQ(d->Text1->text(), "32767");
+    clear(d->Text2);
+    type(d->Text2, "a-.");
+    d->Text2->insert(QStringLiteral("１"));  // not a key the filter sees
+    EXPECT_EQ(msgs.beeps, 1);
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("１"));
+    d->hide();
+  });
+}
+
+// Enter checks the box's text again, however it got there: only a whole
+// number from 0 to 32767 changes the grid.
+TEST_F(RowColTest, EnterTakesOnlyAWholeNumberInRange) {
+  const struct {
+    QString pasted;
+    int expected;  // the current column's width afterwards
+  } cases[] = {
+      {"-1", 1002},   {"99999", 1002}, {QStringLiteral("１２"), 1002}, {"", 1002},
+      {"12.5", 1002}, {" 12", 1002},   {"32768", 1002},              {"32767", 32767},
+      {"0", 0},       {"00120", 120},
+  };
+  g->setCurrent(1, 2);
+  withDialog([&](dlgRowCol* d) {
+    d->Option4->setChecked(true);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.pasted.toStdString());
+      g->setColWidth(2, 1002);
+      d->Text2->setText(c.pasted);  // as a paste leaves it
+      enter(d->Text2);
+      EXPECT_EQ(g->model()->colWidth(2), c.expected);
+    }
+    d->hide();
+  });
+  EXPECT_TRUE(msgs.calls.empty());
+}
+
+// "全ての列" and "全ての行" reach every column and row, the fixed ones
+// included; after "閉じる" the dialog is only hidden and keeps its options.
+TEST_F(RowColTest, AllRowsAndColumnsAndTheOptionsLast) {
+  g->setCurrent(2, 2);
+  dlgRowCol* first = nullptr;
+  withDialog([&](dlgRowCol* d) {
+    first = d;
+    d->Option1->setChecked(true);
+    d->Option3->setChecked(true);
+    d->Text1->setText("400");
+    enter(d->Text1);
+    d->Text2->setText("1500");
+    enter(d->Text2);
+    d->findChild<QPushButton*>("Command1")->click();
+  });
+  for (int r = 0; r < g->rows(); ++r) EXPECT_EQ(g->model()->rowHeight(r), 400) << r;
+  for (int c = 0; c < g->cols(); ++c) EXPECT_EQ(g->model()->colWidth(c), 1500) << c;
+  ASSERT_TRUE(forms::FormInstance<dlgRowCol>::exists());
+  EXPECT_FALSE(first->isVisible());
+
+  // A new list printer: the same dialog, the options as they were left, the
+  // boxes filled from the new grid.
+  forms::FormInstance<PrintAll>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  form = forms::FormInstance<PrintAll>::instance();
+  form->load();
+  g = form->vsF;
+  g->setCurrent(3, 4);
+  g->setRowHeight(3, 333);
+  withDialog([&](dlgRowCol* d) {
+    EXPECT_EQ(d, first);
+    EXPECT_TRUE(d->Option1->isChecked());
+    EXPECT_TRUE(d->Option3->isChecked());
+    EXPECT_EQ(d->Text1->text(), "333");
+    // The close box hides it as well.
+    d->close();
+  });
+  EXPECT_TRUE(forms::FormInstance<dlgRowCol>::exists());
+  // Leave the options as a fresh program has them.
+  first->Option2->setChecked(true);
+  first->Option4->setChecked(true);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog loaded for the first time selects "ｶﾚﾝﾄ行" and "ｶﾚﾝﾄ列".
+TEST(RowColLoad, CurrentRowAndColumnSelectedAtFirstLoad) {
+  dlgRowCol d;
+  d.load();
+  EXPECT_TRUE(d.Option2->isChecked());
+  EXPECT_TRUE(d.Option4->isChecked());
+  EXPECT_FALSE(d.Option1->isChecked());
+  EXPECT_FALSE(d.Option3->isChecked());
+  EXPECT_EQ(d.Option1->text(), "全ての行");
+  EXPECT_EQ(d.Option3->text(), "全ての列");
+}
+
+}  // namespace
