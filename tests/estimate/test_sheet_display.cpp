@@ -213,14 +213,14 @@ TEST_F(SheetDisplay, MissingOrBlankPictureLeavesThePictureAloneAndShowsTheRest) 
   for (const QString& name : {QString("   "), dir_.file("ZQ_missing.Jpg"), dir_.file("Tovra.db")}) {
     puf_ClearZQData();
     MitsumoriRec.見積.画像ファイル名 = name;
-    MitsumoriRec.見積.車名 = "カローラ";
+    MitsumoriRec.見積.車名 = "車名Ａ２";
     MitsumoriRec.装備.名称1 = "ナビ";
     MitsumoriRec.装備.金額1 = 50000;
     MitsumoriRec.装備.名称2 = "ETC";
     MitsumoriRec.装備.金額2 = 15000;
     sheet_->DispMitsumori();
     EXPECT_TRUE(sheet_->Pic[1]->picture().isNull());
-    EXPECT_EQ(sheet_->Lbl_Sya[7]->text(), "カローラ");
+    EXPECT_EQ(sheet_->Lbl_Sya[7]->text(), "車名Ａ２");
     EXPECT_EQ(sheet_->vsF[0]->text(2, 1), "ETC");
     for (int r = 3; r <= 9; ++r) EXPECT_EQ(sheet_->vsF[0]->text(r, 2), "0") << r;
   }

@@ -232,7 +232,7 @@ TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsThe
     EXPECT_EQ(f->Combo1[i]->currentIndex(), -1);
   }
   EXPECT_EQ(f->cmbメーカー名->itemText(0), " ");
-  EXPECT_EQ(f->cmbメーカー名->itemText(1), "トヨタ");
+  EXPECT_EQ(f->cmbメーカー名->itemText(1), "メーカーＡ");
   EXPECT_EQ(f->cmb愛称->count(), 0);
   EXPECT_EQ(f->Combo2->count(), 0);  // no staff registered yet
   const ModuleZQ2::ZeiKubunType& z = ModuleZQ2::ZeiKubun;

@@ -148,7 +148,7 @@ TEST_F(DbTest, ColumnsByNameAndKind) {
 
 TEST_F(DbTest, LikeWithEscapedTextMatchesLiterally) {
   EXPECT_EQ(db::likeEscape("a%b_c\\d"), "a\\%b\\_c\\\\d");
-  EXPECT_EQ(db::likeEscape(QStringLiteral("トヨタ")), QStringLiteral("トヨタ"));
+  EXPECT_EQ(db::likeEscape(QStringLiteral("メーカーＡ")), QStringLiteral("メーカーＡ"));
 
   db::Database d(path);
   for (const char* s : {"50%", "500", "5_0", "550", "a\\b", "ab", "x50%y"})
