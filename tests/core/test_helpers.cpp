@@ -546,15 +546,16 @@ TEST(HelpersBadInput, NoHelperFailsOnOddOrLongTexts) {
     EXPECT_TRUE(puf_MidBs_var(v, 2, 3).isText());
     EXPECT_TRUE(puf_MidBs_var(v, len.number() / 2 + 1).isText());
     EXPECT_TRUE(puf_LeftBs_var(v, len.number() / 2).isText());
-    myLib::puf_NullCut(t);
-    myLib::puf_CharDel(t, u(","));
-    for (int16_t mode = 0; mode <= 4; ++mode) myLib::puf_SpaceCut(t, mode);
+    EXPECT_FALSE(myLib::puf_NullCut(t).contains(QChar(u'\0')));
+    EXPECT_FALSE(myLib::puf_CharDel(t, u(",")).contains(u','));
+    for (int16_t mode = 0; mode <= 4; ++mode) EXPECT_LE(myLib::puf_SpaceCut(t, mode).size(), t.size());
     EXPECT_EQ(ModuleFileCom::puf_FileExist(t, 0), 0);
 
     box.setText(t.left(200));
     int16_t key = '5';
     int32_t lower = 0, upper = 100;
-    myLib::puf_NumKeyCheck(&box, key, lower, upper);
+    const bool refused = myLib::puf_NumKeyCheck(&box, key, lower, upper);
+    EXPECT_EQ(refused, key == 0);
   }
   int16_t key = '5';
   int32_t lower = 0, upper = 100;

@@ -54,7 +54,7 @@ class SheetEndToEnd : public SheetFixture {
       if (guard) guard->unload();
     });
     safety.start(20000);
-    f->showModal();
+    EXPECT_EQ(f->showModal(), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   }
 
