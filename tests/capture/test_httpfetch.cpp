@@ -22,9 +22,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
 // "<!--pad-->" before its last row.
 QByteArray lotPageBytes() {
-  QFile f(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+  return testing_support::fileBytes(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
 }
 
 // The lot page with its last row pushed beyond the first 14,095 bytes.

@@ -117,11 +117,7 @@ QImage testPicture(QColor color) {
   return img;
 }
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using testing_support::fileBytes;
 
 class SaveTest : public ::testing::Test {
  protected:

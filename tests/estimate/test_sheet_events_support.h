@@ -76,11 +76,7 @@ inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
          {vb::Variant(kId)});
 }
 
-inline QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using testing_support::fileBytes;
 
 // The program folder with the three databases, a fixed day, and the sheet.
 class SheetFixture : public ::testing::Test {

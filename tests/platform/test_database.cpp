@@ -1,5 +1,6 @@
 // The SQLite wrapper against real database files in a temporary folder.
 #include "platform/database.h"
+#include "test_support.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -64,10 +65,7 @@ TEST_F(DbTest, OpenRefusesWhatIsNoDatabase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString p = dir.path() + "/" + c.name;
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.content);
-    f.close();
+    testing_support::writeFile(p, c.content);
     EXPECT_EQ(errorCode([&] { db::Database d(p); }), SQLITE_NOTADB);
     QFile back(p);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));

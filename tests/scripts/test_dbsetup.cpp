@@ -28,9 +28,7 @@ class DbSetup : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(dataDir()));
   }
   void writeSql(const QString& name, const QString& text) const {
-    QFile f(dataDir() + "/" + name + ".sql");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(text.toUtf8()), text.toUtf8().size());
+    testing_support::writeFile(dataDir() + "/" + name + ".sql", text.toUtf8());
   }
   Outcome run(const QString& data) const {
     QProcess p;
@@ -46,9 +44,9 @@ class DbSetup : public ::testing::Test {
     return all;
   }
   static QByteArray hashOf(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    const QByteArray bytes = testing_support::fileBytes(path);
+    EXPECT_FALSE(bytes.isEmpty()) << path.toStdString();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
   }
   static QStringList column(const QString& path, const QString& sql) {
     db::Database d(path);
@@ -154,10 +152,7 @@ TEST_F(DbSetup, AFailingUpdateLeavesTheDatabaseAsItWas) {
   EXPECT_NE(run().exitCode, 0);
   EXPECT_EQ(hashOf(db("Shop")), before);
   // A file that is no database is left alone.
-  QFile bad(db("Shop"));
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  bad.write(QByteArray(4096, 'x'));
-  bad.close();
+  testing_support::writeFile(db("Shop"), QByteArray(4096, 'x'));
   const QByteArray garbage = hashOf(db("Shop"));
   const Outcome r = run();
   EXPECT_NE(r.exitCode, 0);
