@@ -300,6 +300,7 @@ class PressHandler : public QObject {
         QStyleOptionFocusRect opt;
         opt.initFrom(widget_);
         opt.rect = widget_->rect().adjusted(3, 3, -3, -3);
+        opt.state |= QStyle::State_KeyboardFocusChange;  // some styles draw it only then
         widget_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, widget_);
         return true;
       }

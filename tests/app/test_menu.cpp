@@ -314,6 +314,7 @@ TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
   menu->ImFrame3D2[0]->setFocus(Qt::OtherFocusReason);
   ASSERT_EQ(QApplication::focusWidget(), menu->ImFrame3D2[0]);
+  const QImage focused = menu->ImFrame3D2[0]->grab().toImage();
   // Tab from the first tile until the focus comes back to it.
   QList<QWidget*> visited{menu->ImFrame3D2[0]};
   for (int n = 0; n < 100; ++n) {
@@ -323,6 +324,10 @@ TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
     if (w == menu->ImFrame3D2[0]) break;
     visited.push_back(w);
   }
+  // The tile with the focus shows it.
+  menu->ImFrame3D2[1]->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(menu->ImFrame3D2[0]->grab().toImage(), focused);
+
   const QList<QWidget*> first = visited.mid(0, 5);
   EXPECT_EQ(first, (QList<QWidget*>{menu->ImFrame3D2[0], menu->ImFrame3D2[1], menu->ImFrame3D2[3],
                                     menu->ImFrame3D2[5], menu->Image4}));
