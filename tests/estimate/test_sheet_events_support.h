@@ -40,7 +40,7 @@ struct Stored {
 };
 
 // Estimate kId in every table: a lot at `venue` (empty for none), one
-// equipment line, a customer with a staff name, a trade-in Toyota.
+// equipment line, a customer with a staff name, a trade-in car of the first maker.
 inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
                                 const QString& picturePath) {
   const Stored s;

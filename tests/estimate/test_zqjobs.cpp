@@ -311,9 +311,9 @@ TEST_P(ZQJobsFees, ABlankVenueNeitherStoresNorFinds) {
 TEST_P(ZQJobsFees, AMatchingRowWithoutAFeeFailsTheLookup) {
   {
     db::Database d = open();
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名) VALUES ('神戸')").arg(table()));
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名) VALUES ('会場Ｅ')").arg(table()));
   }
-  EXPECT_EQ(get("神戸"), 0);
+  EXPECT_EQ(get("会場Ｅ"), 0);
   expectMessage(QString::fromUtf8(GetParam().getMessage));
   EXPECT_FALSE(ModuleZQ::DB97);
 }
