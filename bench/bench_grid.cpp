@@ -19,8 +19,8 @@ constexpr int kCols = 20;
 // once, so the fill measures the grid and not the making of texts.
 const std::vector<QString>& sampleTexts() {
   static const std::vector<QString> texts = [] {
-    static const QString makers[] = {"トヨタ", "日産", "ホンダ", "マツダ", "スバル",
-                                     "ダイハツ", "スズキ", "三菱", "いすゞ", "レクサス"};
+    static const QString makers[] = {"メーカーＡ", "メーカーＢ", "メーカーＣ", "メーカーＤ", "メーカーＦ",
+                                     "メーカーＨ", "メーカーＧ", "メーカーＥ", "メーカーＩ", "メーカーＭ"};
     std::vector<QString> t(static_cast<size_t>(kRows + 1) * kCols);
     std::mt19937 rng(12345);
     for (int c = 0; c < kCols; ++c) t[c] = QStringLiteral("見出し%1").arg(c);

@@ -15,14 +15,14 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString lotBlock() {
   return S("<TABLE>\r\n<TR><TD class=\"kai\">第<B>1234</B>回<BR>2005/05/17</TD></TR>\r\n"
-           "<TR><TD>開催オークション<BR>ＵＳＳ東京<BR>東京都江戸川区臨海町</TD><TD>トヨタ</TD></TR>\r\n"
+           "<TR><TD>開催オークション<BR>会場Ａ<BR>東京都○○区</TD><TD>メーカーＡ</TD></TR>\r\n"
            "</TABLE>\r\n<TABLE border=\"1\">\r\n"
            "<TR><TH>出品No</TH><TD>10234</TD><TH>終了時間</TH><TD>14:30</TD></TR>\r\n"
            "<TR><TH>落札結果</TH><TD>流札</TD><TH>スタート価格</TH><TD>850000</TD></TR>\r\n"
            "<TR><TH>最終価格</TH><TD>920000</TD><TH>評価点</TH><TD>4.5</TD></TR>\r\n"
-           "<TR><TH>年式</TH><TD>H15年</TD><TH>車名</TH><TD>カローラ フィールダー</TD></TR>\r\n"
+           "<TR><TH>年式</TH><TD>H15年</TD><TH>車名</TH><TD>車名Ａ２ ワゴン</TD></TR>\r\n"
            "<TR><TH>グレード</TH><TD>X Gエディション</TD><TH>排気量</TH><TD>1500cc</TD></TR>\r\n"
-           "<TR><TH>型式/車台番号</TH><TD>UA-NZE121G</TD><TH>車検</TH><TD>H18年5月</TD></TR>\r\n"
+           "<TR><TH>型式/車台番号</TH><TD>XX-ABC123G</TD><TH>車検</TH><TD>H18年5月</TD></TR>\r\n"
            "<TR><TH>走行距離</TH><TD>45,000km</TD><TH>シフト</TH><TD>FAT</TD></TR>\r\n"
            "<TR><TH>冷房</TH><TD>AAC</TD><TH>装備</TH><TD>PS-PW-AB</TD></TR>\r\n");
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Lotscope (Release), creates any missing default database beside the
-# executable from data/*.sql, and starts the program.
+# Builds Lotscope (Release), creates or updates the databases beside the
+# executable from data/*.sql (scripts/dbsetup.sh), and starts the program.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -10,14 +10,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DLOTSCOPE_TESTS=OFF -DLOTSCOPE_BENCH=OFF >/dev/null
 cmake --build "$build" --target lotscope
 
-shopt -s nullglob
-for sql in "$root"/data/*.sql; do
-  db="$build/$(basename "${sql%.sql}").db"
-  if [ ! -e "$db" ]; then
-    echo "run: creating $(basename "$db")"
-    sqlite3 "$db" < "$sql"
-  fi
-done
+# Missing databases are created, older ones gain the tables a newer
+# data/*.sql defines; a failure stops the start.
+bash "$root/scripts/dbsetup.sh" "$root/data" "$build"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found; start it under a display server, for example: xvfb-run scripts/run.sh" >&2

@@ -39,6 +39,33 @@ void runSqlScript(const QString& dbPath, const QString& script) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}
+
+QByteArray randomBytes(std::mt19937& rng, int maxBytes) {
+  std::uniform_int_distribution<int> len(0, maxBytes), byte(0, 255);
+  QByteArray b;
+  const int n = len(rng);
+  for (int i = 0; i < n; ++i) b.append(static_cast<char>(byte(rng)));
+  return b;
+}
+
+QString randomText(std::mt19937& rng, const QStringList& alphabet, int n) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  QString s;
+  for (int i = 0; i < n; ++i) s += alphabet[pick(rng)];
+  return s;
+}
+
 const QStringList& estimateTables() {
   static const QStringList tables = {"ZQ見積", "ZQ顧客", "D下取", "D費用",
                                      "D仕様",  "D装備",  "D加修"};

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace testing_support {
@@ -56,6 +57,16 @@ struct FullEstimate {
 // the values written, keyed "table.column".
 QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
                                              const FullEstimate& how = {});
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// Writes the file (replacing it); a failure fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+
+// Seeded random data, the same on every run: 0 to maxBytes random bytes;
+// n pieces drawn from the alphabet.
+QByteArray randomBytes(std::mt19937& rng, int maxBytes);
+QString randomText(std::mt19937& rng, const QStringList& alphabet, int n);
 
 // Records every message box and answers from a queue (vbOK when it is empty).
 class MsgBoxRecorder {

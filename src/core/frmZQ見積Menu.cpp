@@ -165,6 +165,10 @@ void frmZQ見積Menu::build() {
     twips::place(tile, d.left, d.top, kTileW, kTileH);
     ImFrame3D2[static_cast<size_t>(i)] = tile;
     connect(tile, &ctl::Frame3D::clicked, this, [this, i] { ImFrame3D2_Click(static_cast<int16_t>(i)); });
+    // A tile with a caption is a button for the keyboard and for assistive
+    // technology; the two blank tiles do nothing and are passed over.
+    if (!tile->caption().isEmpty())
+      ctl::makePressable(tile, [this, i] { ImFrame3D2_Click(static_cast<int16_t>(i)); });
     connect(tile, &ctl::Frame3D::mouseMoved, this, [this, i] { ImFrame3D2_MouseMove(static_cast<int16_t>(i)); });
   }
 
@@ -180,6 +184,8 @@ void frmZQ見積Menu::build() {
   twips::place(ribbon, 225, 4185, 990, 840);
   ribbon->setIcon(QIcon(iconArt(QSize(48, 40), QColor(200, 60, 60))));
   ribbon->setIconSize(QSize(48, 40));
+  ribbon->setFocusPolicy(Qt::NoFocus);  // nothing to do by keyboard
+  ribbon->setAccessibleName(QStringLiteral("車の絵"));
 
   Image4 = new QLabel(this);
   Image4->setObjectName("Image4");
@@ -188,6 +194,7 @@ void frmZQ見積Menu::build() {
   Image4->setToolTip(QStringLiteral("ｼｽﾃﾑの終了"));
   Image4->setAccessibleName(QStringLiteral("ｼｽﾃﾑの終了"));
   Image4->installEventFilter(this);
+  ctl::makePressable(Image4, [this] { Image4_Click(); });
   auto* endLabel = makeLabel(this, "Label3_1", QStringLiteral("終了"), 5700, 5175, 1830, 405);
   endLabel->setStyleSheet("color: blue;");
   endLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -242,6 +249,11 @@ void frmZQ見積Menu::build() {
   auto* cmdEnd = new QPushButton(QStringLiteral("終了"), this);
   cmdEnd->setObjectName("cmdEnd");
   twips::place(cmdEnd, 7530, 6255, 1935, 495);
+  // Both lie outside the window, where no one can see or use them: hidden,
+  // they are out of the Tab order and out of what assistive technology
+  // shows.
+  tab->hide();
+  cmdEnd->hide();
 
   // The tiles lie over their shadows.
   for (auto* t : ImFrame3D2) t->raise();

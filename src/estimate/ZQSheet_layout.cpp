@@ -22,7 +22,8 @@ QString indexed(const char* name, int index) {
 }
 
 // A caption beside a control: plain text, the control's buddy, and the
-// control's accessible name.
+// control's accessible name; beside a label that shows a value, that
+// label's description (its name is the value it shows).
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
                 double x, double y, double w, double h = 20) {
   auto* l = new QLabel(parent);
@@ -32,7 +33,10 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidg
   at(l, x, y, w, h);
   if (buddy) {
     l->setBuddy(buddy);
-    if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(text);
+    if (auto* value = qobject_cast<ctl::PlainLabel*>(buddy))
+      value->setCaption(text);
+    else if (buddy->accessibleName().isEmpty())
+      buddy->setAccessibleName(text);
   }
   return l;
 }

@@ -2,14 +2,22 @@
 
 #include "platform/vb.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ctl {
 
@@ -247,11 +255,138 @@ void Ribbon::setValue(bool down) {
   if (exclusive && !down) g->setExclusive(true);
 }
 
+// ---------------------------------------------------------------- accessibility
+
+namespace {
+
+// What makes a widget pressable: the press itself, the keys and the focus
+// mark. A child of the widget, so it lives and dies with it.
+class PressHandler : public QObject {
+ public:
+  PressHandler(QWidget* w, std::function<void()> press)
+      : QObject(w), widget_(w), press_(std::move(press)) {
+    setObjectName(QStringLiteral("ctl_press"));
+    w->installEventFilter(this);
+  }
+  void press() const {
+    if (press_) press_();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != widget_) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && !k->isAutoRepeat() &&
+            (k->key() == Qt::Key_Space || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+          press();
+          return true;
+        }
+        return false;
+      }
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        widget_->update();
+        return false;
+      case QEvent::Paint: {
+        if (painting_ || !widget_->hasFocus()) return false;
+        // The widget paints itself first; the focus mark goes over it.
+        painting_ = true;
+        QCoreApplication::sendEvent(widget_, e);
+        painting_ = false;
+        QPainter p(widget_);
+        QStyleOptionFocusRect opt;
+        opt.initFrom(widget_);
+        opt.rect = widget_->rect().adjusted(3, 3, -3, -3);
+        opt.state |= QStyle::State_KeyboardFocusChange;  // some styles draw it only then
+        widget_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, widget_);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> press_;
+  bool painting_ = false;
+};
+
+const PressHandler* pressHandler(const QWidget* w) {
+  return w->findChild<PressHandler*>(QStringLiteral("ctl_press"), Qt::FindDirectChildrenOnly);
+}
+
+// A pressable widget as assistive technology sees it: a button with a press
+// action besides the focus action.
+class PressableAccessible : public QAccessibleWidget {
+ public:
+  explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      if (const PressHandler* h = pressHandler(widget())) h->press();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+};
+
+// A value label: its name is what it shows, its description the caption.
+class ValueLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit ValueLabelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<const QLabel*>(widget())->text();
+    if (t == QAccessible::Description) return widget()->accessibleDescription();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* o) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w) return nullptr;
+  if (pressHandler(w)) return new PressableAccessible(w);
+  if (className == QLatin1String(PlainLabel::staticMetaObject.className())) return new ValueLabelAccessible(w);
+  return nullptr;
+}
+
+void installAccessibleFactory() {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(accessibleFactory); });
+}
+
+}  // namespace
+
+void makePressable(QWidget* w, std::function<void()> press) {
+  installAccessibleFactory();
+  delete const_cast<PressHandler*>(pressHandler(w));
+  new PressHandler(w, std::move(press));
+  w->setFocusPolicy(Qt::StrongFocus);
+  // An interface made before (setting a name makes one) would still show
+  // the widget as it was.
+  if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(w))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+}
+
+bool isPressable(const QWidget* w) { return pressHandler(w) != nullptr; }
+
 // ---------------------------------------------------------------- PlainLabel
 
 PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  installAccessibleFactory();
   setTextFormat(Qt::PlainText);
   setText(text);
+}
+
+void PlainLabel::setCaption(const QString& c) {
+  // An accessible name of its own would hide the value.
+  setAccessibleName(QString());
+  setAccessibleDescription(c);
 }
 
 }  // namespace ctl

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 
 namespace ctl {
@@ -118,11 +119,24 @@ class Ribbon : public QToolButton {
   int group_;
 };
 
-// A label that never interprets its text as markup.
+// A label that never interprets its text as markup. A label that shows a
+// value (a lot's field, an amount) is read by assistive technology as that
+// value: its accessible name is always its text, and the caption beside it
+// is its accessible description.
 class PlainLabel : public QLabel {
   Q_OBJECT
  public:
   explicit PlainLabel(const QString& text = QString(), QWidget* parent = nullptr);
+  // The caption that tells what the shown value is ("車名").
+  QString caption() const { return accessibleDescription(); }
+  void setCaption(const QString& c);
 };
+
+// Lets a widget that is no button (a tile, a picture) be used as one: it
+// takes the focus by Tab, Space and Enter press it, and assistive technology
+// sees a button named by its accessible name with a press action. `press`
+// runs on each of these; a mouse click stays the widget's own business.
+void makePressable(QWidget* w, std::function<void()> press);
+bool isPressable(const QWidget* w);
 
 }  // namespace ctl

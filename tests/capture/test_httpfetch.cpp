@@ -22,9 +22,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
 // "<!--pad-->" before its last row.
 QByteArray lotPageBytes() {
-  QFile f(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+  return testing_support::fileBytes(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
 }
 
 // The lot page with its last row pushed beyond the first 14,095 bytes.
@@ -67,9 +65,9 @@ void expectLotRecord(const char* context) {
   const auto& m = ModuleZQ::MitsumoriRec.見積;
   EXPECT_EQ(m.第回, S("1234回"));
   EXPECT_EQ(m.開催日, S("2005/05/17"));
-  EXPECT_EQ(m.会場, S("ＵＳＳ東京"));
-  EXPECT_EQ(m.会場住所, S("東京都江戸川区臨海町"));
-  EXPECT_EQ(m.メーカー, S("トヨタ"));
+  EXPECT_EQ(m.会場, S("会場Ａ"));
+  EXPECT_EQ(m.会場住所, S("東京都○○区"));
+  EXPECT_EQ(m.メーカー, S("メーカーＡ"));
   EXPECT_EQ(m.出品NO, S("10234"));
   EXPECT_EQ(m.受付終了時間, S("14:30"));
   EXPECT_EQ(m.落札結果, S("流札"));
@@ -77,10 +75,10 @@ void expectLotRecord(const char* context) {
   EXPECT_EQ(m.最終価格, S("920000"));
   EXPECT_EQ(m.評価点, S("4.5"));
   EXPECT_EQ(m.年式, S("H15年"));
-  EXPECT_EQ(m.車名, S("カローラフィールダー"));
+  EXPECT_EQ(m.車名, S("車名Ａ２ワゴン"));
   EXPECT_EQ(m.グレード, S("XGエディション"));
   EXPECT_EQ(m.排気量, S("1500cc"));
-  EXPECT_EQ(m.型式, S("UA-NZE121G"));
+  EXPECT_EQ(m.型式, S("XX-ABC123G"));
   EXPECT_EQ(m.車検, S("H18年5月"));
   EXPECT_EQ(m.走行, S("45,000km"));
   EXPECT_EQ(m.シフト, S("FAT"));

@@ -103,8 +103,8 @@ TEST(LotParseVenue, PiecesOfTheVenueBlock) {
        "開催オークション<BR>*会場A<BR>住所B出品No</TH><TD>5</TD>",
        {{"会場", "会場A"}, {"会場住所", "住所B"}, {"出品NO", "5"}}},
       {"full-width blanks stay, half-width go",
-       "開催オークション<BR> ＵＳＳ 東京 <BR>住所　B<BR>メーカーC出品No</TH><TD>5</TD>",
-       {{"会場", "ＵＳＳ東京"}, {"会場住所", "住所　B"}, {"メーカー", "メーカーC"}, {"出品NO", "5"}}},
+       "開催オークション<BR> 会場 Ａ <BR>住所　B<BR>メーカーC出品No</TH><TD>5</TD>",
+       {{"会場", "会場Ａ"}, {"会場住所", "住所　B"}, {"メーカー", "メーカーC"}, {"出品NO", "5"}}},
   });
 }
 
@@ -119,8 +119,8 @@ TEST(LotParseCells, LabelledCells) {
        "<TH>出品No</TH><TD>5</Td><TD>6</td><TH>車名</TH><TD>ミラ</TD>",
        {{"出品NO", "56"}, {"車名", "ミラ"}}},
       {"blanks, tabs and quotes",
-       "<TH>出品No</TH><TD class=\"n\">5</TD><TH>車名</TH><TD> カローラ\tＧ　ツーリング </TD>",
-       {{"出品NO", "5"}, {"車名", "カローラＧ　ツーリング"}}},
+       "<TH>出品No</TH><TD class=\"n\">5</TD><TH>車名</TH><TD> 車名Ａ２\tＧ　ツーリング </TD>",
+       {{"出品NO", "5"}, {"車名", "車名Ａ２Ｇ　ツーリング"}}},
       {"dashes removed from 装備 only",
        "<TH>出品No</TH><TD>5</TD><TH>装備</TH><TD>-PS-PW-</TD><TH>型式/車台番号</TH><TD>UA-NZE</TD>",
        {{"出品NO", "5"}, {"装備", "PSPW"}, {"型式", "UA-NZE"}}},

@@ -70,11 +70,7 @@ QString repeated(const QString& s, int times) { return s.repeated(times); }
 // Text made of random bytes decoded as Shift-JIS: invalid sequences, lone
 // lead bytes, NULs and control characters included.
 QString randomDecoded(std::mt19937& rng, int maxBytes) {
-  std::uniform_int_distribution<int> len(0, maxBytes), byte(0, 255);
-  QByteArray b;
-  const int n = len(rng);
-  for (int i = 0; i < n; ++i) b.append(static_cast<char>(byte(rng)));
-  return sjis::fromSjis(b);
+  return sjis::fromSjis(testing_support::randomBytes(rng, maxBytes));
 }
 
 }  // namespace
@@ -192,17 +188,11 @@ TEST(StrEditRemove, OnePassEqualsRemovingTheFirstOccurrenceRepeatedly) {
   // Characters whose bytes overlap: 'ソ' ends in '\', 'ア' (0x83 0x41) in 'A'.
   const QStringList alphabet = {u("a"), u("b"), u("A"), u("\\"), u("ソ"), u("ア"), u("-")};
   std::mt19937 rng(1104);
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
   std::uniform_int_distribution<int> textLen(0, 14), searchLen(1, 3);
-  auto randomText = [&](int n) {
-    QString s;
-    for (int i = 0; i < n; ++i) s += alphabet[pick(rng)];
-    return s;
-  };
   int changed = 0;
   for (int round = 0; round < 20000; ++round) {
-    const QString text = randomText(textLen(rng));
-    const QString search = randomText(searchLen(rng));
+    const QString text = testing_support::randomText(rng, alphabet, textLen(rng));
+    const QString search = testing_support::randomText(rng, alphabet, searchLen(rng));
     const QByteArray before = sjis::toSjis(text);
     const QByteArray after = removeFirstRepeatedly(before, sjis::toSjis(search));
     const Variant got = puf_StrRemove_var(text, search);
@@ -221,16 +211,10 @@ TEST(StrEditRemove, CharactersOutsideShiftJisTakePartAsThemselves) {
   const QStringList alphabet = {u("a"), u("?"), u("é"), u("😀"), u("ア"), u("-"),
                                 QString(QChar(0xD800))};
   std::mt19937 rng(2104);
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
   std::uniform_int_distribution<int> textLen(0, 12), searchLen(1, 3);
-  auto randomText = [&](int n) {
-    QString s;
-    for (int i = 0; i < n; ++i) s += alphabet[pick(rng)];
-    return s;
-  };
   for (int round = 0; round < 20000; ++round) {
-    const QString text = randomText(textLen(rng));
-    const QString search = randomText(searchLen(rng));
+    const QString text = testing_support::randomText(rng, alphabet, textLen(rng));
+    const QString search = testing_support::randomText(rng, alphabet, searchLen(rng));
     QString want = text;
     for (qsizetype p = want.indexOf(search); p >= 0; p = want.indexOf(search)) want.remove(p, search.size());
     const Variant got = puf_StrRemove_var(text, search);
@@ -472,10 +456,8 @@ TEST(ModuleFileComFileExist, TakesTheLiteralPathOfARegularFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   auto make = [&](const QString& name) {
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    return f.fileName();
+    testing_support::writeFile(dir.filePath(name), "x");
+    return dir.filePath(name);
   };
   const QString readOnly = make(u("ZQ12000001.Jpg"));
   ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -546,15 +528,16 @@ TEST(HelpersBadInput, NoHelperFailsOnOddOrLongTexts) {
     EXPECT_TRUE(puf_MidBs_var(v, 2, 3).isText());
     EXPECT_TRUE(puf_MidBs_var(v, len.number() / 2 + 1).isText());
     EXPECT_TRUE(puf_LeftBs_var(v, len.number() / 2).isText());
-    myLib::puf_NullCut(t);
-    myLib::puf_CharDel(t, u(","));
-    for (int16_t mode = 0; mode <= 4; ++mode) myLib::puf_SpaceCut(t, mode);
+    EXPECT_FALSE(myLib::puf_NullCut(t).contains(QChar(u'\0')));
+    EXPECT_FALSE(myLib::puf_CharDel(t, u(",")).contains(u','));
+    for (int16_t mode = 0; mode <= 4; ++mode) EXPECT_LE(myLib::puf_SpaceCut(t, mode).size(), t.size());
     EXPECT_EQ(ModuleFileCom::puf_FileExist(t, 0), 0);
 
     box.setText(t.left(200));
     int16_t key = '5';
     int32_t lower = 0, upper = 100;
-    myLib::puf_NumKeyCheck(&box, key, lower, upper);
+    const bool refused = myLib::puf_NumKeyCheck(&box, key, lower, upper);
+    EXPECT_EQ(refused, key == 0);
   }
   int16_t key = '5';
   int32_t lower = 0, upper = 100;

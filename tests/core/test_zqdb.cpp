@@ -327,11 +327,11 @@ TEST_F(ZQDB, EstimateWithoutDetailRowsLoadsHeaderAndResetsTheRest) {
   {
     db::Database d = open();
     d.exec("INSERT INTO ZQ見積 (ID, 車名, 会場, 見積合計, 消費税率, 差引下取価格, 評価点) "
-           "VALUES (7, 'プリウス', '', 1234567, NULL, -5000, NULL)");
+           "VALUES (7, '車名Ａ３', '', 1234567, NULL, -5000, NULL)");
   }
   ASSERT_EQ(puf_LoadZQData(7), LoadResult::Found);
   MitsumoriType expected = clearedRecord();
-  expected.見積.車名 = "プリウス";
+  expected.見積.車名 = "車名Ａ３";
   expected.見積.見積合計 = 1234567;
   expected.見積.差引下取価格 = -5000;
   // 会場 is an empty text, 評価点 Null, 消費税率 Null: all at their reset values.

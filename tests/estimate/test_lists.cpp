@@ -126,21 +126,21 @@ TEST_F(SheetListsDb, FirstStaffNameGetsNumberOneAndShowsInTheList) {
   SheetLists::SetTantouCombo(*list);
   EXPECT_EQ(list->count(), 0);  // an empty table leaves the list alone
 
-  SheetLists::AddTantousha("山田", *list);
-  EXPECT_EQ(count("SELECT 担当者番号 FROM T_担当者 WHERE 担当者名 = '山田'"), 1);
-  EXPECT_EQ(texts(*list), QStringList({"山田"}));
-  EXPECT_EQ(list->currentText(), "山田");
+  SheetLists::AddTantousha("見本太郎", *list);
+  EXPECT_EQ(count("SELECT 担当者番号 FROM T_担当者 WHERE 担当者名 = '見本太郎'"), 1);
+  EXPECT_EQ(texts(*list), QStringList({"見本太郎"}));
+  EXPECT_EQ(list->currentText(), "見本太郎");
   EXPECT_EQ(SheetLists::ItemCode(*list, 0), 1);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
 TEST_F(SheetListsDb, NewStaffNameGetsTheHighestNumberPlusOneAndAKnownNameAddsNothing) {
-  exec("INSERT INTO T_担当者 (担当者番号, 担当者名) VALUES (3, '佐藤'), (7, '鈴木'), (5, NULL)");
+  exec("INSERT INTO T_担当者 (担当者番号, 担当者名) VALUES (3, '見本花子'), (7, '見本次郎'), (5, NULL)");
   std::unique_ptr<QComboBox> list(newList());
   SheetLists::SetTantouCombo(*list);
-  EXPECT_EQ(texts(*list), QStringList({"佐藤", "鈴木", " "}));  // a blank name as one blank
+  EXPECT_EQ(texts(*list), QStringList({"見本花子", "見本次郎", " "}));  // a blank name as one blank
 
-  SheetLists::AddTantousha("鈴木", *list);
+  SheetLists::AddTantousha("見本次郎", *list);
   EXPECT_EQ(count("SELECT COUNT(*) FROM T_担当者"), 3);
   EXPECT_EQ(list->count(), 3);
 
@@ -148,7 +148,7 @@ TEST_F(SheetListsDb, NewStaffNameGetsTheHighestNumberPlusOneAndAKnownNameAddsNot
   const QString quoted = QStringLiteral("O'Brien");
   SheetLists::AddTantousha(quoted, *list);
   EXPECT_EQ(count("SELECT 担当者番号 FROM T_担当者 WHERE 担当者名 = ?1", {vb::Variant(quoted)}), 8);
-  EXPECT_EQ(texts(*list), QStringList({"佐藤", "鈴木", " ", quoted}));
+  EXPECT_EQ(texts(*list), QStringList({"見本花子", "見本次郎", " ", quoted}));
   EXPECT_EQ(list->currentText(), quoted);
   SheetLists::AddTantousha(quoted, *list);
   EXPECT_EQ(count("SELECT COUNT(*) FROM T_担当者"), 4);
@@ -170,7 +170,7 @@ TEST_F(SheetListsDb, MakerListStartsWithABlankAndHoldsEveryMakerWithItsId) {
     ids.push_back(static_cast<int>(st.value(1).number()));
   }
   EXPECT_EQ(texts(*list), names);
-  EXPECT_EQ(list->itemText(2), "日産");  // hidden rows are listed too
+  EXPECT_EQ(list->itemText(2), "メーカーＢ");  // hidden rows are listed too
   for (int i = 0; i < list->count(); ++i) EXPECT_EQ(SheetLists::ItemCode(*list, i), ids[i]);
   EXPECT_EQ(list->currentIndex(), -1);
 
@@ -189,8 +189,8 @@ TEST_F(SheetListsDb, EmptyMakerTableGivesAnEmptyList) {
 TEST_F(SheetListsDb, NicknamesOfTheConfirmedMakerReplaceTheList) {
   exec("INSERT INTO MD_愛称 (車名CD, 愛称) VALUES (3, NULL)");
   std::unique_ptr<QComboBox> list(newList());
-  SheetLists::SetAishouCombo(*list, 3);  // ホンダ
-  EXPECT_EQ(texts(*list), QStringList({"シビック", "フィット", "ステップワゴン", " "}));
+  SheetLists::SetAishouCombo(*list, 3);  // メーカーＣ
+  EXPECT_EQ(texts(*list), QStringList({"車名Ｃ１", "車名Ｃ２", "車名Ｃ３", " "}));
   SheetLists::SetAishouCombo(*list, 12);  // a maker without nicknames
   EXPECT_EQ(list->count(), 0);
   EXPECT_TRUE(boxes_.calls.empty());
@@ -198,7 +198,7 @@ TEST_F(SheetListsDb, NicknamesOfTheConfirmedMakerReplaceTheList) {
 
 TEST_F(SheetListsDb, AddSyameiRegistersAMissingMakerOnceQuotesIncluded) {
   const long long before = count("SELECT COUNT(*) FROM MD_車名");
-  EXPECT_EQ(ModuleZQ3::AddSyamei("トヨタ"), 1);
+  EXPECT_EQ(ModuleZQ3::AddSyamei("メーカーＡ"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM MD_車名"), before);
 
   EXPECT_EQ(ModuleZQ3::AddSyamei("光岡"), 1);
@@ -215,8 +215,9 @@ TEST_F(SheetListsDb, AddSyameiRegistersAMissingMakerOnceQuotesIncluded) {
 }
 
 TEST_F(SheetListsDb, GetSyameiIdGivesTheIdOrTheHighestPlusOne) {
-  EXPECT_EQ(ModuleZQ3::GetSyameiID("ホンダ"), 3);
-  EXPECT_EQ(ModuleZQ3::GetSyameiID("bmw"), 11);  // letter case does not tell names apart
+  EXPECT_EQ(ModuleZQ3::GetSyameiID("メーカーＣ"), 3);
+  exec("INSERT INTO MD_車名 (ID, 車名) VALUES (20, 'MAKER X')");
+  EXPECT_EQ(ModuleZQ3::GetSyameiID("maker x"), 20);  // letter case does not tell names apart
   exec("INSERT INTO MD_車名 (ID, 車名) VALUES (40, '最後')");
   EXPECT_EQ(ModuleZQ3::GetSyameiID("まだない"), 41);
   exec("DELETE FROM MD_車名");

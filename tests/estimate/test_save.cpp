@@ -36,10 +36,10 @@ ModuleZQ::MitsumoriType fullRecord() {
   ModuleZQ::MitsumoriType r;
   auto& m = r.見積;
   m.第回 = " 1234 ";
-  m.会場 = "USS東京";
+  m.会場 = "会場Ａ";
   m.開催日 = "2005/05/07";
   m.会場住所 = "東京都";
-  m.メーカー = "トヨタ";
+  m.メーカー = "メーカーＡ";
   m.落札結果 = " 流札 ";
   m.出品NO = "56";
   m.スタート価格 = "1234567";
@@ -49,10 +49,10 @@ ModuleZQ::MitsumoriType fullRecord() {
   m.見積最終価格 = 1500000;
   m.評価点 = "4.5";
   m.年式 = "H15";
-  m.車名 = "カローラ";
+  m.車名 = "車名Ａ２";
   m.グレード = "LX";
   m.排気量 = "1500cc";
-  m.型式 = "NZE121";
+  m.型式 = "ABC123";
   m.車検 = "H18/5";
   m.走行 = "50000";
   m.シフト = "AT";
@@ -74,18 +74,18 @@ ModuleZQ::MitsumoriType fullRecord() {
                      &z.預り車庫提出, &z.預り下取諸費, &z.消費税率, &z.任意保険料, &z.JAF})
     *a = n++;
   auto& c = r.顧客;
-  c.顧客名 = "山田商店";
-  c.氏名 = "やまだ";
+  c.顧客名 = "見本商店";
+  c.氏名 = "みほん";
   c.敬称 = "様";
   c.郵便番号 = "100-0001";
-  c.住所1 = "千代田区1";
+  c.住所1 = "○○区1";
   c.電話番号 = "03-1111";
   c.FAX番号 = "03-2222";
   c.携帯番号 = "090-3333";
-  c.受付担当者 = "佐藤";
+  c.受付担当者 = "見本花子";
   auto& s = r.下取;
-  s.メーカー = "日産";
-  s.車名愛称 = "マーチ";
+  s.メーカー = "メーカーＢ";
+  s.車名愛称 = "車名Ｂ２";
   s.グレード = "12S";
   s.年式 = "H10";
   s.年式年 = 10;
@@ -95,7 +95,7 @@ ModuleZQ::MitsumoriType fullRecord() {
   s.車検月 = 3;
   s.車検日 = 1;
   s.型式 = "K11";
-  s.登録番号 = "品川500";
+  s.登録番号 = "○○500";
   s.車台番号 = "K11-1";
   s.走行キロ = "90000";
   s.下取価格 = 100000;
@@ -119,11 +119,7 @@ QImage testPicture(QColor color) {
   return img;
 }
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using testing_support::fileBytes;
 
 // Limits the size of files this process writes for its lifetime, the way a
 // full disk refuses a write part way (writes beyond it fail with EFBIG).
@@ -397,7 +393,7 @@ TEST_F(SaveTest, OtherEstimatesAreLeftAlone) {
     EXPECT_EQ(count(t, "MID", 1), 1) << t.toStdString();
     EXPECT_EQ(count(t, "MID", 2), 1) << t.toStdString();
   }
-  EXPECT_EQ(onlyRow("ZQ見積", "ID", 1).value("車名"), Variant("カローラ"));
+  EXPECT_EQ(onlyRow("ZQ見積", "ID", 1).value("車名"), Variant("車名Ａ２"));
 }
 
 // ---- Failures ------------------------------------------------------------

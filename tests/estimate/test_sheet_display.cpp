@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QMap>
 #include <functional>
 #include <QStringList>
@@ -212,18 +213,55 @@ TEST_F(SheetDisplay, MissingOrBlankPictureLeavesThePictureAloneAndShowsTheRest) 
   for (const QString& name : {QString("   "), dir_.file("ZQ_missing.Jpg"), dir_.file("Tovra.db")}) {
     puf_ClearZQData();
     MitsumoriRec.見積.画像ファイル名 = name;
-    MitsumoriRec.見積.車名 = "カローラ";
+    MitsumoriRec.見積.車名 = "車名Ａ２";
     MitsumoriRec.装備.名称1 = "ナビ";
     MitsumoriRec.装備.金額1 = 50000;
     MitsumoriRec.装備.名称2 = "ETC";
     MitsumoriRec.装備.金額2 = 15000;
     sheet_->DispMitsumori();
     EXPECT_TRUE(sheet_->Pic[1]->picture().isNull());
-    EXPECT_EQ(sheet_->Lbl_Sya[7]->text(), "カローラ");
+    EXPECT_EQ(sheet_->Lbl_Sya[7]->text(), "車名Ａ２");
     EXPECT_EQ(sheet_->vsF[0]->text(2, 1), "ETC");
     for (int r = 3; r <= 9; ++r) EXPECT_EQ(sheet_->vsF[0]->text(r, 2), "0") << r;
   }
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(SheetDisplay, ValueLabelsAreReadAsTheirValueWithTheirCaptionAsDescription) {
+  // What a screen reader hears for a label that shows a value: the value,
+  // then what it is; kept in step when another estimate is shown.
+  auto told = [](QWidget* w, QAccessible::Text t) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(t) : QStringLiteral("<no interface>");
+  };
+  frmZQ2& f = *sheet_;
+  for (const QString& name : {QStringLiteral("車名Ａ１"), QStringLiteral("車名Ｂ")}) {
+    puf_ClearZQData();
+    auto& m = MitsumoriRec.見積;
+    m.車名 = name;
+    m.会場 = "会場Ａ";
+    m.会場住所 = "東京都○○区";
+    m.出品NO = "12345";
+    m.スタート価格 = "1500000";
+    f.DispMitsumori();
+    const std::pair<QWidget*, QString> expect[][2] = {
+        {{f.Lbl_Sya[7], name}, {f.Lbl_Sya[7], "車名"}},
+        {{f.Lbl_NaiYou[2], "会場Ａ"}, {f.Lbl_NaiYou[2], "会場"}},
+        {{f.Lbl_NaiYou[3], "東京都○○区"}, {f.Lbl_NaiYou[3], "会場場所"}},
+        {{f.Lbl_Nay[0], "12345"}, {f.Lbl_Nay[0], "出品NO"}},
+        {{f.Lbl_Nay[3], "1,500,000"}, {f.Lbl_Nay[3], "スタート価格"}},
+    };
+    for (const auto& e : expect) {
+      SCOPED_TRACE(e[0].first->objectName().toStdString());
+      EXPECT_EQ(told(e[0].first, QAccessible::Name), e[0].second);
+      EXPECT_EQ(told(e[1].first, QAccessible::Description), e[1].second);
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(e[0].first)->role(), QAccessible::StaticText);
+    }
+  }
+  // Every value label of the sheet has its caption.
+  for (auto* l : f.Lbl_Sya) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty()) << l->objectName().toStdString();
+  for (auto* l : f.Lbl_NaiYou) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty());
+  for (auto* l : f.Lbl_Nay) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty());
 }
 
 // ---- Gathering ---------------------------------------------------------------

@@ -55,7 +55,7 @@ class SheetEndToEnd : public SheetFixture {
       if (guard) guard->unload();
     });
     safety.start(20000);
-    f->showModal();
+    EXPECT_EQ(f->showModal(), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   }
 
@@ -93,7 +93,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     choose(f->Combo1[0], f->Combo1[0]->findText("軽自動車"));
     f->Combo2->setFocus(Qt::TabFocusReason);
     f->Combo2->clearEditText();
-    typeText(f->Combo2, "鈴木");
+    typeText(f->Combo2, "見本次郎");
     leaveTo(f);
     EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
     EXPECT_EQ(f->ImNM[3]->value(), 8000);
@@ -162,7 +162,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     EXPECT_EQ(d.scalar("SELECT \"加修名1\" || '/' || \"加修金額1\" FROM \"D加修\"").toText(),
               "板金/30000");
     EXPECT_EQ(d.scalar("SELECT \"費用金額1\" FROM \"D費用\"").number(), f->ImNSyo[0]->value());
-    EXPECT_EQ(d.scalar("SELECT \"受付担当者\" FROM \"ZQ顧客\"").toText(), "鈴木");
+    EXPECT_EQ(d.scalar("SELECT \"受付担当者\" FROM \"ZQ顧客\"").toText(), "見本次郎");
 
     // The print data, read back column by column.
     grid::GridModel back;
@@ -175,7 +175,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
         {10, "作成日年", "2024"},
         {11, "作成日月", "5"},
         {12, "作成日日", "7"},
-        {14, "受付担当者", "鈴木"},
+        {14, "受付担当者", "見本次郎"},
         {22, "支払総額", QString::number(f->ImNM[11]->value(), 'f', 0)},
         {24, "スタート価格", "1,500,000"},
         {25, "見積スタート価格", "1500000"},

@@ -224,7 +224,7 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
 
 TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
   frmZQ2* f = open();
-  EXPECT_EQ(f->Combo2->currentText(), "佐藤");
+  EXPECT_EQ(f->Combo2->currentText(), "見本花子");
 
   // A typed new name, blanks around it: trimmed, registered and listed.
   f->Combo2->setFocus(Qt::TabFocusReason);
@@ -263,12 +263,12 @@ TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
 TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
   frmZQ2* f = open();
   EXPECT_EQ(f->cmb愛称->count(), 0);
-  choose(f->cmbメーカー名, f->cmbメーカー名->findText("日産"));
-  EXPECT_EQ(MitsumoriRec.下取.メーカー, "日産");
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("メーカーＢ"));
+  EXPECT_EQ(MitsumoriRec.下取.メーカー, "メーカーＢ");
   ASSERT_EQ(f->cmb愛称->count(), 3);
-  EXPECT_EQ(f->cmb愛称->itemText(1), "マーチ");
+  EXPECT_EQ(f->cmb愛称->itemText(1), "車名Ｂ２");
   choose(f->cmb愛称, 1);
-  EXPECT_EQ(MitsumoriRec.下取.車名愛称, "マーチ");
+  EXPECT_EQ(MitsumoriRec.下取.車名愛称, "車名Ｂ２");
 
   // Passing through the maker box unchanged keeps the nickname.
   f->cmbメーカー名->setFocus(Qt::TabFocusReason);
@@ -276,7 +276,7 @@ TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
   EXPECT_TRUE(f->cmb愛称->hasFocus());
   leaveTo(f);
   EXPECT_EQ(f->cmb愛称->count(), 3);
-  EXPECT_EQ(f->cmb愛称->currentText(), "マーチ");
+  EXPECT_EQ(f->cmb愛称->currentText(), "車名Ｂ２");
 
   // A typed maker is registered once and has no nicknames yet.
   f->cmbメーカー名->setFocus(Qt::TabFocusReason);
@@ -289,7 +289,7 @@ TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
   EXPECT_EQ(f->cmb愛称->count(), 0);
 
   // An emptied maker box empties the nickname list.
-  choose(f->cmbメーカー名, f->cmbメーカー名->findText("ホンダ"));
+  choose(f->cmbメーカー名, f->cmbメーカー名->findText("メーカーＣ"));
   EXPECT_EQ(f->cmb愛称->count(), 3);
   f->cmbメーカー名->setFocus(Qt::TabFocusReason);
   f->cmbメーカー名->clearEditText();

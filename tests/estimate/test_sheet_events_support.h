@@ -40,7 +40,7 @@ struct Stored {
 };
 
 // Estimate kId in every table: a lot at `venue` (empty for none), one
-// equipment line, a customer with a staff name, a trade-in Toyota.
+// equipment line, a customer with a staff name, a trade-in car of the first maker.
 inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
                                 const QString& picturePath) {
   const Stored s;
@@ -52,7 +52,7 @@ inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
              "\"見積車輌消費税額\", \"装備品金額\", \"装備品消費税額\", \"取得税\", \"自動車税\", "
              "\"重量税\", \"自賠責\", \"預り検査費用\", \"預り車庫提出\", \"預り下取諸費\", "
              "\"任意保険料\", \"JAF\", \"差引下取価格\", \"見積合計\") VALUES (?1, '1234', ?2, "
-             "'2024/05/01', '56', '1500000', 1500000, 'カローラ', '1500cc', NULL, ?3, 5, ?4, ?5, "
+             "'2024/05/01', '56', '1500000', 1500000, '車名Ａ２', '1500cc', NULL, ?3, 5, ?4, ?5, "
              "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 1)"),
          {vb::Variant(kId), vb::Variant(venue), vb::Variant(picturePath), vb::Variant(s.輸送費),
           vb::Variant(s.落札手数料), vb::Variant(s.見積車輌金額), vb::Variant(s.見積車輌消費税額),
@@ -69,18 +69,14 @@ inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
   d.exec(QStringLiteral("INSERT INTO \"D仕様\" (\"MID\") VALUES (?1)"), {vb::Variant(kId)});
   d.exec(QStringLiteral("INSERT INTO \"D加修\" (\"MID\") VALUES (?1)"), {vb::Variant(kId)});
   d.exec(QStringLiteral("INSERT INTO \"ZQ顧客\" (\"MID\", \"顧客名\", \"受付担当者\") "
-                        "VALUES (?1, '山田 一郎', '佐藤')"),
+                        "VALUES (?1, '見本 太郎', '見本花子')"),
          {vb::Variant(kId)});
   d.exec(QStringLiteral("INSERT INTO \"D下取\" (\"MID\", \"メーカー\", \"車名愛称\", "
-                        "\"下取価格\", \"下取残債\") VALUES (?1, 'トヨタ', 'カローラ', 0, 0)"),
+                        "\"下取価格\", \"下取残債\") VALUES (?1, 'メーカーＡ', '車名Ａ２', 0, 0)"),
          {vb::Variant(kId)});
 }
 
-inline QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using testing_support::fileBytes;
 
 // The program folder with the three databases, a fixed day, and the sheet.
 class SheetFixture : public ::testing::Test {

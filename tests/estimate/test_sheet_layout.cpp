@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTabBar>
+#include <QAccessible>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -120,7 +121,13 @@ TEST(SheetLayout, EveryControlUnderItsNameWithItsCaptionBesideIt) {
     QLabel* l = buddyLabel(&f, w);
     ASSERT_NE(l, nullptr) << c.name;
     EXPECT_EQ(l->text(), QString::fromUtf8(c.caption)) << c.name;
-    EXPECT_TRUE(w->accessibleName().contains(QString::fromUtf8(c.caption))) << c.name;
+    // An input is named by its caption; a label showing a value is named by
+    // the value and described by its caption.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr) << c.name;
+    const bool value = qobject_cast<ctl::PlainLabel*>(w) != nullptr;
+    EXPECT_TRUE(a->text(value ? QAccessible::Description : QAccessible::Name).contains(QString::fromUtf8(c.caption)))
+        << c.name;
   }
   EXPECT_EQ(f.Label1[0]->text(), "年");
   EXPECT_EQ(f.Label4->text(), "");
@@ -225,7 +232,7 @@ TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsThe
     EXPECT_EQ(f->Combo1[i]->currentIndex(), -1);
   }
   EXPECT_EQ(f->cmbメーカー名->itemText(0), " ");
-  EXPECT_EQ(f->cmbメーカー名->itemText(1), "トヨタ");
+  EXPECT_EQ(f->cmbメーカー名->itemText(1), "メーカーＡ");
   EXPECT_EQ(f->cmb愛称->count(), 0);
   EXPECT_EQ(f->Combo2->count(), 0);  // no staff registered yet
   const ModuleZQ2::ZeiKubunType& z = ModuleZQ2::ZeiKubun;

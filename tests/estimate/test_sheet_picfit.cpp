@@ -62,7 +62,7 @@ TEST(SheetPicFit, PaintsStretchedIntoItsPlaceAndSetsTheVariables) {
 
   // Nothing to paint: the surface and the variables stay.
   QPainter p(&surface);
-  PaintPicFit({0, 0, 10, 10}, QImage(), 40, 20, p);
+  EXPECT_EQ(PaintPicFit({0, 0, 10, 10}, QImage(), 40, 20, p), 0);
   EXPECT_EQ(PicW, 100);
   EXPECT_EQ(PicY, 25);
 }

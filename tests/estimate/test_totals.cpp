@@ -1,5 +1,7 @@
-// The sheet's totals: the arithmetic on its own (table-driven) and through
-// the real boxes of the stored-estimate sheet.
+// The sheet's totals: the arithmetic on its own, table-driven, and a total
+// beyond 32 bits through the real boxes of the stored-estimate sheet. The
+// grid totals, line taxes and trade-in balance as the user types them are
+// tested once through the widgets in test_sheet_events.cpp.
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSheetCalc.h"
 #include "estimate/frmZQ2.h"
@@ -119,62 +121,6 @@ class SheetTotals : public ::testing::Test {
   std::unique_ptr<frmZQ2> sheet_;
   MsgBoxRecorder boxes_;
 };
-
-TEST_F(SheetTotals, TaxLinesOfOneAndAHalfAndAHalfTotalTwo) {
-  frmZQ2& f = *sheet_;
-  f.ImNSZ[2]->setValue(1.5);
-  f.ImNSZ[3]->setValue(0.5);
-  ASSERT_TRUE(f.GoukeiKeisan());
-  EXPECT_EQ(f.ImNSZ[7]->value(), 2);
-  EXPECT_EQ(f.ImNM[9]->value(), 2);
-  EXPECT_EQ(f.ImNM[11]->value(), 2);
-  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.支払総額, 2);
-}
-
-TEST_F(SheetTotals, GridAmountsTotalSixHundredWithTheirTax) {
-  frmZQ2& f = *sheet_;
-  f.vsF[1]->setText(1, 2, "100");
-  f.vsF[1]->setText(2, 2, "200.5");
-  f.vsF[1]->setText(3, 2, "300.5");
-  ASSERT_TRUE(f.GridGoukeiKeisan(1));
-  EXPECT_EQ(f.ImNM[4]->value(), 600);
-  EXPECT_DOUBLE_EQ(f.ImNSZ[4]->value(), 30);
-  EXPECT_EQ(f.ImNSZ[7]->value(), 30);
-  EXPECT_EQ(f.ImNM[11]->value(), 630);
-}
-
-TEST_F(SheetTotals, VehicleLineTaxAndATypedRegistrationLineReplaced) {
-  frmZQ2& f = *sheet_;
-  f.ImNM[2]->setValue(12345);
-  ASSERT_TRUE(f.LineTaxKeisan(2));
-  EXPECT_DOUBLE_EQ(f.ImNSZ[2]->value(), 617.25);
-  EXPECT_EQ(f.ImNSZ[2]->text(), "617");  // shown in whole yen
-  EXPECT_EQ(f.ImNSZ[7]->value(), 617);
-
-  f.ImNSyo[0]->setValue(20000);
-  f.ImNM[6]->setValue(99999);  // typed over the fee total
-  ASSERT_TRUE(f.LineTaxKeisan(6));
-  EXPECT_EQ(f.ImNM[6]->value(), 20000);
-  EXPECT_EQ(f.ImNSZ[6]->value(), 1000);
-  EXPECT_EQ(f.ImNSyo[9]->value(), 20000);
-  EXPECT_EQ(f.ImNM[11]->value(), 12345 + 20000 + 617 + 1000);
-}
-
-TEST_F(SheetTotals, TradeInPriceAboveTheLoanLowersTheTotal) {
-  frmZQ2& f = *sheet_;
-  f.ImNM[2]->setValue(1000000);
-  f.ImNZei[1]->setValue(34500);
-  f.ImNHika[3]->setValue(30000);
-  ASSERT_TRUE(f.GoukeiKeisan());
-  const double before = f.ImNM[11]->value();
-  f.ImNM[10]->setValue(200000 - 500000);  // loan 200000, price 500000
-  ASSERT_TRUE(f.GoukeiKeisan());
-  EXPECT_EQ(f.ImNM[11]->value(), before - 300000);
-  EXPECT_EQ(f.ImNM[10]->text(), "-300,000");
-  EXPECT_EQ(f.ImNZei[4]->value(), 34500);
-  EXPECT_EQ(f.ImNHika[5]->value(), 30000);
-  EXPECT_TRUE(boxes_.calls.empty());
-}
 
 TEST_F(SheetTotals, ATotalBeyond32BitsShowsAMessageAndKeepsTheShownTotals) {
   frmZQ2& f = *sheet_;

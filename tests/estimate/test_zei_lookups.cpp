@@ -139,7 +139,7 @@ TEST_F(ZeiLookupTest, InsuranceSelectsTheRowAndTheMonthsColumn) {
 TEST_F(ZeiLookupTest, InsuranceRewriteCarriesIntoTheAutomobileTax) {
   ZeiKubun.車種区分 = 14;
   ZeiKubun.積載区分 = 5;
-  GetJibaiseki(12);
+  EXPECT_EQ(GetJibaiseki(12), 35260);  // the truck row above 2t
   // Class 14 asks the class-2 truck rows with the load the insurance left: 2t to 3t.
   EXPECT_EQ(GetJidousyaZei(5), 13300);  // 16,000 * 10 / 12 = 13,333.33
 }
@@ -147,7 +147,7 @@ TEST_F(ZeiLookupTest, InsuranceRewriteCarriesIntoTheAutomobileTax) {
 TEST_F(ZeiLookupTest, WeightMergeStaysForLaterLookups) {
   ZeiKubun.車種区分 = 2;
   ZeiKubun.重量区分 = 6;
-  GetJyuuryouZei();
+  EXPECT_EQ(GetJyuuryouZei(), 4400);  // the truck row of code 6
   ZeiKubun.車種区分 = 1;
   EXPECT_EQ(GetJyuuryouZei(), 25200);  // the passenger row of code 7 now
   EXPECT_EQ(ZeiKubun.重量区分, 7);

@@ -227,7 +227,7 @@ class ZQJobsFees : public ZQJobsTest, public ::testing::WithParamInterface<FeeKi
 
 TEST_P(ZQJobsFees, VenuesWithQuotesAndPatternCharactersAreStoredAndFoundAsTyped) {
   const std::vector<std::pair<QString, int32_t>> venues = {
-      {"ＵＳＳ東京", 15000}, {"O'Hara", 1100},     {"\"引用\"会場", 1200}, {"50%会場", 1300},
+      {"会場Ａ", 15000}, {"会場'Ｄ", 1100},     {"\"引用\"会場", 1200}, {"50%会場", 1300},
       {"A_B", 1400},       {"C:\\会場\\", 1500}, {"'; DROP TABLE x; --", 1600}, {"[#*?]", 1700},
   };
   for (const auto& [v, fee] : venues) EXPECT_TRUE(save(v, fee)) << v.toStdString();
@@ -269,23 +269,23 @@ TEST_P(ZQJobsFees, AnExactNamePrecedesANameThatContainsIt) {
   EXPECT_EQ(get("  東京 "), 200);
   EXPECT_EQ(get("第二"), 100);
   EXPECT_EQ(get("京"), 100);  // the first in table order among several
-  EXPECT_EQ(get("大阪"), 0);
+  EXPECT_EQ(get("会場Ｂ"), 0);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
 TEST_P(ZQJobsFees, StoringAgainEditsTheVenuesRow) {
-  EXPECT_TRUE(save("  名古屋  ", 100));
-  EXPECT_TRUE(save("名古屋", 150));
+  EXPECT_TRUE(save("  会場Ｃ  ", 100));
+  EXPECT_TRUE(save("会場Ｃ", 150));
   EXPECT_TRUE(save("tokyo", 10));
   EXPECT_TRUE(save("TOKYO", 20));  // letter case does not make a second venue
   EXPECT_TRUE(save("九州", 0));    // the store keeps whatever fee it is given
   EXPECT_EQ(rowCount(), 3);
-  EXPECT_EQ(get("名古屋"), 150);
+  EXPECT_EQ(get("会場Ｃ"), 150);
   EXPECT_EQ(get("Tokyo"), 20);
   db::Database d = open();
   EXPECT_EQ(d.scalar(QStringLiteral("SELECT 会場名 FROM \"%1\" ORDER BY rowid").arg(table()))
                 .toText(),
-            "名古屋");  // trimmed
+            "会場Ｃ");  // trimmed
   EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 会場名 = 'TOKYO' "
                                     "COLLATE BINARY")
                          .arg(table()))
@@ -311,9 +311,9 @@ TEST_P(ZQJobsFees, ABlankVenueNeitherStoresNorFinds) {
 TEST_P(ZQJobsFees, AMatchingRowWithoutAFeeFailsTheLookup) {
   {
     db::Database d = open();
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名) VALUES ('神戸')").arg(table()));
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名) VALUES ('会場Ｅ')").arg(table()));
   }
-  EXPECT_EQ(get("神戸"), 0);
+  EXPECT_EQ(get("会場Ｅ"), 0);
   expectMessage(QString::fromUtf8(GetParam().getMessage));
   EXPECT_FALSE(ModuleZQ::DB97);
 }

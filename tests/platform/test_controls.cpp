@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -426,6 +427,61 @@ TEST(PlainLabel, ShowsMarkupLiterally) {
   EXPECT_GT(marked.sizeHint().width(), plain.sizeHint().width() * 3);
   marked.setText("<a href='x'>link</a>");
   EXPECT_EQ(marked.textFormat(), Qt::PlainText);
+}
+
+TEST(PlainLabel, IsReadAsItsValueAndDescribedByItsCaption) {
+  ctl::PlainLabel value;
+  value.setAccessibleName("車名");  // a name set before the caption does not hide the value
+  value.setCaption("車名");
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&value);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StaticText);
+  EXPECT_EQ(a->text(QAccessible::Name), "");
+  EXPECT_EQ(a->text(QAccessible::Description), "車名");
+  for (const QString& v : {QStringLiteral("車名Ａ１"), QStringLiteral("<b>1,500</b>"), QString()}) {
+    value.setText(v);
+    EXPECT_EQ(a->text(QAccessible::Name), v);
+    EXPECT_EQ(a->text(QAccessible::Description), "車名");
+  }
+  EXPECT_EQ(value.caption(), "車名");
+}
+
+// ---------------------------------------------------------------- makePressable
+
+TEST(Pressable, SpaceAndEnterPressAndAssistiveTechnologySeesAButton) {
+  QWidget w;
+  auto* picture = new QLabel(&w);
+  picture->setAccessibleName("ｼｽﾃﾑの終了");
+  EXPECT_FALSE(ctl::isPressable(picture));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::StaticText);
+  int presses = 0;
+  ctl::makePressable(picture, [&] { ++presses; });
+  EXPECT_TRUE(ctl::isPressable(picture));
+  EXPECT_EQ(picture->focusPolicy(), Qt::StrongFocus);
+
+  for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(picture, k);
+  EXPECT_EQ(presses, 3);
+  QTest::keyClick(picture, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(presses, 4);
+  QTest::keyClick(picture, Qt::Key_Space, Qt::ShiftModifier);
+  QTest::keyClick(picture, Qt::Key_X);
+  EXPECT_EQ(presses, 4);
+
+  // The interface made before is replaced.
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(picture);
+  EXPECT_EQ(a->role(), QAccessible::Button);
+  EXPECT_EQ(a->text(QAccessible::Name), "ｼｽﾃﾑの終了");
+  ASSERT_NE(a->actionInterface(), nullptr);
+  EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(presses, 5);
+
+  // Made pressable again, the new press replaces the old.
+  int others = 0;
+  ctl::makePressable(picture, [&] { ++others; });
+  QTest::keyClick(picture, Qt::Key_Space);
+  EXPECT_EQ(presses, 5);
+  EXPECT_EQ(others, 1);
 }
 
 }  // namespace

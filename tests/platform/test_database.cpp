@@ -1,5 +1,6 @@
 // The SQLite wrapper against real database files in a temporary folder.
 #include "platform/database.h"
+#include "test_support.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -64,10 +65,7 @@ TEST_F(DbTest, OpenRefusesWhatIsNoDatabase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString p = dir.path() + "/" + c.name;
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.content);
-    f.close();
+    testing_support::writeFile(p, c.content);
     EXPECT_EQ(errorCode([&] { db::Database d(p); }), SQLITE_NOTADB);
     QFile back(p);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
@@ -148,7 +146,7 @@ TEST_F(DbTest, ColumnsByNameAndKind) {
 
 TEST_F(DbTest, LikeWithEscapedTextMatchesLiterally) {
   EXPECT_EQ(db::likeEscape("a%b_c\\d"), "a\\%b\\_c\\\\d");
-  EXPECT_EQ(db::likeEscape(QStringLiteral("トヨタ")), QStringLiteral("トヨタ"));
+  EXPECT_EQ(db::likeEscape(QStringLiteral("メーカーＡ")), QStringLiteral("メーカーＡ"));
 
   db::Database d(path);
   for (const char* s : {"50%", "500", "5_0", "550", "a\\b", "ab", "x50%y"})

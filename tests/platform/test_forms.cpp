@@ -204,7 +204,7 @@ TEST_F(FormsTest, ModalFormThatRefusesToCloseStaysInItsLoop) {
     if (attempts < 2) QTimer::singleShot(0, tryClose);
   };
   QTimer::singleShot(0, tryClose);
-  f->showModal();
+  EXPECT_EQ(f->showModal(), QDialog::Rejected);  // closed by its close box
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(CountingForm::unloads, 2);
   EXPECT_FALSE(Default::exists());

@@ -1,5 +1,6 @@
 // The grid: its model (store, sizes, sort, signals), its view and the grid file.
 #include "platform/grid.h"
+#include "test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -33,17 +34,9 @@ std::vector<QString> column(const GridModel& m, int c) {
   return out;
 }
 
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using testing_support::fileBytes;
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using testing_support::writeFile;
 
 // Everything a file round trip must keep.
 void expectSameGrid(const GridModel& a, const GridModel& b) {
@@ -440,8 +433,9 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
 
   // The file itself: header, CR LF line ends, and 0x5C trail bytes that
   // were not doubled.
-  const QByteArray bytes = readBytes(path());
-  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1\r\n"));
+  const QByteArray bytes = fileBytes(path());
+  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1
+"));
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\t"));             // ソ
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\\\\\x95\x5C\t"));  // ソ\表
   EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
@@ -532,7 +526,7 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
-    writeBytes(path(), tc.bytes);
+    writeFile(path(), tc.bytes);
     GridModel m;
     m.setSize(3, 3);
     m.setFixedRows(1);
@@ -610,7 +604,7 @@ TEST_F(GridFile, SaveFailsCleanlyAndReplacesWhole) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{});
 
-  writeBytes(path(), QByteArray(10000, 'x'));  // a longer old file
+  writeFile(path(), QByteArray(10000, 'x'));  // a longer old file
   ASSERT_TRUE(grid::saveGrid(m, path()));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"grid.vsg"});

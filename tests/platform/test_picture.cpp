@@ -1,5 +1,6 @@
 // Pictures read by content and written through a temporary file.
 #include "platform/picture.h"
+#include "test_support.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,11 +26,7 @@ QByteArray encoded(const char* format) {
   return bytes;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testing_support::writeFile;
 
 bool near(QColor a, QColor b) {
   return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 &&
@@ -85,11 +82,8 @@ TEST(Picture, SaveWritesWholeFilesOnly) {
       << "no temporary file is left behind";
 
   // Failures say so and leave the old file as it was.
-  const QByteArray before = [&] {
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }();
+  const QByteArray before = testing_support::fileBytes(p);
+  ASSERT_FALSE(before.isEmpty());
   EXPECT_FALSE(picture::save(QImage(), p, "PNG"));
   EXPECT_FALSE(picture::save(sample(), p, "NOSUCHFORMAT"));
   EXPECT_FALSE(picture::save(sample(), dir.path() + "/no/such/folder/x.png", "PNG"));

@@ -75,7 +75,7 @@ class PrnMenuTest : public ::testing::Test {
       if (guard) guard->unload();
     });
     safety.start(10000);
-    menu->showModal();
+    EXPECT_EQ(menu->showModal(), QDialog::Rejected);
   }
 };
 

@@ -13,8 +13,11 @@
 #include "platform/twips.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -280,6 +283,132 @@ TEST_F(MenuTest, ButtonsWithoutHandlersDoNothing) {
   EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
   EXPECT_EQ(menu->findChild<QPushButton*>("cmdEnd")->text(), "終了");
   EXPECT_EQ(boxes.ends, 0);
+}
+
+// ---- keyboard and assistive technology ---------------------------------
+
+// Records which of the menu's links ran, instead of opening the forms.
+class MenuKeyboardTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    saved_ = MenuLinks::get();
+    MenuLinks::Links rec;
+    rec.browser = [this] { opened.push_back("browser"); };
+    rec.list = [this] { opened.push_back("list"); };
+    rec.user = [this] { opened.push_back("user"); };
+    rec.soubi = [this] { opened.push_back("soubi"); };
+    MenuLinks::set(rec);
+  }
+  void TearDown() override {
+    MenuLinks::set(saved_);
+    MenuTest::TearDown();
+  }
+  static QAccessibleInterface* acc(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+  static QStringList actions(QWidget* w) {
+    QAccessibleActionInterface* a = acc(w)->actionInterface();
+    return a ? a->actionNames() : QStringList();
+  }
+
+  MenuLinks::Links saved_;
+  QStringList opened;
+};
+
+TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
+  menu->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+  menu->ImFrame3D2[0]->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), menu->ImFrame3D2[0]);
+  const QImage focused = menu->ImFrame3D2[0]->grab().toImage();
+  // Tab from the first tile until the focus comes back to it.
+  QList<QWidget*> visited{menu->ImFrame3D2[0]};
+  for (int n = 0; n < 100; ++n) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    if (w == menu->ImFrame3D2[0]) break;
+    visited.push_back(w);
+  }
+  // The tile with the focus shows it.
+  menu->ImFrame3D2[1]->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(menu->ImFrame3D2[0]->grab().toImage(), focused);
+
+  const QList<QWidget*> first = visited.mid(0, 5);
+  EXPECT_EQ(first, (QList<QWidget*>{menu->ImFrame3D2[0], menu->ImFrame3D2[1], menu->ImFrame3D2[3],
+                                    menu->ImFrame3D2[5], menu->Image4}));
+  // The rest is the calendar's own controls.
+  for (QWidget* w : visited.mid(5)) EXPECT_TRUE(menu->MonthView1->isAncestorOf(w)) << w->objectName().toStdString();
+}
+
+TEST_F(MenuKeyboardTest, SpaceAndEnterPressTheFocusedTileOrTheExitPicture) {
+  struct Case {
+    int tile;  // -1: the exit picture
+    Qt::Key key;
+    const char* opens;
+  };
+  const Case cases[] = {{0, Qt::Key_Space, "browser"}, {1, Qt::Key_Return, "list"},
+                        {3, Qt::Key_Enter, "user"},    {5, Qt::Key_Space, "soubi"},
+                        {-1, Qt::Key_Return, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tile);
+    opened.clear();
+    boxes.ends = 0;
+    frmZQ見積Menu* m = Menu::instance();
+    QWidget* target = c.tile < 0 ? static_cast<QWidget*>(m->Image4) : m->ImFrame3D2[static_cast<size_t>(c.tile)];
+    QTest::keyClick(target, c.key);
+    flush();
+    EXPECT_EQ(opened, c.tile < 0 ? QStringList() : QStringList{c.opens});
+    EXPECT_EQ(boxes.ends, c.tile < 0 ? 1 : 0);
+  }
+  // Other keys do nothing.
+  opened.clear();
+  QTest::keyClick(Menu::instance()->ImFrame3D2[3], Qt::Key_A);
+  QTest::keyClick(Menu::instance()->ImFrame3D2[3], Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MenuKeyboardTest, AssistiveTechnologySeesButtonsWithTheirCaptionsAndPressesThem) {
+  const std::pair<int, const char*> tiles[] = {{0, "browser"}, {1, "list"}, {3, "user"}, {5, "soubi"}};
+  for (const auto& [i, link] : tiles) {
+    SCOPED_TRACE(i);
+    frmZQ見積Menu* m = Menu::instance();
+    QWidget* tile = m->ImFrame3D2[static_cast<size_t>(i)];
+    EXPECT_EQ(acc(tile)->role(), QAccessible::Button);
+    EXPECT_EQ(acc(tile)->text(QAccessible::Name), m->ImFrame3D2[static_cast<size_t>(i)]->caption());
+    EXPECT_FALSE(acc(tile)->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(acc(tile)->state().focusable);
+    ASSERT_TRUE(actions(tile).contains(QAccessibleActionInterface::pressAction()));
+    opened.clear();
+    acc(tile)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    flush();
+    EXPECT_EQ(opened, QStringList{link});
+  }
+  frmZQ見積Menu* m = Menu::instance();
+  EXPECT_EQ(acc(m->Image4)->role(), QAccessible::Button);
+  EXPECT_EQ(acc(m->Image4)->text(QAccessible::Name), "ｼｽﾃﾑの終了");
+  acc(m->Image4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(boxes.ends, 1);
+
+  // The blank tiles and the picture button: nothing to press, no focus.
+  for (QWidget* w : {static_cast<QWidget*>(m->ImFrame3D2[2]), static_cast<QWidget*>(m->ImFrame3D2[4]),
+                     static_cast<QWidget*>(m->findChild<QToolButton*>("SSRibbon1"))}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+    if (w->objectName() != "SSRibbon1") {
+      EXPECT_NE(acc(w)->role(), QAccessible::Button);
+      EXPECT_FALSE(actions(w).contains(QAccessibleActionInterface::pressAction()));
+    }
+  }
+  EXPECT_FALSE(acc(m->findChild<QToolButton*>("SSRibbon1"))->text(QAccessible::Name).isEmpty());
+
+  // What lies outside the window is neither seen nor reached.
+  for (const char* name : {"SSTab1", "cmdEnd", "Command3", "Command2_1"}) {
+    SCOPED_TRACE(name);
+    auto* w = m->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisibleTo(m));
+    EXPECT_TRUE(acc(w)->state().invisible);
+  }
 }
 
 }  // namespace
