@@ -11,6 +11,7 @@
 #include "platform/vb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 
 using ModuleZQ::MitsumoriRec;
 
@@ -79,6 +81,66 @@ QString profileFolder() {
          QStringLiteral("/lotscope/browser");
 }
 
+// The browser's profile and the cookies it holds. One for the program's
+// run: the browser form comes and goes, the profile (and the login in it)
+// stays; it goes at the end of the program, after any browser's page.
+class SharedProfile : public QObject {
+ public:
+  explicit SharedProfile(const QString& folder) : folder_(folder) {
+    QDir().mkpath(folder);
+    profile_ = new QWebEngineProfile(QStringLiteral("lotscope"));
+    profile_->setPersistentStoragePath(folder);
+    profile_->setCachePath(folder + QStringLiteral("/cache"));
+    // Session cookies are kept too: a login lasts across restarts.
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    QWebEngineCookieStore* store = profile_->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
+      cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
+      cookies_.append(c);
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
+      cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
+    });
+    store->loadAllCookies();
+  }
+  ~SharedProfile() override { delete profile_; }
+
+  QWebEngineProfile* profile() const { return profile_; }
+  const QList<QNetworkCookie>& cookies() const { return cookies_; }
+  const QString& folder() const { return folder_; }
+
+ private:
+  QString folder_;
+  QWebEngineProfile* profile_ = nullptr;
+  QList<QNetworkCookie> cookies_;
+};
+
+std::unique_ptr<SharedProfile>& sharedProfileSlot() {
+  static std::unique_ptr<SharedProfile> slot;
+  return slot;
+}
+
+// At the program's end: any browser (and its page) first, then the profile.
+void releaseSharedProfile() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = dynamic_cast<frmBrowser*>(w)) delete b;
+  sharedProfileSlot().reset();
+}
+
+// The profile of the user's data folder as it is now. (A new folder, which
+// only a test sets, gets a profile of its own once no browser is open.)
+SharedProfile& sharedProfile() {
+  std::unique_ptr<SharedProfile>& slot = sharedProfileSlot();
+  const QString folder = profileFolder();
+  if (!slot) {
+    qAddPostRoutine(&releaseSharedProfile);
+  } else if (slot->folder() != folder) {
+    slot.reset();
+  }
+  if (!slot) slot = std::make_unique<SharedProfile>(folder);
+  return *slot;
+}
+
 struct ToolKey {
   const char* key;
   const char* caption;
@@ -117,10 +179,9 @@ frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
 }
 
 frmBrowser::~frmBrowser() {
-  // The page goes before its profile.
+  // The page goes before the profile.
   delete brwWebBrowser;
   brwWebBrowser = nullptr;
-  delete profile_;
 }
 
 void frmBrowser::buildToolBar() {
@@ -184,15 +245,7 @@ void frmBrowser::buildAddressBar() {
 }
 
 void frmBrowser::buildView() {
-  const QString folder = profileFolder();
-  QDir().mkpath(folder);
-  profile_ = new QWebEngineProfile(QStringLiteral("lotscope"));
-  profile_->setPersistentStoragePath(folder);
-  profile_->setCachePath(folder + QStringLiteral("/cache"));
-  // Session cookies are kept too: a login lasts across restarts.
-  profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-  watchCookies();
-
+  profile_ = sharedProfile().profile();
   brwWebBrowser = new QWebEngineView(this);
   brwWebBrowser->setObjectName("brwWebBrowser");
   brwWebBrowser->setPage(new SameViewPage(profile_, brwWebBrowser));
@@ -206,25 +259,9 @@ void frmBrowser::buildView() {
   });
 }
 
-void frmBrowser::watchCookies() {
-  QWebEngineCookieStore* store = profile_->cookieStore();
-  const auto same = [](const QNetworkCookie& a, const QNetworkCookie& b) {
-    return a.hasSameIdentifier(b);
-  };
-  connect(store, &QWebEngineCookieStore::cookieAdded, this, [this, same](const QNetworkCookie& c) {
-    cookies_.removeIf([&](const QNetworkCookie& k) { return same(k, c); });
-    cookies_.append(c);
-  });
-  connect(store, &QWebEngineCookieStore::cookieRemoved, this,
-          [this, same](const QNetworkCookie& c) {
-            cookies_.removeIf([&](const QNetworkCookie& k) { return same(k, c); });
-          });
-  store->loadAllCookies();
-}
-
 QList<HttpFetch::Cookie> frmBrowser::Cookies() const {
   QList<HttpFetch::Cookie> out;
-  for (const QNetworkCookie& c : cookies_)
+  for (const QNetworkCookie& c : sharedProfile().cookies())
     out.append({c.name(), c.value(), c.domain(), c.path(), c.isSecure()});
   return out;
 }

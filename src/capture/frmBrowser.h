@@ -14,7 +14,8 @@
 // Search go to the start address; a link that opens a new window opens in
 // the same view. The browser's profile (cookies, cache) is kept in
 // "<user data folder>/lotscope/browser" ($XDG_DATA_HOME), so a login lasts
-// across restarts, and its cookies go with the lot-page fetch.
+// across restarts, and its cookies go with the lot-page fetch. The profile
+// lives for the program's run; each browser form's page goes before it.
 //
 // Closing the browser brings the main menu back.
 #pragma once
@@ -24,7 +25,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QNetworkCookie>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -63,7 +63,7 @@ class frmBrowser : public forms::Form {
 
   // The toolbar button of a key ("Back", …, "Search"); nullptr for others.
   QAction* toolButton(const QString& key) const;
-  // The browser's profile.
+  // The browser's profile (one for the program's run).
   QWebEngineProfile* profile() const { return profile_; }
   // The profile's cookies as the lot-page fetch takes them.
   QList<HttpFetch::Cookie> Cookies() const;
@@ -119,13 +119,11 @@ class frmBrowser : public forms::Form {
   void buildToolBar();
   void buildAddressBar();
   void buildView();
-  void watchCookies();
   void Capture(const QImage& picture);
   void layoutControls();
   QString locationName() const;
 
   QWebEngineProfile* profile_ = nullptr;
-  QList<QNetworkCookie> cookies_;
   bool busy_ = false;
   bool capturing_ = false;
 };

@@ -543,9 +543,9 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   EXPECT_FALSE(clipboardHasImage());
 }
 
-// The login lasts across a restart of the browser: the profile is kept in
+// The login lasts when the browser opens again: the profile is kept in
 // the user's data folder, and its cookies reach the lot-page fetch.
-TEST_F(BrowserRoad, TheLoginLastsAcrossARestart) {
+TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   Site site;
   qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
   frmBrowser* b = openBrowser();
