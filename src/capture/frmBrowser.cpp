@@ -249,6 +249,8 @@ void frmBrowser::buildView() {
   brwWebBrowser = new QWebEngineView(this);
   brwWebBrowser->setObjectName("brwWebBrowser");
   brwWebBrowser->setPage(new SameViewPage(profile_, brwWebBrowser));
+  // The cookies kept from earlier runs, for the lot-page fetch.
+  profile_->cookieStore()->loadAllCookies();
   connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] {
     busy_ = true;
     ui::guarded("brwWebBrowser_DownloadBegin", [&] { brwWebBrowser_DownloadBegin(); });

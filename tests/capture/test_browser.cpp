@@ -496,6 +496,20 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
     EXPECT_EQ(b->tbToolBar->widgetForAction(a)->accessibleName(), S(names[i]));
   }
 
+  // An address chosen from the list is tested for a lot page; an address
+  // typed is not (until it is opened).
+  b->cboAddress->addItem(site.url("/shosai.asp?no=5"));
+  b->cboAddress->addItem(site.url("/top.asp"));
+  b->cboAddress->setCurrentIndex(0);
+  EXPECT_TRUE(b->Command1->isEnabled());
+  EXPECT_EQ(ModuleZQ::NowURL, site.url("/shosai.asp?no=5"));
+  b->cboAddress->setCurrentIndex(1);
+  EXPECT_FALSE(b->Command1->isEnabled());
+  typeAddress(b, site.url("/shosai.asp?no=6"));
+  EXPECT_FALSE(b->Command1->isEnabled());
+  EXPECT_EQ(ModuleZQ::NowURL, site.url("/top.asp"));
+  EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
+
   clipboard()->setText("1234000");
   QTest::qWait(250);
   EXPECT_EQ(clipboard()->text(), "1234000");
@@ -569,3 +583,4 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
 }
 
 }  // namespace
+
