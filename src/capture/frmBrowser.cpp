@@ -155,6 +155,8 @@ const ToolKey kToolKeys[] = {
     {"Search", "検索", QStyle::SP_FileDialogContentsView},
 };
 
+const QString kCaption = QStringLiteral("ブラウザ");
+
 const char* const kHint =
     "←文字が黒くなってから、データ取得を行ってください。黒くならない場合には、"
     "WEBの前の画面に戻って、再度行ってください。";
@@ -166,7 +168,7 @@ const char* const kHint =
 frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
   setObjectName("frmBrowser");
   setWindowFlags(Qt::Window);
-  setWindowTitle(QStringLiteral("ブラウザ"));
+  setWindowTitle(kCaption);
   buildToolBar();
   buildAddressBar();
   buildView();
@@ -323,7 +325,9 @@ void frmBrowser::Navigate(const QString& address) {
 
 QString frmBrowser::locationName() const {
   const QString title = brwWebBrowser->title();
-  return title.isEmpty() ? brwWebBrowser->url().toString() : title;
+  if (!title.isEmpty()) return title;
+  const QString url = brwWebBrowser->url().toString();
+  return url.isEmpty() ? kCaption : url;  // no page yet
 }
 
 bool frmBrowser::IsListingPage(const QString& url) {

@@ -513,6 +513,7 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   clipboard()->setText("1234000");
   QTest::qWait(250);
   EXPECT_EQ(clipboard()->text(), "1234000");
+  EXPECT_EQ(b->windowTitle(), S("ブラウザ"));  // the ticks' caption without a page
   EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 
   // After "Stop" a picture waits; the next toolbar button takes it.
