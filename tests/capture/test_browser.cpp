@@ -33,8 +33,11 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWebEngineView>
+#include <QElapsedTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
@@ -236,6 +239,7 @@ class Site {
       return r;
     }
     if (req.path.rfind("/shosai.asp?", 0) == 0 && hasLogin(req)) return html(sample_lot::page());
+    if (req.path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     return html(login);
   }
   LocalHttpServer server_;
@@ -556,6 +560,25 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }));
   EXPECT_TRUE(driven);
   EXPECT_FALSE(clipboardHasImage());
+}
+
+// A page that does not finish loading is stopped by "Stop", which also
+// stops the capture tick; the toolbar's next button starts it again.
+TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
+  Site site;
+  frmBrowser* b = openBrowser();
+  typeAddress(b, site.url("/slow"));
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return b->windowTitle() == S("作業中..."); }));
+  QElapsedTimer t;
+  t.start();
+  b->toolButton("Stop")->trigger();
+  EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1000));
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_FALSE(b->timTimer->isActive());
+  b->toolButton("Home")->trigger();  // no start address: goes nowhere
+  EXPECT_TRUE(b->timTimer->isActive());
 }
 
 // The login lasts when the browser opens again: the profile is kept in

@@ -95,6 +95,21 @@ TEST_F(NewSheet, LoadTakesTheNumberAndActivationFillsTheListsOnce) {
   EXPECT_GE(f->Combo1[1]->currentIndex(), 0);
   EXPECT_EQ(ModuleZQ2::ZeiKubun.車種区分, 1);
 
+  // Focus going away and coming back is no activation: nothing is redone.
+  {
+    db::Database d(dir_.file("ZQD97.db"));
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\") VALUES (5)");
+  }
+  auto* other = new QWidget;
+  other->show();
+  QApplication::setActiveWindow(other);
+  QApplication::setActiveWindow(f);
+  f->hide();
+  f->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->Text2->text(), "1");
+  delete other;
+
   // A weight class chosen by hand; the next activation puts the code back
   // to its default and the list shows no choice, so the two agree.
   f->Combo1[2]->setCurrentIndex(5);
