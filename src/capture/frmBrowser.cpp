@@ -265,8 +265,9 @@ void frmBrowser::buildView() {
 
 QList<HttpFetch::Cookie> frmBrowser::Cookies() const {
   QList<HttpFetch::Cookie> out;
-  for (const QNetworkCookie& c : sharedProfile().cookies())
-    out.append({c.name(), c.value(), c.domain(), c.path(), c.isSecure()});
+  if (const std::unique_ptr<SharedProfile>& shared = sharedProfileSlot())
+    for (const QNetworkCookie& c : shared->cookies())
+      out.append({c.name(), c.value(), c.domain(), c.path(), c.isSecure()});
   return out;
 }
 
