@@ -5,6 +5,7 @@
 #include "core/frmZQ見積Menu.h"
 #include "estimate/ZQSheetCalc.h"
 #include "estimate/frmZQ.h"
+#include "platform/clock.h"
 #include "platform/guard.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
@@ -15,6 +16,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -84,6 +87,11 @@ QString profileFolder() {
 // The browser's profile and the cookies it holds. One for the program's
 // run: the browser form comes and goes, the profile (and the login in it)
 // stays; it goes at the end of the program, after any browser's page.
+//
+// The cookies are also kept in a file of the profile folder, written at
+// every change: the browser engine writes its own store only now and then
+// and does not tell its restored cookies, so the file gives the next run
+// the login at once, to the engine and to the lot-page fetch alike.
 class SharedProfile : public QObject {
  public:
   explicit SharedProfile(const QString& folder) : folder_(folder) {
@@ -97,22 +105,68 @@ class SharedProfile : public QObject {
     connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
       cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
       cookies_.append(c);
+      saveSoon();
     });
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
       cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
+      saveSoon();
     });
-    store->loadAllCookies();
+    restore();
   }
-  ~SharedProfile() override { delete profile_; }
+  ~SharedProfile() override {
+    if (savePending_) save();
+    delete profile_;
+  }
 
   QWebEngineProfile* profile() const { return profile_; }
   const QList<QNetworkCookie>& cookies() const { return cookies_; }
   const QString& folder() const { return folder_; }
 
  private:
+  QString jarFile() const { return folder_ + QStringLiteral("/cookies.txt"); }
+
+  // The cookies of the last run that have not expired, back into the
+  // engine and the jar.
+  void restore() {
+    QFile f(jarFile());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QDateTime now = clk::now();
+    while (!f.atEnd()) {
+      const QByteArray line = f.readLine().trimmed();
+      for (QNetworkCookie c : QNetworkCookie::parseCookies(line)) {
+        if (c.name().isEmpty() || c.domain().isEmpty()) continue;
+        if (c.expirationDate().isValid() && c.expirationDate() < now) continue;
+        cookies_.append(c);
+        const QString host = c.domain().startsWith(u'.') ? c.domain().mid(1) : c.domain();
+        const QUrl origin(QStringLiteral("%1://%2/").arg(c.isSecure() ? "https" : "http", host));
+        // A cookie of one host only is handed over without a domain, so
+        // that it stays one of that host.
+        if (!c.domain().startsWith(u'.')) c.setDomain(QString());
+        profile_->cookieStore()->setCookie(c, origin);
+      }
+    }
+  }
+
+  void saveSoon() {
+    if (savePending_) return;
+    savePending_ = true;
+    QTimer::singleShot(0, this, [this] { save(); });
+  }
+
+  // The jar, one cookie a line, readable by its owner only.
+  void save() {
+    savePending_ = false;
+    QSaveFile f(jarFile());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QNetworkCookie& c : cookies_) f.write(c.toRawForm(QNetworkCookie::Full) + '\n');
+    f.commit();
+  }
+
   QString folder_;
   QWebEngineProfile* profile_ = nullptr;
   QList<QNetworkCookie> cookies_;
+  bool savePending_ = false;
 };
 
 std::unique_ptr<SharedProfile>& sharedProfileSlot() {
@@ -251,8 +305,6 @@ void frmBrowser::buildView() {
   brwWebBrowser = new QWebEngineView(this);
   brwWebBrowser->setObjectName("brwWebBrowser");
   brwWebBrowser->setPage(new SameViewPage(profile_, brwWebBrowser));
-  // The cookies kept from earlier runs, for the lot-page fetch.
-  profile_->cookieStore()->loadAllCookies();
   connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] {
     busy_ = true;
     ui::guarded("brwWebBrowser_DownloadBegin", [&] { brwWebBrowser_DownloadBegin(); });

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -608,3 +609,64 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
 
 }  // namespace
 
+
+namespace {
+
+// One run of the program for the restart test below, in a process of its
+// own: with a start address it logs in and ends at once; without one the
+// login must be there from the start, for the lot-page fetch of LOT_URL.
+TEST(BrowserRestart, DISABLED_OneRun) {
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }, 8000));
+  EXPECT_EQ(b->Cookies().first().name, "lotsession");
+  if (!b->StartingAddress.isEmpty()) {
+    EXPECT_TRUE(waitFor([&] { return loads.count() >= 1; }));
+  } else {
+    b->cboAddress->setEditText(qEnvironmentVariable("LOT_URL"));
+    b->Command1_Click();
+    EXPECT_EQ(MitsumoriRec.見積.車名, S(sample_lot::k車名));
+    EXPECT_TRUE(boxes.calls.empty());
+  }
+  forms::FormInstance<frmBrowser>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The login lasts across a restart of the program, for the lot-page fetch
+// too, even when the program ends right after the login.
+TEST(BrowserRestart, TheLoginLastsAcrossARestartOfTheProgram) {
+  Site site;
+  QTemporaryDir data;
+  const auto run = [&](bool login) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.path());
+    env.remove("LOTSCOPE_START_URL");
+    if (login) env.insert("LOTSCOPE_START_URL", site.url("/login"));
+    env.insert("LOT_URL", site.url("/shosai.asp?no=123"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=BrowserRestart.DISABLED_OneRun", "--gtest_also_run_disabled_tests"});
+    const bool finished = p.waitForFinished(15000);
+    const QByteArray out = p.readAll();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    return finished && p.exitCode() == 0;
+  };
+  ASSERT_TRUE(run(true));
+  ASSERT_TRUE(run(false));
+  const auto fetches = site.fetches();
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_TRUE(Site::hasLogin(fetches[0]));
+  // The jar is its owner's alone.
+  const QFile::Permissions perms = QFile(data.filePath("lotscope/browser/cookies.txt")).permissions();
+  EXPECT_TRUE(perms & QFile::ReadOwner);
+  EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+}  // namespace
