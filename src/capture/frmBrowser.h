@@ -14,8 +14,10 @@
 // Search go to the start address; a link that opens a new window opens in
 // the same view. The browser's profile (cookies, cache) is kept in
 // "<user data folder>/lotscope/browser" ($XDG_DATA_HOME), so a login lasts
-// across restarts, and its cookies go with the lot-page fetch. The profile
-// lives for the program's run; each browser form's page goes before it.
+// across restarts, and its cookies go with the lot-page fetch (they are also
+// kept in "cookies.txt" there, written at every change and readable by the
+// user alone). The profile lives for the program's run; each browser form's
+// page goes before it.
 //
 // Closing the browser brings the main menu back.
 #pragma once

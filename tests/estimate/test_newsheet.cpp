@@ -229,3 +229,30 @@ TEST_F(NewSheet, SaveStoresThePictureInTheProgramFolderAndTakesTheNextNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A master database that cannot be read: the lists and the fee lookups say
+// so, the activation goes on to its end and the sheet stays open.
+TEST(NewSheetWithoutMasters, ActivationReportsAndTheSheetStays) {
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  dir.createDatabase("ZQD97");
+  dir.createDatabase("Zei");
+  ModuleZQ::puf_ClearZQData();
+  frmZQ* f = forms::FormInstance<frmZQ>::instance();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  EXPECT_EQ(f->Text2->text(), "1");
+  QStringList texts;
+  for (const auto& c : boxes.calls) texts << c.text;
+  EXPECT_TRUE(texts.contains(S("メーカーの読み込みに失敗しました！(SetMakerCombo Err)")));
+  EXPECT_TRUE(texts.contains(S("担当者の読み込みに失敗しました！(SetTantouCombo Err)")));
+  // The class lists are filled all the same.
+  EXPECT_EQ(f->Combo1[0]->count(), 14);
+  EXPECT_TRUE(f->isVisible());
+  forms::FormInstance<frmZQ>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
