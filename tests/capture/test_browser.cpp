@@ -582,7 +582,8 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   EXPECT_TRUE(b->timTimer->isActive());
 }
 
-// The login lasts when the browser opens again: the profile is kept in
+// A page that opens a new window opens it in the same view. The login
+// lasts when the browser opens again: the profile is kept in
 // the user's data folder, and its cookies reach the lot-page fetch.
 TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   Site site;
@@ -590,6 +591,12 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "/login"));
   ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }));
+  // A page that opens a new window opens it in the same view.
+  b->brwWebBrowser->page()->runJavaScript(
+      QStringLiteral("window.open('%1', '_blank');").arg(site.url("/login?popup=1")));
+  EXPECT_TRUE(loaded(b, 2, "popup=1"));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<QWebEngineView*>(w), nullptr);  // no window of its own
   forms::FormInstance<frmBrowser>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(QDir(data_.filePath("lotscope/browser")).exists());
