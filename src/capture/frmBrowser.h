@@ -65,8 +65,6 @@ class frmBrowser : public forms::Form {
 
   // The toolbar button of a key ("Back", …, "Search"); nullptr for others.
   QAction* toolButton(const QString& key) const;
-  // The browser's profile (one for the program's run).
-  QWebEngineProfile* profile() const { return profile_; }
   // The profile's cookies as the lot-page fetch takes them.
   QList<HttpFetch::Cookie> Cookies() const;
   // True while a page loads.
