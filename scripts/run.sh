@@ -18,4 +18,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "run: no display found; start it under a display server, for example: xvfb-run scripts/run.sh" >&2
   exit 1
 fi
+# Chromium's sandbox cannot run as root (as in a container): the browser
+# runs without it then, and only then.
+if [ "$(id -u)" -eq 0 ]; then
+  case " ${QTWEBENGINE_CHROMIUM_FLAGS:-} " in
+    *" --no-sandbox "*) ;;
+    *) export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:+$QTWEBENGINE_CHROMIUM_FLAGS }--no-sandbox" ;;
+  esac
+fi
 exec "$build/lotscope" "$@"

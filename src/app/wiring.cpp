@@ -2,10 +2,12 @@
 
 #include "capture/frmBrowser.h"
 #include "core/MenuLinks.h"
+#include "masters/ListHandOff.h"
 #include "masters/frmUser.h"
 #include "masters/frmZQ一覧表.h"
 #include "masters/frm装備選択.h"
 #include "platform/forms.h"
+#include "printing/PrintAll.h"
 
 namespace app {
 
@@ -22,6 +24,9 @@ void wireForms() {
   };
   links.soubi = [] { forms::FormInstance<frm装備選択>::instance()->showModal(); };
   MenuLinks::set(links);
+
+  // The estimate list hands its rows to the list printer.
+  ListHandOff::setPrintAll([] { forms::FormInstance<PrintAll>::instance()->showModal(); });
 }
 
 }  // namespace app

@@ -1,27 +1,526 @@
 #include "capture/frmBrowser.h"
 
+#include "capture/frmBrowserCapture.h"
+#include "core/ModuleZQ.h"
 #include "core/frmZQ見積Menu.h"
+#include "estimate/ZQSheetCalc.h"
+#include "estimate/frmZQ.h"
+#include "platform/clock.h"
+#include "platform/guard.h"
+#include "platform/picture.h"
 #include "platform/twips.h"
+#include "platform/vb.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <memory>
+
+using ModuleZQ::MitsumoriRec;
+
+namespace {
+
+// A page that opens the links meant for a new window in itself.
+class SameViewPage : public QWebEnginePage {
+ public:
+  SameViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+ protected:
+  QWebEnginePage* createWindow(WebWindowType) override { return this; }
+};
+
+// Enter in the address box's edit field: navigates, and the box itself does
+// not see the key.
+class EnterWatch : public QObject {
+ public:
+  EnterWatch(QObject* parent, std::function<void()> enter)
+      : QObject(parent), enter_(std::move(enter)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        enter_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> enter_;
+};
+
+frmBrowser::SheetShower& sheetShower() {
+  static frmBrowser::SheetShower shower;
+  return shower;
+}
+
+// The folder of the browser's profile, in the user's data folder.
+QString profileFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/lotscope/browser");
+}
+
+// The browser's profile and the cookies it holds. One for the program's
+// run: the browser form comes and goes, the profile (and the login in it)
+// stays; it goes at the end of the program, after any browser's page.
+//
+// The cookies are also kept in a file of the profile folder, written at
+// every change: the browser engine writes its own store only now and then
+// and does not tell its restored cookies, so the file gives the next run
+// the login at once, to the engine and to the lot-page fetch alike.
+class SharedProfile : public QObject {
+ public:
+  explicit SharedProfile(const QString& folder) : folder_(folder) {
+    QDir().mkpath(folder);
+    profile_ = new QWebEngineProfile(QStringLiteral("lotscope"));
+    profile_->setPersistentStoragePath(folder);
+    profile_->setCachePath(folder + QStringLiteral("/cache"));
+    // Session cookies are kept too: a login lasts across restarts.
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    QWebEngineCookieStore* store = profile_->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
+      cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
+      cookies_.append(c);
+      saveSoon();
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
+      cookies_.removeIf([&](const QNetworkCookie& k) { return k.hasSameIdentifier(c); });
+      saveSoon();
+    });
+    restore();
+  }
+  ~SharedProfile() override {
+    if (savePending_) save();
+    delete profile_;
+  }
+
+  QWebEngineProfile* profile() const { return profile_; }
+  const QList<QNetworkCookie>& cookies() const { return cookies_; }
+  const QString& folder() const { return folder_; }
+
+ private:
+  QString jarFile() const { return folder_ + QStringLiteral("/cookies.txt"); }
+
+  // The cookies of the last run that have not expired, back into the
+  // engine and the jar.
+  void restore() {
+    QFile f(jarFile());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QDateTime now = clk::now();
+    while (!f.atEnd()) {
+      const QByteArray line = f.readLine().trimmed();
+      for (QNetworkCookie c : QNetworkCookie::parseCookies(line)) {
+        if (c.name().isEmpty() || c.domain().isEmpty()) continue;
+        if (c.expirationDate().isValid() && c.expirationDate() < now) continue;
+        cookies_.append(c);
+        const QString host = c.domain().startsWith(u'.') ? c.domain().mid(1) : c.domain();
+        const QUrl origin(QStringLiteral("%1://%2/").arg(c.isSecure() ? "https" : "http", host));
+        // A cookie of one host only is handed over without a domain, so
+        // that it stays one of that host.
+        if (!c.domain().startsWith(u'.')) c.setDomain(QString());
+        profile_->cookieStore()->setCookie(c, origin);
+      }
+    }
+  }
+
+  void saveSoon() {
+    if (savePending_) return;
+    savePending_ = true;
+    QTimer::singleShot(0, this, [this] { save(); });
+  }
+
+  // The jar, one cookie a line, readable by its owner only.
+  void save() {
+    savePending_ = false;
+    QSaveFile f(jarFile());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QNetworkCookie& c : cookies_) f.write(c.toRawForm(QNetworkCookie::Full) + '\n');
+    f.commit();
+  }
+
+  QString folder_;
+  QWebEngineProfile* profile_ = nullptr;
+  QList<QNetworkCookie> cookies_;
+  bool savePending_ = false;
+};
+
+std::unique_ptr<SharedProfile>& sharedProfileSlot() {
+  static std::unique_ptr<SharedProfile> slot;
+  return slot;
+}
+
+// At the program's end: any browser (and its page) first, then the profile.
+void releaseSharedProfile() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = dynamic_cast<frmBrowser*>(w)) delete b;
+  sharedProfileSlot().reset();
+}
+
+// The profile of the user's data folder as it is now. (A new folder, which
+// only a test sets, gets a profile of its own once no browser is open.)
+SharedProfile& sharedProfile() {
+  std::unique_ptr<SharedProfile>& slot = sharedProfileSlot();
+  const QString folder = profileFolder();
+  if (!slot) {
+    qAddPostRoutine(&releaseSharedProfile);
+  } else if (slot->folder() != folder) {
+    slot.reset();
+  }
+  if (!slot) slot = std::make_unique<SharedProfile>(folder);
+  return *slot;
+}
+
+struct ToolKey {
+  const char* key;
+  const char* caption;
+  QStyle::StandardPixmap icon;
+};
+const ToolKey kToolKeys[] = {
+    {"Back", "戻る", QStyle::SP_ArrowBack},
+    {"Forward", "進む", QStyle::SP_ArrowForward},
+    {"Stop", "中止", QStyle::SP_BrowserStop},
+    {"Refresh", "更新", QStyle::SP_BrowserReload},
+    {"Home", "ホーム", QStyle::SP_DirHomeIcon},
+    {"Search", "検索", QStyle::SP_FileDialogContentsView},
+};
+
+const QString kCaption = QStringLiteral("ブラウザ");
+
+const char* const kHint =
+    "←文字が黒くなってから、データ取得を行ってください。黒くならない場合には、"
+    "WEBの前の画面に戻って、再度行ってください。";
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
 
 frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
   setObjectName("frmBrowser");
   setWindowFlags(Qt::Window);
-  setWindowTitle(QStringLiteral("ブラウザ"));
+  setWindowTitle(kCaption);
+  buildToolBar();
+  buildAddressBar();
+  buildView();
+  timTimer = new QTimer(this);
+  timTimer->setObjectName("timTimer");
+  timTimer->setInterval(100);
+  connect(timTimer, &QTimer::timeout, this,
+          [this] { ui::guarded("timTimer_Timer", [&] { timTimer_Timer(); }); });
   twips::resizeClient(this, 12000, 9000);
-  auto* lay = new QVBoxLayout(this);
-  auto* note = new QLabel(QStringLiteral("ブラウザは準備中です。"), this);
-  note->setObjectName("Label1");
-  note->setTextFormat(Qt::PlainText);
-  lay->addWidget(note);
 }
 
-void frmBrowser::formLoad() {}
+frmBrowser::~frmBrowser() {
+  // The page goes before the profile.
+  delete brwWebBrowser;
+  brwWebBrowser = nullptr;
+}
+
+void frmBrowser::buildToolBar() {
+  tbToolBar = new QToolBar(this);
+  tbToolBar->setObjectName("tbToolBar");
+  tbToolBar->setAccessibleName(QStringLiteral("ツールバー"));
+  for (const ToolKey& t : kToolKeys) {
+    const QString key = QString::fromLatin1(t.key);
+    const QString caption = QString::fromUtf8(t.caption);
+    QAction* a = tbToolBar->addAction(style()->standardIcon(t.icon), caption);
+    a->setObjectName(key);
+    a->setToolTip(caption);
+    if (QWidget* w = tbToolBar->widgetForAction(a)) {
+      w->setObjectName(QStringLiteral("tbToolBar_") + key);
+      w->setAccessibleName(caption);
+    }
+    connect(a, &QAction::triggered, this, [this, key] {
+      ui::guarded("tbToolBar_ButtonClick", [&] { tbToolBar_ButtonClick(key); });
+    });
+  }
+}
+
+void frmBrowser::buildAddressBar() {
+  picAddress = new QWidget(this);
+  picAddress->setObjectName("picAddress");
+  lblAddress = new QLabel(QStringLiteral("ｱﾄﾞﾚｽ(&A):"), picAddress);
+  lblAddress->setObjectName("lblAddress");
+  twips::place(lblAddress, 50, 30, 1500, 240);
+  cboAddress = new QComboBox(picAddress);
+  cboAddress->setObjectName("cboAddress");
+  cboAddress->setEditable(true);
+  cboAddress->setInsertPolicy(QComboBox::NoInsert);
+  cboAddress->setAccessibleName(QStringLiteral("ｱﾄﾞﾚｽ"));
+  lblAddress->setBuddy(cboAddress);
+  twips::place(cboAddress, 50, 30 + 240 + 15, 7000, 330);
+  Label1 = new QLabel(QString::fromUtf8(kHint), picAddress);
+  Label1->setObjectName("Label1");
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->setWordWrap(true);
+  twips::place(Label1, 7150, 30, 2600, 600);
+  Command1 = new QPushButton(QStringLiteral("車輌情報取得可能"), picAddress);
+  Command1->setObjectName("Command1");
+  Command1->setEnabled(false);
+  twips::place(Command1, 9850, 120, 2000, 420);
+  Command4 = new QPushButton(QStringLiteral("会場一覧へ"), picAddress);
+  Command4->setObjectName("Command4");
+  Command4->setVisible(false);
+  twips::place(picAddress, 0, 0, 12000, 700);
+
+  cboAddress->lineEdit()->installEventFilter(new EnterWatch(cboAddress, [this] {
+    ui::guarded("cboAddress_KeyPress", [&] { cboAddress_Enter(); });
+  }));
+  connect(cboAddress, &QComboBox::activated, this,
+          [this] { ui::guarded("cboAddress_Click", [&] { cboAddress_Click(); }); });
+  connect(cboAddress, &QComboBox::editTextChanged, this,
+          [this] { ui::guarded("cboAddress_Change", [&] { cboAddress_Change(); }); });
+  connect(Command1, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command1_Click", [&] { Command1_Click(); }); });
+  connect(Command4, &QPushButton::clicked, this,
+          [this] { ui::guarded("Command4_Click", [&] { Command4_Click(); }); });
+}
+
+void frmBrowser::buildView() {
+  profile_ = sharedProfile().profile();
+  brwWebBrowser = new QWebEngineView(this);
+  brwWebBrowser->setObjectName("brwWebBrowser");
+  brwWebBrowser->setPage(new SameViewPage(profile_, brwWebBrowser));
+  connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] {
+    busy_ = true;
+    ui::guarded("brwWebBrowser_DownloadBegin", [&] { brwWebBrowser_DownloadBegin(); });
+  });
+  connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
+    busy_ = false;
+    ui::guarded("brwWebBrowser_DownloadComplete", [&] { brwWebBrowser_DownloadComplete(); });
+  });
+}
+
+QList<HttpFetch::Cookie> frmBrowser::Cookies() const {
+  QList<HttpFetch::Cookie> out;
+  if (const std::unique_ptr<SharedProfile>& shared = sharedProfileSlot())
+    for (const QNetworkCookie& c : shared->cookies())
+      out.append({c.name(), c.value(), c.domain(), c.path(), c.isSecure()});
+  return out;
+}
+
+QAction* frmBrowser::toolButton(const QString& key) const {
+  for (QAction* a : tbToolBar->actions())
+    if (a->objectName() == key) return a;
+  return nullptr;
+}
+
+void frmBrowser::layoutControls() {
+  const int bar = tbToolBar->sizeHint().height();
+  tbToolBar->setGeometry(0, 0, width(), bar);
+  const twips::Rect pa = twips::geometry(picAddress);
+  twips::place(picAddress, 0, twips::fromPx(bar), pa.width, pa.height);
+  // The view fills the rest, 100 twips short of the edges.
+  const double top = twips::fromPx(bar) + pa.height;
+  const double w = twips::fromPx(width()) - 100;
+  const double h = twips::fromPx(height()) - top - 100;
+  if (w > 0 && h > 0) twips::place(brwWebBrowser, 50, top, w, h);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* e) {
+  forms::Form::resizeEvent(e);
+  if (!isMinimized()) layoutControls();
+}
+
+// ---------------------------------------------------------------- opening
+
+void frmBrowser::formLoad() {
+  // A picture copied before the browser opened starts no capture.
+  QGuiApplication::clipboard()->clear();
+  const QString start = qEnvironmentVariable("LOTSCOPE_START_URL").trimmed();
+  cboAddress->setEditText(start);
+  StartingAddress = cboAddress->currentText();
+  layoutControls();
+  timTimer->start();
+  if (!StartingAddress.isEmpty()) {
+    cboAddress->addItem(cboAddress->currentText());
+    Navigate(StartingAddress);
+  }
+}
 
 bool frmBrowser::formUnload() {
+  timTimer->stop();
   // The main menu comes back, loaded anew.
   forms::FormInstance<frmZQ見積Menu>::instance()->showModeless();
   return true;
+}
+
+void frmBrowser::Navigate(const QString& address) {
+  timTimer->start();
+  const QString a = address.trimmed();
+  if (a.isEmpty()) return;
+  brwWebBrowser->setUrl(QUrl::fromUserInput(a));
+}
+
+QString frmBrowser::locationName() const {
+  const QString title = brwWebBrowser->title();
+  if (!title.isEmpty()) return title;
+  const QString url = brwWebBrowser->url().toString();
+  return url.isEmpty() ? kCaption : url;  // no page yet
+}
+
+bool frmBrowser::IsListingPage(const QString& url) {
+  return url.contains(QStringLiteral("shosai.asp?")) ||
+         url.contains(QStringLiteral("cardetail52.asp?"));
+}
+
+// ---------------------------------------------------------------- address box
+
+void frmBrowser::cboAddress_Click() { Navigate(cboAddress->currentText()); }
+
+void frmBrowser::cboAddress_Enter() { Navigate(cboAddress->currentText()); }
+
+void frmBrowser::cboAddress_Change() {
+  // Only while an entry of the list is chosen (not while one is typed).
+  const int i = cboAddress->currentIndex();
+  if (i < 0 || cboAddress->itemText(i) != cboAddress->currentText()) return;
+  ModuleZQ::NowURL = cboAddress->currentText().trimmed();
+  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+}
+
+// ---------------------------------------------------------------- browser
+
+void frmBrowser::brwWebBrowser_DownloadBegin() {
+  const QString location = brwWebBrowser->url().toString();
+  if (location.isEmpty()) return;
+  cboAddress->setEditText(location);
+  ModuleZQ::NowURL = location;
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete() {
+  setWindowTitle(locationName());
+  const QString location = brwWebBrowser->url().toString();
+  cboAddress->setEditText(location);
+  ModuleZQ::NowURL = location;
+  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+}
+
+void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
+  timTimer->start();
+  if (key == QLatin1String("Back")) {
+    brwWebBrowser->back();
+  } else if (key == QLatin1String("Forward")) {
+    brwWebBrowser->forward();
+  } else if (key == QLatin1String("Refresh")) {
+    brwWebBrowser->reload();
+  } else if (key == QLatin1String("Home") || key == QLatin1String("Search")) {
+    Navigate(StartingAddress);
+  } else if (key == QLatin1String("Stop")) {
+    timTimer->stop();
+    brwWebBrowser->stop();
+    setWindowTitle(locationName());
+  }
+}
+
+void frmBrowser::Command1_Click() {
+  frmBrowserCapture::FetchAndParse(cboAddress->currentText(), Cookies());
+}
+
+void frmBrowser::Command4_Click() {
+  const QUrl start = QUrl::fromUserInput(StartingAddress);
+  if (!start.isValid() || start.host().isEmpty()) return;
+  cboAddress->setEditText(start.resolved(QUrl(QStringLiteral("/aaselect.htm"))).toString());
+  StartingAddress = cboAddress->currentText();
+  cboAddress->addItem(StartingAddress);
+  Navigate(StartingAddress);
+}
+
+// ---------------------------------------------------------------- capture
+
+void frmBrowser::setSheetShower(SheetShower shower) { sheetShower() = std::move(shower); }
+
+std::optional<QImage> frmBrowser::ClipboardPicture(const QMimeData* data) {
+  if (!data) return std::nullopt;
+  if (data->hasImage()) {
+    const QImage img = qvariant_cast<QImage>(data->imageData());
+    if (!img.isNull()) return img;
+  }
+  if (data->hasUrls()) {
+    const QList<QUrl> urls = data->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+      const QImage img = picture::load(urls.first().toLocalFile());
+      if (!img.isNull()) return img;
+    }
+  }
+  return std::nullopt;
+}
+
+void frmBrowser::timTimer_Timer() {
+  setWindowTitle(busy_ ? QStringLiteral("作業中...") : locationName());
+  // One sheet at a time: the picture waits until the open sheet closes.
+  if (capturing_) return;
+  const std::optional<QImage> picture = ClipboardPicture(QGuiApplication::clipboard()->mimeData());
+  if (!picture) return;
+  capturing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{capturing_};
+  Capture(*picture);
+}
+
+void frmBrowser::Capture(const QImage& picture) {
+  frmZQ* sheet = forms::FormInstance<frmZQ>::instance();
+  sheet->load();  // takes the number
+  if (sheet->isUnloaded()) return;
+  // The picture as it came, and stretched over the whole box.
+  sheet->Pic[1]->setPicture(picture);
+  const twips::Rect box = twips::geometry(sheet->Pic[0]);
+  sheet->Pic[0]->clearSurface();
+  sheet->Pic[0]->paintOn([&](QPainter& p) {
+    p.drawImage(QRectF(0, 0, box.width, box.height), picture);
+  });
+  QGuiApplication::clipboard()->clear();
+  Command1_Click();
+  ZQ画面Set(*sheet);
+  if (const SheetShower& show = sheetShower())
+    show(*sheet);
+  else
+    sheet->showModal();
+}
+
+void frmBrowser::ZQ画面Set(frmZQ& sheet) {
+  auto& m = MitsumoriRec.見積;
+  const QString* meeting[4] = {&m.第回, &m.開催日, &m.会場, &m.会場住所};
+  for (size_t i = 0; i < 4; ++i) sheet.Lbl_NaiYou[i]->setText(*meeting[i]);
+  const QString* car[14] = {&m.評価点, &m.年式,   &m.車検,   &m.走行, &m.冷房,
+                            &m.シフト, &m.メーカー, &m.車名,   &m.グレード, &m.排気量,
+                            &m.型式,   &m.色,     &m.燃料,   &m.装備};
+  for (size_t i = 0; i < 14; ++i) sheet.Lbl_Sya[i]->setText(*car[i]);
+  sheet.Lbl_Nay[0]->setText(m.出品NO);
+  sheet.Lbl_Nay[1]->setText(m.受付終了時間);
+  sheet.Lbl_Nay[2]->setText(m.落札結果);
+  m.スタート価格 = ZQSheetCalc::StartPriceText(m.スタート価格);
+  sheet.Lbl_Nay[3]->setText(m.スタート価格);
+  const auto number = [](QString s) {
+    s.remove(QLatin1Char('\\'));
+    s.remove(QLatin1Char(','));
+    return vb::Val(s);
+  };
+  sheet.ImN[0]->setValue(number(m.スタート価格));
+  sheet.ImN[1]->setValue(number(m.最終価格));
 }

@@ -1,14 +1,129 @@
-// The program's own browser for the auction site.
+// The program's own browser for the auction site, on Qt WebEngine.
+//
+// The user browses to a lot page and copies the lot's picture. A 100 ms
+// timer watches the clipboard; a picture there (or a list of local files
+// whose first file reads as a picture) starts a capture: the picture goes
+// into the new-estimate sheet frmZQ, the clipboard is emptied, the page of
+// the address box is fetched and parsed into the current-estimate record,
+// the lot's fields are handed over to the sheet (ZQ画面Set) and the sheet is
+// shown modally. While a captured sheet is open no capture starts: a picture
+// copied then waits on the clipboard until the sheet has closed.
+//
+// The start address comes from the environment variable LOTSCOPE_START_URL;
+// without it the address box starts empty and nothing loads. Home and
+// Search go to the start address; a link that opens a new window opens in
+// the same view. The browser's profile (cookies, cache) is kept in
+// "<user data folder>/lotscope/browser" ($XDG_DATA_HOME), so a login lasts
+// across restarts, and its cookies go with the lot-page fetch (they are also
+// kept in "cookies.txt" there, written at every change and readable by the
+// user alone). The profile lives for the program's run; each browser form's
+// page goes before it.
+//
+// Closing the browser brings the main menu back.
 #pragma once
 
+#include "capture/HttpFetch.h"
 #include "platform/forms.h"
 
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMimeData;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QWebEngineProfile;
+class QWebEngineView;
+class frmZQ;
+
 class frmBrowser : public forms::Form {
-  Q_OBJECT
+  // No Q_OBJECT: the procedures carry Japanese names; signals are connected
+  // with lambdas.
  public:
   explicit frmBrowser(QWidget* parent = nullptr);
+  ~frmBrowser() override;
+
+  // ---- Controls
+  QToolBar* tbToolBar = nullptr;  // Back, Forward, Stop, Refresh, Home, Search
+  QWidget* picAddress = nullptr;  // the address bar
+  QLabel* lblAddress = nullptr;
+  QComboBox* cboAddress = nullptr;
+  QLabel* Label1 = nullptr;  // the hint beside the address box
+  QPushButton* Command1 = nullptr;  // "車輌情報取得可能"
+  QPushButton* Command4 = nullptr;  // "会場一覧へ", hidden
+  QWebEngineView* brwWebBrowser = nullptr;
+  QTimer* timTimer = nullptr;  // the capture tick, 100 ms
+
+  // The start address.
+  QString StartingAddress;
+
+  // The toolbar button of a key ("Back", …, "Search"); nullptr for others.
+  QAction* toolButton(const QString& key) const;
+  // The profile's cookies as the lot-page fetch takes them.
+  QList<HttpFetch::Cookie> Cookies() const;
+  // True while a page loads.
+  bool isBusy() const { return busy_; }
+  // True while a capture runs (its sheet is open).
+  bool isCapturing() const { return capturing_; }
+
+  // ---- Procedures
+
+  // A lot page's address holds "shosai.asp?" or "cardetail52.asp?"
+  // (letter case as written).
+  static bool IsListingPage(const QString& url);
+  // The picture that starts a capture: the clipboard's picture, or the
+  // picture in the first of a list of local files; nothing for anything
+  // else (text, web links, a file that holds no picture, an empty clipboard).
+  static std::optional<QImage> ClipboardPicture(const QMimeData* data);
+  // Hands the lot of the current-estimate record over to the sheet: the
+  // meeting, vehicle and lot captions as plain text, the start price with
+  // thousands separators (in the record too; a text with a "," or that is
+  // no number stays as it is, 0 becomes empty), and the start and final
+  // prices as numbers ("\" and "," removed, 0 for a text that does not
+  // begin with a number).
+  static void ZQ画面Set(frmZQ& sheet);
+
+  // Opens an address in the view (enables the capture tick).
+  void Navigate(const QString& address);
+
+  // ---- Event handlers (each runs inside the handler guard)
+  void timTimer_Timer();
+  void tbToolBar_ButtonClick(const QString& key);
+  void cboAddress_Change();
+  void cboAddress_Click();
+  void cboAddress_Enter();
+  void brwWebBrowser_DownloadBegin();
+  void brwWebBrowser_DownloadComplete();
+  // Fetches the address box's page and parses it into the record.
+  void Command1_Click();
+  void Command4_Click();
+
+  // How a capture shows its sheet: modally, returning when it has closed.
+  // A benchmark puts a non-modal show in its place; an empty function
+  // restores the modal show.
+  using SheetShower = std::function<void(frmZQ&)>;
+  static void setSheetShower(SheetShower shower);
 
  protected:
   void formLoad() override;
   bool formUnload() override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void buildToolBar();
+  void buildAddressBar();
+  void buildView();
+  void Capture(const QImage& picture);
+  void layoutControls();
+  QString locationName() const;
+
+  QWebEngineProfile* profile_ = nullptr;
+  bool busy_ = false;
+  bool capturing_ = false;
 };

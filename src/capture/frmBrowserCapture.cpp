@@ -311,26 +311,34 @@ QString pf_TagCut(const QString& s) {
   }
 }
 
-void ParsePage(const QString& pageText) {
+bool ParsePage(const QString& pageText) {
   const QString cleaned = pf_HtmlCut(pageText);
   const qsizetype p = find(cleaned, kShuppinNo);
   項目位置Set(p >= 0 ? cleaned.mid(p) : cleaned);
   項目順Set();
   ModuleZQ::puf_ClearZQData();
   pf_車輌情報取得(cleaned);
+  return p >= 0;
 }
+
+const QString kFetchFailedMessage = QStringLiteral("車輌情報を取得できませんでした。");
 
 bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies) {
   RText.clear();
   const HttpFetch::Result r = HttpFetch::fetch(url, cookies);
-  if (r.libraryFailed) {
-    ui::msgBox(QStringLiteral("Not Seesstion Exit"), ui::vbInformation);
-    return false;
+  if (r.libraryFailed) ui::msgBox(QStringLiteral("Not Seesstion Exit"), ui::vbInformation);
+  bool ok = r.ok && r.status >= 200 && r.status < 300;
+  if (ok) {
+    RText = r.text;
+    ok = ParsePage(RText);
   }
-  if (!r.ok) return false;
-  RText = r.text;
-  ParsePage(RText);
-  return true;
+  if (!ok) {
+    // Nothing of an earlier lot may stay beside the new picture.
+    RText.clear();
+    ModuleZQ::puf_ClearZQData();
+    ui::msgBox(kFetchFailedMessage, ui::vbOKOnly + ui::vbExclamation);
+  }
+  return ok;
 }
 
 }  // namespace frmBrowserCapture

@@ -28,17 +28,26 @@ extern std::vector<LabelPos> List1;
 extern std::vector<QString> ItemName;
 extern int16_t ItemCount;
 
-// Fetches the address and, when the fetch succeeded, resets the record and
-// parses the page into it. When the fetch fails the record keeps what it
-// held and the result is false; when the HTTP library cannot start the
-// message "Not Seesstion Exit" is shown as well. The cookies are the
-// browser's, sent to the hosts they belong to.
+// Fetches the address and parses the page into the record. The fetch
+// fails when the transfer fails (no answer, a time-out, an address that is
+// not http or https), when the server answers with a status other than 2xx,
+// or when the page holds no lot (no "出品No" label: a login or error page).
+// Then the record is reset, RText emptied, the message
+// "車輌情報を取得できませんでした。" shown (exclamation, OK, under the
+// program's title) and the result is false; the capture goes on with an
+// empty lot. When the HTTP library cannot start, "Not Seesstion Exit" is
+// shown first. The cookies are the browser's, sent to the hosts they belong
+// to.
 bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {});
+
+// The message of a failed fetch.
+extern const QString kFetchFailedMessage;
 
 // Everything after the fetch: cleans the page, positions the labels (in the
 // text from the first "出品No" on, or in the whole text without it), resets
-// the record and parses the cleaned page into it.
-void ParsePage(const QString& pageText);
+// the record and parses the cleaned page into it. True when the page holds
+// the label "出品No" (a lot page).
+bool ParsePage(const QString& pageText);
 
 // Cleans a page: NULs, double quotes, tabs, CR LF pairs and half-width
 // blanks removed (a lone CR or LF stays, full-width blanks stay).

@@ -1,5 +1,69 @@
 #include "estimate/frmZQ.h"
 
+#include "core/ModuleZQ.h"
+#include "estimate/ModuleZQ2.h"
+#include "estimate/ZQJobs.h"
+#include "platform/msgbox.h"
+
+#include <limits>
+
+using ModuleZQ::MitsumoriRec;
+using ModuleZQ::NewMitsumoriID;
+
+const char* const frmZQ::kNoNumberMessage =
+    "管理番号が取得できないため、保存できません。";
+
 frmZQ::frmZQ(QWidget* parent) : ZQSheet(Mode::New, parent) {
   setWindowTitle(QStringLiteral("見積"));
+}
+
+void frmZQ::formLoad() {
+  guarded("Form_Load", [&] { TakeNumber(); });
+}
+
+void frmZQ::showEvent(QShowEvent* e) {
+  ZQSheet::showEvent(e);  // loads the sheet when it is not loaded yet
+  if (!activated_ && !isUnloaded()) guarded("Form_Activate", [&] { Form_Activate(); });
+}
+
+bool frmZQ::TakeNumber() {
+  const std::optional<int32_t> last = ZQJobs::GetACNO();
+  if (!last || *last == std::numeric_limits<int32_t>::max()) {
+    NewMitsumoriID = 0;
+    Text2->clear();
+    return false;
+  }
+  NewMitsumoriID = *last + 1;
+  Text2->setText(QString::number(NewMitsumoriID));
+  return true;
+}
+
+void frmZQ::Form_Activate() {
+  const bool first = !activated_;
+  activated_ = true;
+  TakeNumber();
+  const QString venue = vb::Trim(MitsumoriRec.見積.会場);
+  if (!venue.isEmpty()) {
+    ImNM[1]->setValue(ZQJobs::GetTesuRyou(venue));
+    ImNM[0]->setValue(ZQJobs::GetYusouRyou(venue));
+  }
+  // The trade-in's inspection date stays as the user left it.
+  if (first) SetMakerCombo();
+  SetTantouCombo();
+  ModuleZQ2::ResetZeiKubun();
+  if (first) SetKubunCombo();
+  // The codes are back at their defaults: no list shows a choice that the
+  // costs are not computed from.
+  for (QComboBox* c : Combo1) c->setCurrentIndex(-1);
+  SetHaikiKubun();
+  SetHouteiHiyou();
+  GoukeiKeisan();
+}
+
+void frmZQ::Command2_Click() {
+  if (NewMitsumoriID < 1 && !TakeNumber()) {
+    ui::msgBox(QString::fromUtf8(kNoNumberMessage), ui::vbOKOnly + ui::vbExclamation);
+    return;
+  }
+  if (SaveAndPrint(NewMitsumoriID, ZQSave::SaveMode::New, Pic[1]->picture())) Form_Activate();
 }

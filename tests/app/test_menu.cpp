@@ -198,9 +198,16 @@ TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
   EXPECT_EQ(user->windowTitle(), "ﾕｰｻﾞｰ登録");
   EXPECT_TRUE(menu->isVisible());
 
+  // A second click brings the open window forward, restored from its
+  // minimised state, with what was typed: it is not loaded anew.
+  user->JitenMei->setText("入力中");
+  user->setWindowState(Qt::WindowMinimized);
   QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
   flush();
   EXPECT_EQ(forms::FormInstance<frmUser>::instance(), user);  // no second copy
+  EXPECT_FALSE(user->isMinimized());
+  EXPECT_TRUE(user->isVisible());
+  EXPECT_EQ(user->JitenMei->text(), "入力中");
   int users = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<frmUser*>(w)) ++users;

@@ -45,6 +45,14 @@ HttpResponse route(const HttpRequest& req) {
   if (req.path == "/lot") return ok(lotPageBytes());
   if (req.path == "/long") return ok(longLotPage());
   if (req.path == "/empty") return ok(QByteArray());
+  if (req.path == "/login")
+    return ok(QByteArrayLiteral("<html><body><form>ID <input name=id></form></body></html>"));
+  if (req.path == "/error") {
+    HttpResponse r = ok(lotPageBytes());
+    r.status = 500;
+    r.reason = "Internal Server Error";
+    return r;
+  }
   if (req.path == "/huge") return ok(QByteArray(5 * 1024 * 1024, 'a'));
   if (req.path == "/redirect") {
     HttpResponse r;
@@ -122,14 +130,6 @@ TEST_F(FetchAndParseTest, PageLongerThanTheOldBufferIsReadToItsLastLabel) {
   expectLotRecord("long page");
 }
 
-TEST_F(FetchAndParseTest, NotFoundPageBodyIsParsedLikeAnyPage) {
-  const HttpFetch::Result r = HttpFetch::fetch(Q(server.url("/nothing-here")));
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.status, 404);
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/nothing-here"))));
-  expectLotRecord("404 page");
-}
-
 TEST_F(FetchAndParseTest, RedirectIsFollowedAndKeepsCookiesItSets) {
   const HttpFetch::Result r = HttpFetch::fetch(Q(server.url("/redirect")));
   EXPECT_TRUE(r.ok);
@@ -143,51 +143,78 @@ TEST_F(FetchAndParseTest, RedirectIsFollowedAndKeepsCookiesItSets) {
   expectLotRecord("redirected page");
 }
 
-TEST_F(FetchAndParseTest, FailedFetchIsReportedAndLeavesTheRecord) {
+// The one message of a failed fetch.
+void expectFetchFailedMessage(const std::vector<ui::MsgBoxCall>& calls) {
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text, S("車輌情報を取得できませんでした。"));
+  EXPECT_EQ(calls[0].text, frmBrowserCapture::kFetchFailedMessage);
+  EXPECT_EQ(calls[0].icon, ui::vbExclamation);
+  EXPECT_EQ(calls[0].buttons, ui::vbOKOnly);
+  EXPECT_EQ(calls[0].title, ui::appTitle());
+}
+
+// The record after a failed fetch: reset, nothing of the lot before it.
+void expectResetRecord() {
+  EXPECT_TRUE(ModuleZQ::MitsumoriRec.見積.車名.isEmpty());
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 5);
+  EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
+}
+
+// A fetch fails when the transfer fails, when the server answers with a
+// status other than 2xx (whatever the body holds), or when the page holds no
+// lot (a login or error page). Each resets the record and says so once.
+TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
   const std::string dead = "http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/lot";
   struct Case {
     const char* name;
     QString url;
+    bool reachesServer;
   } cases[] = {
-      {"nothing listens", Q(dead)},
-      {"file scheme", QStringLiteral("file:///etc/hostname")},
-      {"ftp scheme", Q("ftp://127.0.0.1:" + std::to_string(server.port()) + "/lot")},
-      {"empty address", QString()},
+      {"nothing listens", Q(dead), false},
+      {"file scheme", QStringLiteral("file:///etc/hostname"), false},
+      {"ftp scheme", Q("ftp://127.0.0.1:" + std::to_string(server.port()) + "/lot"), false},
+      {"empty address", QString(), false},
+      {"404 with a lot page body", Q(server.url("/nothing-here")), true},
+      {"500 with a lot page body", Q(server.url("/error")), true},
+      {"login page", Q(server.url("/login")), true},
+      {"empty page", Q(server.url("/empty")), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
+    ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
     frmBrowserCapture::RText = QStringLiteral("old page");
-    const HttpFetch::Result r = HttpFetch::fetch(c.url);
+    boxes.calls.clear();
+    const size_t before = server.requests().size();
+    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(c.url));
+    expectResetRecord();
+    expectFetchFailedMessage(boxes.calls);
+    EXPECT_EQ(server.requests().size(), before + (c.reachesServer ? 1u : 0u));
+  }
+  // The transfer failures themselves, as the fetch tells them.
+  for (const QString& url : {Q(dead), QStringLiteral("file:///etc/hostname"), QString()}) {
+    const HttpFetch::Result r = HttpFetch::fetch(url);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.libraryFailed);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(c.url));
-    EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.車名, S("前の車"));
-    EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 777);
-    EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
   }
-  EXPECT_TRUE(boxes.calls.empty());
-  // Nothing reached the server through another scheme.
-  EXPECT_TRUE(server.requests().empty());
+  const HttpFetch::Result notFound = HttpFetch::fetch(Q(server.url("/nothing-here")));
+  EXPECT_TRUE(notFound.ok);
+  EXPECT_EQ(notFound.status, 404);
 }
 
 TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {
   HttpFetch::setStartFailureForTesting(true);
   EXPECT_FALSE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
-  ASSERT_EQ(boxes.calls.size(), 1u);
+  ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Not Seesstion Exit"));
   EXPECT_EQ(boxes.calls[0].icon, ui::vbInformation);
   EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly);
   EXPECT_EQ(boxes.calls[0].title, ui::appTitle());
-  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.車名, S("前の車"));
+  expectFetchFailedMessage({boxes.calls[1]});
+  expectResetRecord();
   EXPECT_TRUE(server.requests().empty());
-}
-
-TEST_F(FetchAndParseTest, EmptyPageResetsTheRecord) {
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/empty"))));
-  EXPECT_TRUE(ModuleZQ::MitsumoriRec.見積.車名.isEmpty());
-  EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
-  EXPECT_EQ(frmBrowserCapture::ItemCount, 0);
 }
 
 TEST_F(FetchAndParseTest, PageIsCutAtFourMebibytes) {

@@ -409,11 +409,13 @@ TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
   f->show();
   QApplication::setActiveWindow(f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  // The activation has put the statutory costs into the total.
+  const double before = f->ImNM[11]->value();
   f->ImNM[2]->setFocus(Qt::TabFocusReason);
   QTest::keyClicks(f->ImNM[2], "100000");
   f->Text2->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
-  EXPECT_EQ(f->ImNM[11]->value(), 105000);
+  EXPECT_EQ(f->ImNM[11]->value(), before + 105000);
   forms::FormInstance<frmZQ>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -18,7 +18,7 @@ class ListToSheet : public SheetFixture {
     SheetFixture::SetUp();
     writeStoredEstimate(zq_, QStringLiteral("会場Ａ"), dir_.file("ZQ1234000056.Jpg"));
     db::Database d(zq_);
-    d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"車名\") VALUES (8, '車名Ａ')");
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"車名\") VALUES (8, '車名Ｂ')");
   }
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
@@ -88,7 +88,7 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
   db::Database d(zq_);
   EXPECT_EQ(d.scalar("SELECT \"見積車輌金額\" FROM \"ZQ見積\" WHERE \"ID\" = 7").number(), 90000);
   EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM \"ZQ見積\"").number(), 2);
-  EXPECT_EQ(d.scalar("SELECT \"車名\" FROM \"ZQ見積\" WHERE \"ID\" = 8").toText(), "車名Ａ");
+  EXPECT_EQ(d.scalar("SELECT \"車名\" FROM \"ZQ見積\" WHERE \"ID\" = 8").toText(), "車名Ｂ");
   // The list is not rebuilt: the change shows the next time it opens.
   EXPECT_EQ(list->FGrid->text(1, 18), "800,000");
   EXPECT_TRUE(list->isVisible());

@@ -1,6 +1,4 @@
 // The company settings driven through the real form on a real Tovra.db.
-#include "app/wiring.h"
-#include "core/MenuLinks.h"
 #include "masters/frmUser.h"
 #include "masters/ImeControl.h"
 #include "masters_test_support.h"
@@ -294,20 +292,6 @@ TEST_F(UserTest, AFailedSaveWritesNeitherTableAndKeepsTheFormOpen) {
     EXPECT_EQ(dumpTable(dbPath, "自店マスター"), jiten);
     EXPECT_EQ(dumpTable(dbPath, "T_基本設定"), kihon);
   }
-}
-
-TEST_F(UserTest, ASecondRequestFromTheMenuBringsTheOpenWindowForward) {
-  app::wireForms();
-  MenuLinks::get().user();
-  ASSERT_TRUE(User::exists());
-  frmUser* f = User::instance();
-  f->JitenMei->setText("入力中");
-  f->setWindowState(Qt::WindowMinimized);
-  MenuLinks::get().user();
-  EXPECT_EQ(User::instance(), f);
-  EXPECT_FALSE(f->isMinimized());
-  EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(f->JitenMei->text(), "入力中");  // not loaded anew
 }
 
 TEST_F(UserTest, AMissingDatabaseSaysSoAndTheFormDoesNotOpen) {

@@ -434,8 +434,7 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
   // The file itself: header, CR LF line ends, and 0x5C trail bytes that
   // were not doubled.
   const QByteArray bytes = fileBytes(path());
-  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1
-"));
+  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1\r\n"));
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\t"));             // ソ
   EXPECT_TRUE(bytes.contains("\t\x83\x5C\\\\\x95\x5C\t"));  // ソ\表
   EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
@@ -554,7 +553,7 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
 // Files of the first version (no hidden columns) still load, every column shown.
 TEST_F(GridFile, VersionOneFilesStillLoad) {
   // "見" is 0x8C 0xA9 in Shift-JIS.
-  writeBytes(path(), QByteArray("LOTSCOPE-GRID 1 2 3 1 0\r\n\x8C\xA9\tb\tc\r\n1\t\t3\r\n"
+  writeFile(path(), QByteArray("LOTSCOPE-GRID 1 2 3 1 0\r\n\x8C\xA9\tb\tc\r\n1\t\t3\r\n"
                                 "WIDTHS\t1000\t-1\t600\r\nHEIGHTS\t-1\t300\r\n"));
   GridModel m;
   m.setSize(1, 3);

@@ -4,7 +4,7 @@
 #include "masters/test_list_support.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintAll.h"
-#include "test_printall_support.h"
+#include "printing/test_printall_support.h"
 
 #include "platform/clock.h"
 

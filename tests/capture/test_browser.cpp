@@ -1,0 +1,679 @@
+// The browser form and its capture: the listing-page test, which clipboard
+// contents start a capture, the hand-over into the new-estimate sheet, and
+// the whole road through the real browser (offscreen WebEngine) from a login
+// page on a local server to a saved estimate, with the one-sheet-at-a-time
+// rule and a failed fetch.
+#include "capture/frmBrowser.h"
+#include "capture/frmBrowserCapture.h"
+#include "core/ModuleZQ.h"
+#include "estimate/ZQSave.h"
+#include "estimate/frmZQ.h"
+#include "local_http_server.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/picture.h"
+#include "printing/frmPrnMenu.h"
+#include "sample_lot_page.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWebEngineView>
+#include <QElapsedTimer>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::HttpRequest;
+using testing_support::HttpResponse;
+using testing_support::LocalHttpServer;
+using testing_support::MsgBoxRecorder;
+using testing_support::TempProgramDir;
+using ModuleZQ::MitsumoriRec;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Runs the event loop until `done` holds or `ms` have passed.
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+QImage solidPicture(QColor colour, int w = 64, int h = 48) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(colour);
+  return img;
+}
+
+QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+
+bool clipboardHasImage() {
+  const QMimeData* m = clipboard()->mimeData();
+  return m && m->hasImage();
+}
+
+// ---------------------------------------------------------------- tables
+
+TEST(BrowserListingPage, AddressesThatAreLotPages) {
+  const struct {
+    const char* url;
+    bool listing;
+  } cases[] = {
+      {"http://127.0.0.1/shosai.asp?no=1", true},
+      {"http://127.0.0.1/aa/cardetail52.asp?id=9", true},
+      {"shosai.asp?", true},
+      {"http://127.0.0.1/list.asp?next=shosai.asp?x", true},  // anywhere in the address
+      {"http://127.0.0.1/shosai.asp", false},                 // no "?"
+      {"http://127.0.0.1/SHOSAI.ASP?no=1", false},            // letter case counts
+      {"http://127.0.0.1/cardetail5.asp?id=9", false},
+      {"http://127.0.0.1/shosai.aspx?no=1", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(frmBrowser::IsListingPage(QString::fromUtf8(c.url)), c.listing) << c.url;
+}
+
+TEST(BrowserClipboard, WhatStartsACapture) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("car.png");
+  const QString notPicture = dir.filePath("note.png");
+  ASSERT_TRUE(solidPicture(Qt::red).save(png, "PNG"));
+  {
+    QFile f(notPicture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+  }
+  const auto image = [] {
+    auto* m = new QMimeData;
+    m->setImageData(solidPicture(Qt::blue));
+    return m;
+  };
+  const auto text = [] {
+    auto* m = new QMimeData;
+    m->setText("1234000");
+    return m;
+  };
+  const auto urls = [](QList<QUrl> list) {
+    return [list] {
+      auto* m = new QMimeData;
+      m->setUrls(list);
+      return m;
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<QMimeData*()> make;
+    bool starts;
+    QColor colour;
+  } cases[] = {
+      {"picture", image, true, Qt::blue},
+      {"text", text, false, {}},
+      {"web link", urls({QUrl("http://127.0.0.1/car.png")}), false, {}},
+      {"local picture file", urls({QUrl::fromLocalFile(png)}), true, Qt::red},
+      {"local picture file first of two", urls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(notPicture)}),
+       true, Qt::red},
+      {"first file holds no picture", urls({QUrl::fromLocalFile(notPicture), QUrl::fromLocalFile(png)}),
+       false, {}},
+      {"missing file", urls({QUrl::fromLocalFile(dir.filePath("gone.png"))}), false, {}},
+      {"empty", [] { return new QMimeData; }, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QMimeData> m(c.make());
+    const std::optional<QImage> pic = frmBrowser::ClipboardPicture(m.get());
+    ASSERT_EQ(pic.has_value(), c.starts);
+    if (pic) {
+      EXPECT_EQ(pic->pixelColor(1, 1), c.colour);
+    }
+  }
+  EXPECT_FALSE(frmBrowser::ClipboardPicture(nullptr));
+}
+
+// The hand-over of the record into the sheet's captions and price boxes.
+TEST(BrowserHandOver, StartAndFinalPrices) {
+  const struct {
+    const char* start;
+    const char* final;
+    const char* shown;  // Lbl_Nay(3) and the record afterwards
+    double startNumber;
+    double finalNumber;
+  } cases[] = {
+      {"1234000", "1300000", "1,234,000", 1234000, 1300000},
+      {"1,234,000", "\\1,300,000", "1,234,000", 1234000, 1300000},
+      {"0", "", "", 0, 0},
+      {"", "応談", "", 0, 0},
+      {"応談", "12万", "応談", 0, 12},
+      {"\\850000", "850,000円", "850,000", 850000, 850000},
+  };
+  ModuleZQ::puf_ClearZQData();
+  frmZQ sheet;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    MitsumoriRec.見積.スタート価格 = S(c.start);
+    MitsumoriRec.見積.最終価格 = S(c.final);
+    frmBrowser::ZQ画面Set(sheet);
+    EXPECT_EQ(sheet.Lbl_Nay[3]->text(), S(c.shown));
+    EXPECT_EQ(MitsumoriRec.見積.スタート価格, S(c.shown));
+    EXPECT_EQ(sheet.ImN[0]->value(), c.startNumber);
+    EXPECT_EQ(sheet.ImN[1]->value(), c.finalNumber);
+  }
+}
+
+TEST(BrowserHandOver, EveryFieldToItsCaptionAsPlainText) {
+  ModuleZQ::puf_ClearZQData();
+  auto& m = MitsumoriRec.見積;
+  QString* fields[] = {&m.第回,   &m.開催日, &m.会場,   &m.会場住所, &m.評価点, &m.年式,
+                       &m.車検,   &m.走行,   &m.冷房,   &m.シフト,   &m.メーカー, &m.車名,
+                       &m.グレード, &m.排気量, &m.型式,   &m.色,       &m.燃料,   &m.装備,
+                       &m.出品NO, &m.受付終了時間, &m.落札結果};
+  int n = 0;
+  for (QString* f : fields) *f = QStringLiteral("<b>v%1</b>&amp;").arg(n++);
+  frmZQ sheet;
+  frmBrowser::ZQ画面Set(sheet);
+  std::vector<QLabel*> labels(sheet.Lbl_NaiYou.begin(), sheet.Lbl_NaiYou.end());
+  labels.insert(labels.end(), sheet.Lbl_Sya.begin(), sheet.Lbl_Sya.end());
+  labels.insert(labels.end(), sheet.Lbl_Nay.begin(), sheet.Lbl_Nay.begin() + 3);
+  ASSERT_EQ(labels.size(), std::size(fields));
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i]->text(), *fields[i]) << i;
+    EXPECT_EQ(labels[i]->textFormat(), Qt::PlainText) << i;
+  }
+}
+
+// ---------------------------------------------------------------- the road
+
+// A site on 127.0.0.1: a login page that sets the session cookie, and a lot
+// page that only a client holding it gets (others get the login page).
+class Site {
+ public:
+  Site() : server_([this](const HttpRequest& r) { return route(r); }) {}
+  QString url(const char* path) const { return Q(server_.url(path)); }
+  std::vector<HttpRequest> requests() const { return server_.requests(); }
+  // The requests of the lot-page fetch (agent "GetHtml").
+  std::vector<HttpRequest> fetches() const {
+    std::vector<HttpRequest> out;
+    for (const HttpRequest& r : requests())
+      if (r.headers.count("user-agent") && r.headers.at("user-agent") == "GetHtml") out.push_back(r);
+    return out;
+  }
+  static bool hasLogin(const HttpRequest& r) {
+    return r.headers.count("cookie") && r.headers.at("cookie").find("lotsession=ok") != std::string::npos;
+  }
+
+ private:
+  static HttpResponse html(const QByteArray& body) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+  }
+  static HttpResponse route(const HttpRequest& req) {
+    const QByteArray login = sjis::toSjis(QStringLiteral(
+        "<html><head><title>ログイン</title></head><body>会員ログイン</body></html>"));
+    if (req.path == "/login") {
+      HttpResponse r = html(login);
+      r.headers.push_back({"Set-Cookie", "lotsession=ok; Path=/"});
+      return r;
+    }
+    if (req.path.rfind("/shosai.asp?", 0) == 0 && hasLogin(req)) return html(sample_lot::page());
+    if (req.path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return html(login);
+  }
+  LocalHttpServer server_;
+};
+
+// Answers each new-estimate sheet that comes up modally with the next
+// drive, then closes it with "終了".
+class SheetDriver {
+ public:
+  explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
+      : drives_(std::move(drives)) {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
+    poll_.start();
+  }
+  size_t driven() const { return next_; }
+
+ private:
+  void check() {
+    if (busy_) return;
+    auto* sheet = dynamic_cast<frmZQ*>(QApplication::activeModalWidget());
+    if (!sheet || sheet == last_ || next_ >= drives_.size()) return;
+    busy_ = true;
+    last_ = sheet;
+    QPointer<frmZQ> guard(sheet);
+    EXPECT_TRUE(sheet->isModal());
+    drives_[next_++](sheet);
+    if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+    busy_ = false;
+  }
+  std::vector<std::function<void(frmZQ*)>> drives_;
+  size_t next_ = 0;
+  frmZQ* last_ = nullptr;
+  bool busy_ = false;
+  QTimer poll_;
+};
+
+class BrowserRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+    zq_ = dir_.createDatabase("ZQD97");
+    dir_.createDatabase("Tovra");
+    dir_.createDatabase("Zei");
+    clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+    ModuleZQ::puf_ClearZQData();
+    clipboard()->clear();
+  }
+  void TearDown() override {
+    forms::FormInstance<frmPrnMenu>::unload();
+    forms::FormInstance<frmZQ>::unload();
+    forms::FormInstance<frmBrowser>::unload();
+    // The menu that the browser brings back when it closes.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<forms::Form*>(w); f && f->isVisible()) f->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clipboard()->clear();
+    qunsetenv("LOTSCOPE_START_URL");
+    qunsetenv("XDG_DATA_HOME");
+    clk::reset();
+  }
+
+  frmBrowser* openBrowser() {
+    frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+    loads_ = std::make_unique<QSignalSpy>(b->brwWebBrowser, &QWebEngineView::loadFinished);
+    b->showModeless();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+    return b;
+  }
+
+  // Waits until the view has finished its n-th load since it opened, at an
+  // address holding `part`.
+  bool loaded(frmBrowser* b, int n, const QString& part) {
+    return waitFor([&] {
+      return loads_->count() >= n && !b->isBusy() &&
+             b->brwWebBrowser->url().toString().contains(part);
+    });
+  }
+
+  static void typeAddress(frmBrowser* b, const QString& address) {
+    QLineEdit* edit = b->cboAddress->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, address);
+  }
+
+  // Presses "印刷(保存)" and closes the print menu it opens; whether it did.
+  static bool saveAndClosePrintMenu(frmZQ* f) {
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
+      if (!menu) return;
+      menuShown = true;
+      QTest::mouseClick(menu->Command3, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return menuShown;
+  }
+
+  int count(const QString& sql, const std::vector<vb::Variant>& args = {}) {
+    db::Database d(zq_);
+    return static_cast<int>(d.scalar(sql, args).number());
+  }
+
+  static void expectEachItemOnce(const QComboBox* c, int expected = -1) {
+    QSet<QString> seen;
+    for (int i = 0; i < c->count(); ++i) {
+      EXPECT_FALSE(seen.contains(c->itemText(i))) << c->objectName().toStdString() << " " << i;
+      seen.insert(c->itemText(i));
+    }
+    if (expected >= 0) {
+      EXPECT_EQ(c->count(), expected) << c->objectName().toStdString();
+    }
+  }
+
+  std::unique_ptr<QSignalSpy> loads_;
+  QTemporaryDir data_;
+  TempProgramDir dir_;
+  MsgBoxRecorder boxes_;
+  QString zq_;
+};
+
+TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
+  // Estimates up to 41 are stored: the capture numbers the next one 42.
+  {
+    db::Database d(zq_);
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\") VALUES (41)");
+  }
+  Site site;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  EXPECT_EQ(b->StartingAddress, site.url("/login"));
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  EXPECT_TRUE(waitFor([&] { return b->windowTitle() == S("ログイン"); }));
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }));
+  EXPECT_FALSE(b->Command1->isEnabled());
+
+  // The lot page, typed into the address box.
+  const QString lot = site.url("/shosai.asp?no=123");
+  typeAddress(b, lot);
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=123"));
+  EXPECT_TRUE(b->Command1->isEnabled());
+  EXPECT_EQ(ModuleZQ::NowURL, lot);
+  EXPECT_EQ(b->cboAddress->currentText(), lot);
+  // The browser itself got the lot page with its cookie.
+  const auto viewRequests = site.requests();
+  ASSERT_FALSE(viewRequests.empty());
+  EXPECT_TRUE(Site::hasLogin(viewRequests.back()));
+
+  const QImage first = solidPicture(QColor(200, 30, 30), 160, 120);
+  const QImage second = solidPicture(QColor(30, 30, 200), 80, 60);
+  const QString pictureFile = dir_.file(S("ZQ512回000123.Jpg"));
+  bool firstDriven = false, secondDriven = false;
+  SheetDriver driver({
+      [&](frmZQ* f) {
+        firstDriven = true;
+        // The fetch went out with the browser's cookie and its own agent.
+        const auto fetches = site.fetches();
+        ASSERT_EQ(fetches.size(), 1u);
+        EXPECT_EQ(fetches[0].path, "/shosai.asp?no=123");
+        EXPECT_TRUE(Site::hasLogin(fetches[0]));
+        EXPECT_FALSE(clipboardHasImage());  // emptied by the capture
+
+        // The lot's fields and the picture.
+        EXPECT_EQ(f->windowTitle(), S("見積"));
+        EXPECT_EQ(f->Text2->text(), "42");
+        EXPECT_EQ(f->Lbl_NaiYou[0]->text(), S(sample_lot::k第回));
+        EXPECT_EQ(f->Lbl_NaiYou[2]->text(), S(sample_lot::k会場));
+        EXPECT_EQ(f->Lbl_NaiYou[3]->text(), S(sample_lot::k会場住所));
+        EXPECT_EQ(f->Lbl_Sya[6]->text(), S(sample_lot::kメーカー));
+        EXPECT_EQ(f->Lbl_Sya[7]->text(), S(sample_lot::k車名));
+        EXPECT_EQ(f->Lbl_Sya[9]->text(), S(sample_lot::k排気量));
+        EXPECT_EQ(f->Lbl_Nay[0]->text(), S(sample_lot::k出品NO));
+        EXPECT_EQ(f->Lbl_Nay[3]->text(), "1,234,000");
+        EXPECT_EQ(f->ImN[0]->value(), 1234000);
+        EXPECT_EQ(f->ImN[1]->value(), 1300000);
+        EXPECT_EQ(f->Pic[1]->picture().size(), first.size());
+        EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), first.pixelColor(5, 5));
+        const QImage& shown = f->Pic[0]->surface();
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), first.pixelColor(0, 0));
+        EXPECT_EQ(shown.pixelColor(1, 1), first.pixelColor(0, 0));  // stretched over the box
+
+        // A second picture while the sheet is open starts nothing.
+        clipboard()->setImage(second);
+        QTest::qWait(350);
+        EXPECT_TRUE(clipboardHasImage());
+        EXPECT_EQ(QApplication::activeModalWidget(), f);
+        EXPECT_EQ(site.fetches().size(), 1u);
+
+        // Print (save): estimate 42 with its rows and picture file.
+        EXPECT_TRUE(saveAndClosePrintMenu(f));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZQ見積 WHERE ID = 42"), 1);
+        for (const char* t : {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
+          EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE MID = 42").arg(S(t))), 1)
+              << t;
+        {
+          db::Database d(zq_);
+          EXPECT_EQ(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 42").toText(), pictureFile);
+          EXPECT_EQ(d.scalar("SELECT 車名 FROM ZQ見積 WHERE ID = 42").toText(), S(sample_lot::k車名));
+          EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 42").number(), 1234000);
+        }
+        EXPECT_EQ(picture::load(pictureFile).pixelColor(5, 5), first.pixelColor(5, 5));
+        EXPECT_EQ(f->Text2->text(), "43");
+        EXPECT_TRUE(f->isVisible());
+
+        // Twice back from the print menu: each list holds each item once.
+        EXPECT_TRUE(saveAndClosePrintMenu(f));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZQ見積 WHERE ID = 43"), 1);
+        EXPECT_EQ(f->Text2->text(), "44");
+        expectEachItemOnce(f->Combo1[0], 14);
+        expectEachItemOnce(f->Combo1[1], 15);
+        expectEachItemOnce(f->Combo1[2], 35);
+        expectEachItemOnce(f->Combo1[3], 30);
+        expectEachItemOnce(f->cmbメーカー名);
+        expectEachItemOnce(f->Combo2);
+        EXPECT_TRUE(boxes_.calls.empty());
+      },
+      [&](frmZQ* f) {
+        // The waiting picture, captured once the first sheet had closed.
+        secondDriven = true;
+        EXPECT_EQ(f->Pic[1]->picture().size(), second.size());
+        EXPECT_EQ(f->Text2->text(), "44");
+        EXPECT_EQ(site.fetches().size(), 2u);
+      },
+  });
+  clipboard()->setImage(first);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 2 && !b->isCapturing(); }, 15000));
+  EXPECT_TRUE(firstDriven);
+  EXPECT_TRUE(secondDriven);
+  EXPECT_FALSE(clipboardHasImage());
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+}
+
+// Without a start address nothing loads; a picture copied before the
+// browser opened is dropped; text starts nothing; "Stop" stops the tick
+// until the next toolbar button; a fetch that fails shows its message and
+// an empty sheet beside the new picture.
+TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
+  Site site;
+  clipboard()->setImage(solidPicture(Qt::green));
+  frmBrowser* b = openBrowser();
+  EXPECT_FALSE(clipboardHasImage());
+  EXPECT_TRUE(b->cboAddress->currentText().isEmpty());
+  EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
+  EXPECT_TRUE(b->timTimer->isActive());
+
+  // The toolbar's buttons.
+  const char* keys[] = {"Back", "Forward", "Stop", "Refresh", "Home", "Search"};
+  const char* names[] = {"戻る", "進む", "中止", "更新", "ホーム", "検索"};
+  ASSERT_EQ(b->tbToolBar->actions().size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    QAction* a = b->tbToolBar->actions()[i];
+    EXPECT_EQ(a->objectName(), keys[i]);
+    EXPECT_EQ(a->toolTip(), S(names[i]));
+    EXPECT_EQ(b->tbToolBar->widgetForAction(a)->accessibleName(), S(names[i]));
+  }
+
+  // An address chosen from the list is tested for a lot page; an address
+  // typed is not (until it is opened).
+  b->cboAddress->addItem(site.url("/shosai.asp?no=5"));
+  b->cboAddress->addItem(site.url("/top.asp"));
+  b->cboAddress->setCurrentIndex(0);
+  EXPECT_TRUE(b->Command1->isEnabled());
+  EXPECT_EQ(ModuleZQ::NowURL, site.url("/shosai.asp?no=5"));
+  b->cboAddress->setCurrentIndex(1);
+  EXPECT_FALSE(b->Command1->isEnabled());
+  typeAddress(b, site.url("/shosai.asp?no=6"));
+  EXPECT_FALSE(b->Command1->isEnabled());
+  EXPECT_EQ(ModuleZQ::NowURL, site.url("/top.asp"));
+  EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
+
+  clipboard()->setText("1234000");
+  QTest::qWait(250);
+  EXPECT_EQ(clipboard()->text(), "1234000");
+  EXPECT_EQ(b->windowTitle(), S("ブラウザ"));  // the ticks' caption without a page
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+
+  // After "Stop" a picture waits; the next toolbar button takes it.
+  b->toolButton("Stop")->trigger();
+  EXPECT_FALSE(b->timTimer->isActive());
+  // The record holds an earlier lot; the address typed (not opened) is a
+  // page without a lot.
+  MitsumoriRec.見積.車名 = S("前の車");
+  MitsumoriRec.見積.会場 = S("会場Ｂ");
+  typeAddress(b, site.url("/shosai.asp?no=999"));
+  const QImage picture = solidPicture(QColor(10, 120, 10), 120, 90);
+  clipboard()->setImage(picture);
+  QTest::qWait(250);
+  EXPECT_TRUE(clipboardHasImage());
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    // The message came before the sheet.
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
+    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    // The address typed was fetched, without a login: the login page.
+    const auto fetches = site.fetches();
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].path, "/shosai.asp?no=999");
+    // Nothing of the earlier lot beside the new picture.
+    for (auto* l : f->Lbl_NaiYou) EXPECT_TRUE(l->text().isEmpty());
+    for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
+    for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_EQ(f->ImN[0]->value(), 0);
+    EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
+    EXPECT_EQ(f->ImNM[0]->value(), 0);  // no venue: no fee looked up
+    EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
+    EXPECT_EQ(f->Text2->text(), "1");
+  }});
+  b->toolButton("Refresh")->trigger();
+  EXPECT_TRUE(b->timTimer->isActive());
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }));
+  EXPECT_TRUE(driven);
+  EXPECT_FALSE(clipboardHasImage());
+}
+
+// A page that does not finish loading is stopped by "Stop", which also
+// stops the capture tick; the toolbar's next button starts it again.
+TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
+  Site site;
+  frmBrowser* b = openBrowser();
+  typeAddress(b, site.url("/slow"));
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return b->windowTitle() == S("作業中..."); }));
+  QElapsedTimer t;
+  t.start();
+  b->toolButton("Stop")->trigger();
+  EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1000));
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_FALSE(b->timTimer->isActive());
+  b->toolButton("Home")->trigger();  // no start address: goes nowhere
+  EXPECT_TRUE(b->timTimer->isActive());
+}
+
+// A page that opens a new window opens it in the same view. The login
+// lasts when the browser opens again: the profile is kept in
+// the user's data folder, and its cookies reach the lot-page fetch.
+TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
+  Site site;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }));
+  // A page that opens a new window opens it in the same view.
+  b->brwWebBrowser->page()->runJavaScript(
+      QStringLiteral("window.open('%1', '_blank');").arg(site.url("/login?popup=1")));
+  EXPECT_TRUE(loaded(b, 2, "popup=1"));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<QWebEngineView*>(w), nullptr);  // no window of its own
+  forms::FormInstance<frmBrowser>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QDir(data_.filePath("lotscope/browser")).exists());
+
+  qunsetenv("LOTSCOPE_START_URL");
+  b = openBrowser();
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }));
+  typeAddress(b, site.url("/shosai.asp?no=123"));
+  QTest::mouseClick(b->Command1, Qt::LeftButton);  // disabled: the page is not shown
+  EXPECT_TRUE(site.fetches().empty());
+  b->Command1_Click();
+  ASSERT_EQ(site.fetches().size(), 1u);
+  EXPECT_TRUE(Site::hasLogin(site.fetches()[0]));
+  EXPECT_EQ(MitsumoriRec.見積.車名, S(sample_lot::k車名));
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+}  // namespace
+
+
+namespace {
+
+// One run of the program for the restart test below, in a process of its
+// own: with a start address it logs in and ends at once; without one the
+// login must be there from the start, for the lot-page fetch of LOT_URL.
+TEST(BrowserRestart, DISABLED_OneRun) {
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }, 8000));
+  EXPECT_EQ(b->Cookies().first().name, "lotsession");
+  if (!b->StartingAddress.isEmpty()) {
+    EXPECT_TRUE(waitFor([&] { return loads.count() >= 1; }));
+  } else {
+    b->cboAddress->setEditText(qEnvironmentVariable("LOT_URL"));
+    b->Command1_Click();
+    EXPECT_EQ(MitsumoriRec.見積.車名, S(sample_lot::k車名));
+    EXPECT_TRUE(boxes.calls.empty());
+  }
+  forms::FormInstance<frmBrowser>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The login lasts across a restart of the program, for the lot-page fetch
+// too, even when the program ends right after the login.
+TEST(BrowserRestart, TheLoginLastsAcrossARestartOfTheProgram) {
+  Site site;
+  QTemporaryDir data;
+  const auto run = [&](bool login) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.path());
+    env.remove("LOTSCOPE_START_URL");
+    if (login) env.insert("LOTSCOPE_START_URL", site.url("/login"));
+    env.insert("LOT_URL", site.url("/shosai.asp?no=123"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=BrowserRestart.DISABLED_OneRun", "--gtest_also_run_disabled_tests"});
+    const bool finished = p.waitForFinished(15000);
+    const QByteArray out = p.readAll();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    return finished && p.exitCode() == 0;
+  };
+  ASSERT_TRUE(run(true));
+  ASSERT_TRUE(run(false));
+  const auto fetches = site.fetches();
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_TRUE(Site::hasLogin(fetches[0]));
+  // The jar is its owner's alone.
+  const QFile::Permissions perms = QFile(data.filePath("lotscope/browser/cookies.txt")).permissions();
+  EXPECT_TRUE(perms & QFile::ReadOwner);
+  EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+}  // namespace
