@@ -1,12 +1,14 @@
 // The company settings driven through the real form on a real Tovra.db.
 #include "app/wiring.h"
-#include "core/MenuLinks.h"
+#include "core/ModuleZQ.h"
+#include "core/frmZQ見積Menu.h"
 #include "masters/frmUser.h"
 #include "masters/ImeControl.h"
 #include "masters_test_support.h"
 #include "platform/database.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QStyle>
@@ -16,6 +18,7 @@
 namespace {
 
 using User = forms::FormInstance<frmUser>;
+using Menu = forms::FormInstance<frmZQ見積Menu>;
 using masters_test::dumpTable;
 using masters_test::flush;
 using masters_test::typeText;
@@ -313,18 +316,42 @@ TEST_F(UserTest, TheBankPanelTitleStandsClearOfItsBoxes) {
   }
 }
 
-TEST_F(UserTest, ASecondRequestFromTheMenuBringsTheOpenWindowForward) {
+TEST_F(UserTest, ASecondClickOnTheMenuTileBringsTheOpenWindowForward) {
   app::wireForms();
-  MenuLinks::get().user();
+  ModuleZQ::Main();
+  ASSERT_TRUE(Menu::exists());
+  frmZQ見積Menu* menu = Menu::instance();
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  flush();
   ASSERT_TRUE(User::exists());
   frmUser* f = User::instance();
-  f->JitenMei->setText("入力中");
-  f->setWindowState(Qt::WindowMinimized);
-  MenuLinks::get().user();
-  EXPECT_EQ(User::instance(), f);
-  EXPECT_FALSE(f->isMinimized());
   EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(f->JitenMei->text(), "入力中");  // not loaded anew
+  EXPECT_TRUE(menu->isVisible());  // the menu stays open beside it
+  f->JitenMei->setText("入力中");
+
+  // Behind the menu, then minimised: each time the tile shows the same
+  // window again, in front and not loaded anew.
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise);
+    if (minimise) f->setWindowState(Qt::WindowMinimized);
+    menu->activateWindow();
+    flush();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+    QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+    flush();
+    EXPECT_EQ(User::instance(), f);
+    EXPECT_FALSE(f->isMinimized());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_EQ(f->JitenMei->text(), "入力中");
+  }
+  int users = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<frmUser*>(w) && w->isVisible()) ++users;
+  EXPECT_EQ(users, 1);
+  EXPECT_TRUE(boxes.calls.empty());
+  Menu::unload();
+  flush();
 }
 
 TEST_F(UserTest, AMissingDatabaseSaysSoAndTheFormDoesNotOpen) {
