@@ -96,6 +96,9 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   BankPanel->setObjectName("SSPanel1");
   BankPanel->setCaption(QStringLiteral("振込口座"));
   BankPanel->setAccessibleName(QStringLiteral("振込口座"));
+  // The title along the panel's top edge, above the boxes.
+  BankPanel->captionLabel()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  BankPanel->captionLabel()->setContentsMargins(8, 2, 0, 0);
   twips::place(BankPanel, 150, 3600, 6900, 1650);
   Bank = edit(BankPanel, "Bank");
   SitenMei = edit(BankPanel, "SitenMei");

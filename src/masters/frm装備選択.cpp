@@ -51,6 +51,9 @@ frm装備選択::frm装備選択(QWidget* parent) : forms::Form(parent) {
     ImFrame3D1[i] = new ctl::Frame3D(this);
     ImFrame3D1[i]->setObjectName(QStringLiteral("ImFrame3D1_%1").arg(i));
     ImFrame3D1[i]->setCaption(QString::fromUtf8(kLists[i].frame));
+    // The title in the strip above the grid.
+    ImFrame3D1[i]->captionLabel()->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ImFrame3D1[i]->captionLabel()->setContentsMargins(0, 4, 0, 0);
     twips::place(ImFrame3D1[i], 120 + i * 3000, 120, 2900, 5300);
 
     grid::Grid* g = new grid::Grid(ImFrame3D1[i]);
@@ -84,6 +87,11 @@ frm装備選択::frm装備選択(QWidget* parent) : forms::Form(parent) {
     Command4[k]->setObjectName(QStringLiteral("Command4_%1").arg(k));
     twips::place(Command4[k], 180, 150 + slot[k] * 480, 2280, 420);
     connect(Command4[k], &QPushButton::clicked, this, [this, k] { Command4_Click(k); });
+  }
+  // Tab walks the panel's buttons from top to bottom.
+  for (int s = 0; s + 1 < 7; ++s) {
+    static const int bySlot[7] = {0, 6, 1, 2, 3, 4, 5};
+    setTabOrder(Command4[bySlot[s]], Command4[bySlot[s + 1]]);
   }
 
   Label1 = new ctl::PlainLabel(QString::fromUtf8(kNotice), this);

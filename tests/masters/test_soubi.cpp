@@ -7,8 +7,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -97,6 +102,28 @@ TEST_F(SoubiTest, EmptyTablesShowTheHeadingAndOneUnnumberedRow) {
   click(f, 5);
   EXPECT_FALSE(f->SSPanel2->isVisible());
   EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(SoubiTest, FrameTitlesShowAboveTheGridsAndTabWalksThePanelTopDown) {
+  frm装備選択* f = open();
+  ASSERT_TRUE(f);
+  for (int i = 0; i < 2; ++i) {
+    // Where the title's text is drawn inside its frame: not under the grid.
+    QLabel* l = f->ImFrame3D1[i]->captionLabel();
+    const QRect text = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                           l->fontMetrics().size(0, l->text()), l->contentsRect());
+    const QRect drawn(l->mapTo(f->ImFrame3D1[i], text.topLeft()), text.size());
+    EXPECT_FALSE(drawn.intersects(f->vsF[i]->geometry())) << i;
+    EXPECT_TRUE(f->ImFrame3D1[i]->contentsRect().contains(drawn)) << i;
+  }
+  // The panel's buttons by their place on screen, top first.
+  std::vector<QPushButton*> byTop(f->Command4.begin(), f->Command4.end());
+  std::sort(byTop.begin(), byTop.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  for (size_t k = 0; k + 1 < byTop.size(); ++k) {
+    QWidget* next = byTop[k]->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    EXPECT_EQ(next, byTop[k + 1]) << byTop[k]->text().toStdString();
+  }
 }
 
 TEST_F(SoubiTest, LoadSkipsNullNamesAndNumbersByPosition) {

@@ -5,7 +5,10 @@
 #include "platform/database.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -291,6 +294,21 @@ TEST_F(UserTest, AFailedSaveWritesNeitherTableAndKeepsTheFormOpen) {
     EXPECT_TRUE(boxes.calls[0].text.contains("pf_KihonSetteiSave_Err")) << boxes.calls[0].text.toStdString();
     EXPECT_EQ(dumpTable(dbPath, "自店マスター"), jiten);
     EXPECT_EQ(dumpTable(dbPath, "T_基本設定"), kihon);
+  }
+}
+
+TEST_F(UserTest, TheBankPanelTitleStandsClearOfItsBoxes) {
+  frmUser* f = open();
+  ASSERT_TRUE(f);
+  QLabel* l = f->BankPanel->captionLabel();
+  EXPECT_EQ(l->text(), "振込口座");
+  EXPECT_TRUE(l->isVisible());
+  const QRect text = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                         l->fontMetrics().size(0, l->text()), l->contentsRect());
+  const QRect drawn(l->mapTo(f->BankPanel, text.topLeft()), text.size());
+  for (QWidget* w : f->BankPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == l) continue;
+    EXPECT_FALSE(drawn.intersects(w->geometry())) << w->objectName().toStdString();
   }
 }
 
