@@ -382,8 +382,9 @@ bool PrintDocument::commit(QString* error) {
       abort();
       return false;
     }
+    // The printer keeps its (now moved) output name: an empty name would
+    // make Qt turn the PDF entry into the system's default printer.
     d_->temp.clear();
-    d_->printer.setOutputFileName(QString());
   }
   d_->done = true;
   return true;
@@ -397,8 +398,7 @@ void PrintDocument::abort() {
   }
   if (!d_->temp.isEmpty()) {
     QFile::remove(d_->temp);
-    d_->temp.clear();
-    d_->printer.setOutputFileName(QString());
+    d_->temp.clear();  // the output name stays, as after commit()
   }
   d_->done = true;
 }

@@ -280,6 +280,30 @@ TEST(PrnDocument, PdfIsWholeOrAbsent) {
   EXPECT_FALSE(QFile::exists(locked + "/x.pdf"));
 }
 
+// After a document, committed or dropped, the PDF printer still prints into
+// a file. Qt turns a printer whose output file name is emptied into the
+// system's default printer when the system has one, so a dealer's second PDF
+// would go to paper; the name must never be left empty.
+TEST(PrnDocument, PdfPrinterStaysAFilePrinter) {
+  TempProgramDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    {
+      PrintDocument doc(printer, dir.file("doc.pdf"));
+      ASSERT_TRUE(doc.begin());
+      doc.painter().drawText(QPointF(1000, 1000), "x");
+      if (commit) {
+        ASSERT_TRUE(doc.commit());
+      }
+    }
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_FALSE(printer.outputFileName().isEmpty());
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pdf"});
+}
+
 // The proposed PDF name stays a plain name in the program folder.
 TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
   TempProgramDir dir;
