@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 #include <array>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace ModulePrnter {
 
@@ -36,6 +37,23 @@ QString& currentName() {
 QString& drawFont() {
   static QString f = Fontcom::kDefaultFontName;
   return f;
+}
+
+// The permissions a finished PDF takes: those of the file it replaces, or
+// those of any new file (read and write as the umask allows). The temporary
+// file it is written to is private to its owner.
+QFile::Permissions finishedPdfPermissions(const QString& target) {
+  if (QFileInfo(target).isFile()) return QFile::permissions(target);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  QFile::Permissions p;
+  if (!(mask & S_IRUSR)) p |= QFile::ReadOwner | QFile::ReadUser;
+  if (!(mask & S_IWUSR)) p |= QFile::WriteOwner | QFile::WriteUser;
+  if (!(mask & S_IRGRP)) p |= QFile::ReadGroup;
+  if (!(mask & S_IWGRP)) p |= QFile::WriteGroup;
+  if (!(mask & S_IROTH)) p |= QFile::ReadOther;
+  if (!(mask & S_IWOTH)) p |= QFile::WriteOther;
+  return p;
 }
 
 std::unique_ptr<QPrinter> makePdfPrinter() {
@@ -376,6 +394,7 @@ bool PrintDocument::commit(QString* error) {
     return false;
   }
   if (!d_->temp.isEmpty()) {
+    QFile::setPermissions(d_->temp, finishedPdfPermissions(d_->target));
     if (std::rename(QFile::encodeName(d_->temp).constData(),
                     QFile::encodeName(d_->target).constData()) != 0) {
       if (error) *error = QStringLiteral("%1 を作成できませんでした。").arg(d_->target);

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace ModulePrnter;
 using testing_support::MsgBoxRecorder;
@@ -302,6 +303,33 @@ TEST(PrnDocument, PdfPrinterStaysAFilePrinter) {
     EXPECT_FALSE(printer.outputFileName().isEmpty());
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pdf"});
+}
+
+// A finished PDF is readable as any new file is (not private like the
+// temporary file it was written to), and a replaced PDF keeps its
+// permissions.
+TEST(PrnDocument, PdfTakesTheUsualPermissions) {
+  TempProgramDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const mode_t oldMask = ::umask(022);
+  const auto print = [&](const QString& target) {
+    PrintDocument doc(printer, target);
+    ASSERT_TRUE(doc.begin());
+    doc.painter().drawText(QPointF(1000, 1000), "x");
+    ASSERT_TRUE(doc.commit());
+  };
+  const QString fresh = dir.file("new.pdf");
+  print(fresh);
+  const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+  EXPECT_EQ(QFile::permissions(fresh), shared);
+  const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                 QFile::WriteUser | QFile::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(fresh, own));
+  print(fresh);
+  EXPECT_EQ(QFile::permissions(fresh), own);
+  ::umask(oldMask);
 }
 
 // The proposed PDF name stays a plain name in the program folder.
