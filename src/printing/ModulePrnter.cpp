@@ -44,8 +44,19 @@ QString& drawFont() {
 // file it is written to is private to its owner.
 QFile::Permissions finishedPdfPermissions(const QString& target) {
   if (QFileInfo(target).isFile()) return QFile::permissions(target);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  // The process's umask, read without changing it (setting it, even for a
+  // moment, would touch files other threads create meanwhile).
+  mode_t mask = 022;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint m = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) mask = static_cast<mode_t>(m);
+      break;
+    }
+  }
   QFile::Permissions p;
   if (!(mask & S_IRUSR)) p |= QFile::ReadOwner | QFile::ReadUser;
   if (!(mask & S_IWUSR)) p |= QFile::WriteOwner | QFile::WriteUser;

@@ -312,7 +312,7 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
   TempProgramDir dir;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  const mode_t oldMask = ::umask(022);
+  const mode_t oldMask = ::umask(027);
   const auto print = [&](const QString& target) {
     PrintDocument doc(printer, target);
     ASSERT_TRUE(doc.begin());
@@ -321,14 +321,13 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
   };
   const QString fresh = dir.file("new.pdf");
   print(fresh);
-  const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-  EXPECT_EQ(QFile::permissions(fresh), shared);
-  const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                 QFile::WriteUser | QFile::ReadGroup;
-  ASSERT_TRUE(QFile::setPermissions(fresh, own));
+  const QFile::Permissions group = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                   QFile::WriteUser | QFile::ReadGroup;
+  EXPECT_EQ(QFile::permissions(fresh), group);
+  const QFile::Permissions shared = group | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(fresh, shared));
   print(fresh);
-  EXPECT_EQ(QFile::permissions(fresh), own);
+  EXPECT_EQ(QFile::permissions(fresh), shared);
   ::umask(oldMask);
 }
 
