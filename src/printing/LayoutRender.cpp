@@ -41,27 +41,35 @@ bool checkAllows(const QString& cell, CheckRule rule) {
   return !cell.isEmpty() && cell != QLatin1String("False");
 }
 
+// Runs f; a conversion error becomes a RenderError saying what could not
+// be drawn (the message reaches the user when printing stops).
 template <class F>
 auto converted(const char* what, F&& f) {
   try {
     return f();
-  } catch (const vb::Error& e) {
-    throw RenderError(std::string(what) + ": " + e.what());
+  } catch (const vb::Error&) {
+    throw RenderError(what);
   }
 }
+
+std::string u8(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
 ItemGeometry readItem(const LayoutItem& row) {
   using namespace LayoutModel;
   ItemGeometry g;
-  g.top = converted("top", [&] { return vb::Val(row.cell(kColTop)); });
-  g.left = converted("left", [&] { return vb::Val(row.cell(kColLeft)); });
-  g.height = converted("height", [&] { return vb::Val(row.cell(kColHeight)); });
-  g.width = converted("width", [&] { return vb::Val(row.cell(kColWidth)); });
-  g.kind = converted("kind", [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
-  g.item = converted("item", [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
-  g.arreng = converted("arreng", [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
+  g.top = converted("「上」の値が範囲外です。", [&] { return vb::Val(row.cell(kColTop)); });
+  g.left = converted("「左」の値が範囲外です。", [&] { return vb::Val(row.cell(kColLeft)); });
+  g.height =
+      converted("「高さ」の値が範囲外です。", [&] { return vb::Val(row.cell(kColHeight)); });
+  g.width = converted("「幅」の値が範囲外です。", [&] { return vb::Val(row.cell(kColWidth)); });
+  g.kind = converted("「コマンド」の値が範囲外です。",
+                     [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
+  g.item = converted("「データ項目」の値が範囲外です。",
+                     [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
+  g.arreng = converted("「Arreng」の値が範囲外です。",
+                       [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
   return g;
 }
 
@@ -115,7 +123,7 @@ namespace {
 QString dataCell(const PageSource& src, int32_t n) {
   if (!src.data) return {};
   if (n < 0 || n >= src.data->cols() || src.dataRow < 0 || src.dataRow >= src.data->rows())
-    throw RenderError("data item out of range");
+    throw RenderError(u8(QStringLiteral("データ項目 %1 は印刷データにありません。").arg(n)));
   return src.data->text(src.dataRow, n);
 }
 
@@ -145,7 +153,8 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
     }
     case kUserItem: {
       if (g.item < 1) return;
-      if (!src.user || g.item > kUserItems) throw RenderError("user item out of range");
+      if (!src.user || g.item > kUserItems)
+        throw RenderError(u8(QStringLiteral("ユーザー項目 %1 はありません。").arg(g.item)));
       ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z);
       return;
     }
@@ -159,7 +168,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       const LayoutPicture pic = loadLayoutPicture(path);
       if (pic.state == LayoutPicture::State::NoPicture) return;
       if (pic.state == LayoutPicture::State::Unreadable)
-        throw RenderError("picture cannot be read: " + path.toStdString());
+        throw RenderError(u8(QStringLiteral("画像ファイル「%1」を読めません。").arg(path)));
       const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z),
                                   ModulePrnter::puf_MmToTwip(top * z),
                                   ModulePrnter::puf_MmToTwip(g.width * z),
@@ -178,25 +187,32 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
 void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
   if (prm.drawTitle) {
     const PrnRect box{kTitleX + prm.marginLeft, kTitleY + prm.marginTop, kTitleW, kTitleH};
-    converted("title", [&] {
+    converted("表題を描画できません。", [&] {
       ModulePrnter::puf_PrintText(p, box, src.title, prm.zoom);
       return 0;
     });
   }
   if (!src.items) return;
+  int gridRow = 0;  // the designer row of the item (row 1 is the first)
   for (const LayoutItem& row : *src.items) {
+    ++gridRow;
     if (!checkAllows(row.cell(LayoutModel::kColCheck), prm.check)) continue;
-    const ItemGeometry g = readItem(row);
-    if (!isDrawn(row, g, prm.check)) continue;
-    converted("item", [&] {
-      if (g.kind == LayoutModel::kTitle) {
-        const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
-        ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom);
-      } else {
-        drawItem(p, src, prm, g);
-      }
-      return 0;
-    });
+    try {
+      const ItemGeometry g = readItem(row);
+      if (!isDrawn(row, g, prm.check)) continue;
+      converted("文字の高さが大きすぎます。", [&] {
+        if (g.kind == LayoutModel::kTitle) {
+          const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
+          ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom);
+        } else {
+          drawItem(p, src, prm, g);
+        }
+        return 0;
+      });
+    } catch (const RenderError& e) {
+      throw RenderError(
+          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())));
+    }
   }
 }
 

@@ -57,7 +57,8 @@ struct PageSource {
 };
 
 // An item that cannot be drawn: a cell beyond its range, a picture file
-// that cannot be read. Drawing stops at it.
+// that cannot be read. Drawing stops at it. what() is the reason in
+// Japanese (UTF-8); DrawPage puts the item's designer row before it.
 class RenderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

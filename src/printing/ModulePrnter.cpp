@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 #include <array>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace ModulePrnter {
 
@@ -36,6 +37,34 @@ QString& currentName() {
 QString& drawFont() {
   static QString f = Fontcom::kDefaultFontName;
   return f;
+}
+
+// The permissions a finished PDF takes: those of the file it replaces, or
+// those of any new file (read and write as the umask allows). The temporary
+// file it is written to is private to its owner.
+QFile::Permissions finishedPdfPermissions(const QString& target) {
+  if (QFileInfo(target).isFile()) return QFile::permissions(target);
+  // The process's umask, read without changing it (setting it, even for a
+  // moment, would touch files other threads create meanwhile).
+  mode_t mask = 022;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint m = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) mask = static_cast<mode_t>(m);
+      break;
+    }
+  }
+  QFile::Permissions p;
+  if (!(mask & S_IRUSR)) p |= QFile::ReadOwner | QFile::ReadUser;
+  if (!(mask & S_IWUSR)) p |= QFile::WriteOwner | QFile::WriteUser;
+  if (!(mask & S_IRGRP)) p |= QFile::ReadGroup;
+  if (!(mask & S_IWGRP)) p |= QFile::WriteGroup;
+  if (!(mask & S_IROTH)) p |= QFile::ReadOther;
+  if (!(mask & S_IWOTH)) p |= QFile::WriteOther;
+  return p;
 }
 
 std::unique_ptr<QPrinter> makePdfPrinter() {
@@ -376,14 +405,16 @@ bool PrintDocument::commit(QString* error) {
     return false;
   }
   if (!d_->temp.isEmpty()) {
+    QFile::setPermissions(d_->temp, finishedPdfPermissions(d_->target));
     if (std::rename(QFile::encodeName(d_->temp).constData(),
                     QFile::encodeName(d_->target).constData()) != 0) {
       if (error) *error = QStringLiteral("%1 を作成できませんでした。").arg(d_->target);
       abort();
       return false;
     }
+    // The printer keeps its (now moved) output name: an empty name would
+    // make Qt turn the PDF entry into the system's default printer.
     d_->temp.clear();
-    d_->printer.setOutputFileName(QString());
   }
   d_->done = true;
   return true;
@@ -397,8 +428,7 @@ void PrintDocument::abort() {
   }
   if (!d_->temp.isEmpty()) {
     QFile::remove(d_->temp);
-    d_->temp.clear();
-    d_->printer.setOutputFileName(QString());
+    d_->temp.clear();  // the output name stays, as after commit()
   }
   d_->done = true;
 }

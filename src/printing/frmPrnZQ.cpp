@@ -185,6 +185,8 @@ void frmPrnZQ::buildTabs() {
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
   at(SSTab1, 8, 8, 580, 580);
+  // Opaque over the preview, the strip beside the tabs included.
+  SSTab1->setAutoFillBackground(true);
 
   auto* tab0 = new QWidget;
   FGrid = makeGrid(tab0, QStringLiteral("FGrid"), "データ項目", 8, 30, 556, 250);

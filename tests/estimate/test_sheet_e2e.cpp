@@ -1,12 +1,13 @@
 // A stored estimate from end to end, the way the estimate list opens it:
 // the sheet is shown modally for its number, amounts, grid lines, classes
 // and the staff are changed through the real widgets, "印刷(保存)" saves it
-// and opens the print menu, which is answered; then the database rows and
-// the print-data file are read back. A save forced to fail midway leaves
+// and opens the print menu, whose customer copy prints to PDF; then the
+// database rows, the print-data file and the PDF are read back. A save forced to fail midway leaves
 // the database file byte for byte as it was and opens no print menu.
 #include "estimate/PrnData.h"
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
+#include "printing/test_render_support.h"
 #include "test_sheet_events_support.h"
 
 #include <QDir>
@@ -100,12 +101,17 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     EXPECT_EQ(f->ImNM[5]->value(), 30000);
     expectTotalsAgree(f);
 
-    // Print (save); the menu prints the customer copy and is closed.
+    // Print (save); the menu opens the customer copy, which prints to PDF
+    // through its shipped layout ("印刷実行", the question answered OK, the
+    // save dialog by the seam); then both are closed.
+    const QString pdf = dir_.file("customer.pdf");
+    print_test::DialogAnswers answers(pdf);
     std::vector<int16_t> printed;  // the copies the layout printer opened for
     const bool menu = pressSave(f, [&printed](frmPrnMenu* m) {
       QTimer::singleShot(0, [&printed] {
         if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
           printed.push_back(p->OpMode);
+          QTest::mouseClick(p->Command2, Qt::LeftButton);
           QTest::mouseClick(p->Command3, Qt::LeftButton);
         }
       });
@@ -115,7 +121,35 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     EXPECT_TRUE(menu);
     EXPECT_EQ(printed, std::vector<int16_t>{0});
     EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::exists());
-    EXPECT_TRUE(boxes_.calls.empty());
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, "用紙を準備して下さい。\r\nＯＫで印刷を開始します。");
+    boxes_.calls.clear();
+    ASSERT_EQ(answers.calls.size(), 1u);
+    EXPECT_TRUE(answers.calls[0].save);
+    EXPECT_TRUE(answers.calls[0].dir.endsWith("ZQお見積書_00007.pdf"))
+        << answers.calls[0].dir.toStdString();
+    // One sheet of the estimate as saved: the title, its number, the
+    // customer and the total to pay, in the shipped layout's places.
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(print_test::pdfPageCount(pdf), 1);
+    const auto words = print_test::pdfWords(pdf);
+    // The word of that text on the line at topMm (within 0.5 mm), starting
+    // at leftMm (when given).
+    const auto at = [&](const QString& text, double leftMm, double topMm) {
+      SCOPED_TRACE(text.toStdString());
+      std::vector<print_test::PdfWord> line;
+      for (const auto& w : print_test::findWords(words, text))
+        if (std::abs(w.yMin / print_test::kPtPerMm - topMm) <= 0.5) line.push_back(w);
+      ASSERT_EQ(line.size(), 1u);
+      if (leftMm > 0) {
+        EXPECT_NEAR(line[0].xMin / print_test::kPtPerMm, leftMm, 0.5);
+      }
+    };
+    at("ZQお見積書", 70, 13);
+    at("00007", 170, 15);
+    at("山田", 15, 30);
+    at(vb::Format(vb::Variant(f->ImNM[11]->value()), "###,###,###"), 0, 195);
+    EXPECT_TRUE(print_test::pdfFonts(pdf).contains("IPA"));
 
     // The sheet stays open with its number.
     EXPECT_TRUE(f->isVisible());

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace ModulePrnter;
 using testing_support::MsgBoxRecorder;
@@ -278,6 +279,56 @@ TEST(PrnDocument, PdfIsWholeOrAbsent) {
   EXPECT_FALSE(doc.begin(&why));
   EXPECT_FALSE(why.isEmpty());
   EXPECT_FALSE(QFile::exists(locked + "/x.pdf"));
+}
+
+// After a document, committed or dropped, the PDF printer still prints into
+// a file. Qt turns a printer whose output file name is emptied into the
+// system's default printer when the system has one, so a dealer's second PDF
+// would go to paper; the name must never be left empty.
+TEST(PrnDocument, PdfPrinterStaysAFilePrinter) {
+  TempProgramDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    {
+      PrintDocument doc(printer, dir.file("doc.pdf"));
+      ASSERT_TRUE(doc.begin());
+      doc.painter().drawText(QPointF(1000, 1000), "x");
+      if (commit) {
+        ASSERT_TRUE(doc.commit());
+      }
+    }
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_FALSE(printer.outputFileName().isEmpty());
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pdf"});
+}
+
+// A finished PDF is readable as any new file is (not private like the
+// temporary file it was written to), and a replaced PDF keeps its
+// permissions.
+TEST(PrnDocument, PdfTakesTheUsualPermissions) {
+  TempProgramDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const mode_t oldMask = ::umask(027);
+  const auto print = [&](const QString& target) {
+    PrintDocument doc(printer, target);
+    ASSERT_TRUE(doc.begin());
+    doc.painter().drawText(QPointF(1000, 1000), "x");
+    ASSERT_TRUE(doc.commit());
+  };
+  const QString fresh = dir.file("new.pdf");
+  print(fresh);
+  const QFile::Permissions group = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                   QFile::WriteUser | QFile::ReadGroup;
+  EXPECT_EQ(QFile::permissions(fresh), group);
+  const QFile::Permissions shared = group | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(fresh, shared));
+  print(fresh);
+  EXPECT_EQ(QFile::permissions(fresh), shared);
+  ::umask(oldMask);
 }
 
 // The proposed PDF name stays a plain name in the program folder.

@@ -282,6 +282,10 @@ TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   EXPECT_EQ(LayoutPrint::Print(job), LayoutPrint::Result::Failed);
   ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the error
   EXPECT_TRUE(boxes.calls[1].text.startsWith("印刷中にエラーが発生しました。"));
+  // The reason, in Japanese: the layout row and the file.
+  EXPECT_TRUE(boxes.calls[1].text.endsWith(
+      QString("書式の 2 行目：画像ファイル「%1」を読めません。").arg(dir.file("junk.jpg"))))
+      << boxes.calls[1].text.toStdString();
   QFile f(target);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "old");
