@@ -147,7 +147,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     };
     at("ZQお見積書", 70, 13);
     at("00007", 170, 15);
-    at("山田", 15, 30);
+    at("見本", 15, 30);
     at(vb::Format(vb::Variant(f->ImNM[11]->value()), "###,###,###"), 0, 195);
     EXPECT_TRUE(print_test::pdfFonts(pdf).contains("IPA"));
 
