@@ -376,26 +376,26 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
     drawLines(&painter, header, left, right, s.MarginTop, pageNo);
     drawLines(&painter, footer, left, right, bodyBottom, pageNo);
 
-    // The columns and rows of this page with their positions (twips).
-    std::vector<std::pair<int, double>> cols, rows;
-    double x = left;
-    if (s.RowHeaders) {
-      cols.push_back({0, x});
-      x += sheet.colWidth(0);
-    }
-    for (int c = span.firstCol; c <= span.lastCol; ++c) {
-      cols.push_back({c, x});
-      x += sheet.colWidth(c);
-    }
-    double y = bodyTop;
-    if (s.ColHeaders) {
-      rows.push_back({0, y});
-      y += sheet.rowHeight(0);
-    }
-    for (int r = span.firstRow; r <= span.lastRow; ++r) {
-      rows.push_back({r, y});
-      y += sheet.rowHeight(r);
-    }
+    // The columns and rows of this page with their positions (twips): the
+    // headers (when shown) and then the page's span, each after the other;
+    // `end` is where the last one ends.
+    const auto lineUp = [](bool headers, int first, int last, double start, auto size,
+                           double& end) {
+      std::vector<std::pair<int, double>> at;
+      end = start;
+      const auto add = [&](int i) {
+        at.push_back({i, end});
+        end += size(i);
+      };
+      if (headers) add(0);
+      for (int i = first; i <= last; ++i) add(i);
+      return at;
+    };
+    double x = 0, y = 0;
+    const auto cols = lineUp(s.RowHeaders, span.firstCol, span.lastCol, left,
+                             [&](int c) { return sheet.colWidth(c); }, x);
+    const auto rows = lineUp(s.ColHeaders, span.firstRow, span.lastRow, bodyTop,
+                             [&](int r) { return sheet.rowHeight(r); }, y);
     // A single column or row larger than the body is cut at its edge.
     const double tableRight = std::min(x, right), tableBottom = std::min(y, bodyBottom);
     painter.save();
