@@ -25,17 +25,7 @@ namespace {
 
 using bench_support::failOnMessages;
 
-class Store : public bench_support::StoreFolder {
- public:
-  explicit Store(int n) : StoreFolder(n) {
-    bench_support::Filling filling;
-    filling.estimates = n;
-    filling.values.columns = {{"消費税率", "5"}, {"画像ファイル名", "NULL"}};
-    bench_support::createDatabase(file("ZQD97.db"), bench_support::schema("ZQD97"), filling);
-    bench_support::createDatabase(file("Tovra.db"), bench_support::schema("Tovra"));
-    bench_support::createDatabase(file("Zei.db"), bench_support::schema("Zei"));
-  }
-};
+using Store = bench_support::SheetStore;
 
 // A lot page of at least 200 KB.
 QByteArray bigLotPage() {
@@ -101,14 +91,8 @@ BENCHMARK(BM_Capture)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(50
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Chromium's sandbox cannot run as root (in a container).
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::runBenchmarks(argc, argv);
 }

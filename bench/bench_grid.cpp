@@ -1,5 +1,6 @@
 // The grid at the size of a long estimate list: filling, sorting by a number
 // and by a text column, and a grid file round trip of 100,000 rows.
+#include "bench_support.h"
 #include "platform/grid.h"
 
 #include <QCoreApplication>
@@ -105,10 +106,5 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -20,6 +20,7 @@
 namespace {
 
 using bench_support::failOnMessages;
+using bench_support::median;
 
 constexpr int kEstimates = 100000;
 constexpr int kRuns = 5;
@@ -86,12 +87,6 @@ double runShell(benchmark::State& state, const QString& dbPath) {
   return t;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The program and the shell in turns, so that a change in the machine's
 // load weighs on both alike; the iteration time is the program's.
 void BM_ListProgramVsShell(benchmark::State& state) {
@@ -147,12 +142,7 @@ BENCHMARK(BM_ListSortNumber)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (const int rc = bench_support::runBenchmarks(argc, argv)) return rc;
   if (!programTimes().empty() && !shellTimes().empty()) {
     const double prog = median(programTimes()), shell = median(shellTimes());
     std::printf("\nList of %d estimates, median of %d: program (query, fill, text sort, "

@@ -1,6 +1,7 @@
 // The list printer's print of a long estimate list to PDF: the copy from
 // the grid into the print sheet and the paging and drawing of every page.
 // 10,000 and 100,000 rows; the time should grow in proportion.
+#include "bench_support.h"
 #include "platform/grid.h"
 #include "printing/ModulePrnter.h"
 #include "printing/ModuleSpread.h"
@@ -86,12 +87,4 @@ BENCHMARK(BM_AutoSizeColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_support::runBenchmarks(argc, argv); }

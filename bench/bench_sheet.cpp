@@ -21,22 +21,10 @@
 namespace {
 
 using bench_support::failOnMessages;
+using bench_support::median;
 using bench_support::pick;
 
-// A program folder with the estimate database of n estimates (a tax rate
-// of 5 and no picture each) and the master and tax databases; built once
-// per size.
-class Store : public bench_support::StoreFolder {
- public:
-  explicit Store(int n) : StoreFolder(n) {
-    bench_support::Filling filling;
-    filling.estimates = n;
-    filling.values.columns = {{"消費税率", "5"}, {"画像ファイル名", "NULL"}};
-    bench_support::createDatabase(file("ZQD97.db"), bench_support::schema("ZQD97"), filling);
-    bench_support::createDatabase(file("Tovra.db"), bench_support::schema("Tovra"));
-    bench_support::createDatabase(file("Zei.db"), bench_support::schema("Zei"));
-  }
-};
+using Store = bench_support::SheetStore;
 
 Store& store(int n) { return bench_support::store<Store>(n); }
 
@@ -90,11 +78,6 @@ double residentBytes() {
   long long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The sheet opened on one estimate after another, as the list does.
@@ -167,12 +150,4 @@ BENCHMARK(BM_OpenSheet1000Cycles)->Arg(100000)->Iterations(1)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_support::runBenchmarks(argc, argv); }

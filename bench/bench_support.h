@@ -1,18 +1,21 @@
-// What the estimate-database benchmarks share: a program folder holding an
-// estimate database of n full estimates (the header and every detail row of
-// each, written by one INSERT ... SELECT per table), the choice of estimate
-// numbers spread over the table, and the check that no job showed a message.
+// What the benchmarks share: a program folder holding an estimate database
+// of n full estimates (the header and every detail row of each, written by
+// one INSERT ... SELECT per table), the choice of estimate numbers spread
+// over the table, the check that no job showed a message, the median of a
+// run's times, and the main program.
 #pragma once
 
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +23,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench_support {
 
@@ -145,6 +149,21 @@ class StoreFolder {
   int count_ = 0;
 };
 
+// The program folder the estimate sheet needs: the estimate database of n
+// estimates (a tax rate of 5 and no picture each) and the master and tax
+// databases.
+class SheetStore : public StoreFolder {
+ public:
+  explicit SheetStore(int n) : StoreFolder(n) {
+    Filling filling;
+    filling.estimates = n;
+    filling.values.columns = {{"消費税率", "5"}, {"画像ファイル名", "NULL"}};
+    createDatabase(file("ZQD97.db"), schema("ZQD97"), filling);
+    createDatabase(file("Tovra.db"), schema("Tovra"));
+    createDatabase(file("Zei.db"), schema("Zei"));
+  }
+};
+
 // The store of n estimates, built on first use for each size and kept for
 // the run; its folder becomes the program folder.
 template <class Store>
@@ -167,6 +186,27 @@ inline void failOnMessages(benchmark::State& state) {
 // Estimate numbers spread over the whole table.
 inline int32_t pick(int i, int n) {
   return static_cast<int32_t>((static_cast<long long>(i) * 7919) % n) + 1;
+}
+
+// The middle value of a run's times (0 for none).
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A benchmark program's main: the benchmarks named on the command line run
+// inside an application object of type App (off screen unless a platform is
+// set).
+template <class App = QApplication>
+int runBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  App app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench_support

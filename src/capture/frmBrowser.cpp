@@ -6,6 +6,7 @@
 #include "estimate/ZQSheetCalc.h"
 #include "estimate/frmZQ.h"
 #include "platform/clock.h"
+#include "platform/formkit.h"
 #include "platform/guard.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
@@ -278,10 +279,9 @@ void frmBrowser::buildAddressBar() {
   Label1->setTextFormat(Qt::PlainText);
   Label1->setWordWrap(true);
   twips::place(Label1, 7150, 30, 2600, 600);
-  Command1 = new QPushButton(QStringLiteral("車輌情報取得可能"), picAddress);
-  Command1->setObjectName("Command1");
+  Command1 = formkit::button(picAddress, "Command1", QStringLiteral("車輌情報取得可能"),
+                             {9850, 120, 2000, 420});
   Command1->setEnabled(false);
-  twips::place(Command1, 9850, 120, 2000, 420);
   Command4 = new QPushButton(QStringLiteral("会場一覧へ"), picAddress);
   Command4->setObjectName("Command4");
   Command4->setVisible(false);

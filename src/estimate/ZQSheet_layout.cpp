@@ -3,6 +3,7 @@
 // window's client area is 1000 x 700 pixels.
 #include "estimate/ZQSheet.h"
 
+#include "platform/formkit.h"
 #include "platform/twips.h"
 
 #include <QAccessible>
@@ -13,32 +14,12 @@ namespace {
 
 constexpr double kTw = 15.0;  // twips per pixel of the layout grid
 
-void at(QWidget* w, double x, double y, double width, double height) {
-  twips::place(w, x * kTw, y * kTw, width * kTw, height * kTw);
-}
+using formkit::at;
+using formkit::indexed;
 
-QString indexed(const char* name, int index) {
-  return QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(index);
-}
-
-// A caption beside a control: plain text, the control's buddy, and the
-// control's accessible name; beside a label that shows a value, that
-// label's description (its name is the value it shows).
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
                 double x, double y, double w, double h = 20) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  at(l, x, y, w, h);
-  if (buddy) {
-    l->setBuddy(buddy);
-    if (auto* value = qobject_cast<ctl::PlainLabel*>(buddy))
-      value->setCaption(text);
-    else if (buddy->accessibleName().isEmpty())
-      buddy->setAccessibleName(text);
-  }
-  return l;
+  return formkit::caption(parent, name, text, buddy, formkit::px(x, y, w, h));
 }
 
 // A label showing page text: never rendered as markup.
@@ -64,23 +45,13 @@ ctl::NumberBox* number(QWidget* parent, const QString& name, double x, double y,
 
 QLineEdit* textBox(QWidget* parent, const QString& name, double x, double y, double w,
                    double h = 22) {
-  auto* t = new QLineEdit(parent);
-  t->setObjectName(name);
-  at(t, x, y, w, h);
-  return t;
+  return formkit::lineEdit(parent, name, formkit::px(x, y, w, h));
 }
 
-// A drop-down list that also takes typing: typed text is never added to
-// the list or completed from it.
 QComboBox* combo(QWidget* parent, const QString& name, double x, double y, double w,
                  double h = 22) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setCompleter(nullptr);
+  auto* c = formkit::listCombo(parent, name, formkit::px(x, y, w, h));
   c->setMaxVisibleItems(16);
-  at(c, x, y, w, h);
   return c;
 }
 

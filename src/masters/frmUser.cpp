@@ -2,6 +2,7 @@
 
 #include "masters/ImeControl.h"
 #include "platform/database.h"
+#include "platform/formkit.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
@@ -123,12 +124,8 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   auto* percent = new QLabel(QStringLiteral("%"), this);
   twips::place(percent, 2310, 5430, 300, 300);
 
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setObjectName("cmdOK");
-  twips::place(cmdOK, 4200, 5950, 1300, 450);
-  cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-  cmdCancel->setObjectName("cmdCancel");
-  twips::place(cmdCancel, 5700, 5950, 1300, 450);
+  cmdOK = formkit::button(this, "cmdOK", QStringLiteral("OK"), {4200, 5950, 1300, 450});
+  cmdCancel = formkit::button(this, "cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {5700, 5950, 1300, 450});
   setCancelButton(cmdCancel);
 
   // Japanese input where names are typed, direct input for numbers; the

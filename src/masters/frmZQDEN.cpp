@@ -3,6 +3,7 @@
 #include "masters/ModuleCSV.h"
 #include "masters/ModuleExcel.h"
 #include "platform/database.h"
+#include "platform/formkit.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
@@ -115,16 +116,11 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   picTitles = new QFrame(this);
   picTitles->setObjectName("picTitles");
   twips::place(picTitles, 0, 0, 14400, 600);
-  Command1 = new QPushButton(QStringLiteral("保存"), picTitles);
-  Command1->setObjectName("Command1");
-  twips::place(Command1, 120, 90, 1200, 420);
-  vsFwork = new grid::Grid(picTitles);
-  vsFwork->setObjectName("vsFwork");
-  vsFwork->setAccessibleName(QStringLiteral("作業用"));
+  Command1 = formkit::button(picTitles, "Command1", QStringLiteral("保存"), {120, 90, 1200, 420});
+  vsFwork = formkit::grid(picTitles, "vsFwork", QStringLiteral("作業用"), {1440, 60, 600, 480});
   vsFwork->model()->setSize(50, 10);
   vsFwork->model()->setFixedRows(1);
   vsFwork->model()->setFixedCols(1);
-  twips::place(vsFwork, 1440, 60, 600, 480);
   vsFwork->hide();  // a work area, not for the user
 
   lblTitle[0] = new ctl::PlainLabel(QStringLiteral(" ﾂﾘｰ ﾋﾞｭｰ:"), this);
@@ -140,11 +136,8 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   Frame1 = new ctl::Frame3D(this);
   Frame1->setObjectName("Frame1");
   twips::place(Frame1, 3840, 660, 10440, 5100);
-  vsF = new grid::Grid(Frame1);
-  vsF->setObjectName("vsF");
-  vsF->setAccessibleName(QStringLiteral("商品"));
+  vsF = formkit::grid(Frame1, "vsF", QStringLiteral("商品"), {90, 120, 10260, 4860});
   vsF->setSelectRows(false);
-  twips::place(vsF, 90, 120, 10260, 4860);
   vsF->installEventFilter(this);
   vsF->setItemDelegate(new ItemDelegate(vsF));
 
@@ -160,29 +153,21 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   Text1->setAccessibleName(QStringLiteral("分類名称の追加編集"));
   ImFrame3D1->captionLabel()->setBuddy(Text1);
   twips::place(Text1, 2160, 120, 3700, 330);
-  Command4 = new QPushButton(QStringLiteral("新規追加"), Frame3);
-  Command4->setObjectName("Command4");
-  twips::place(Command4, 2160, 600, 1300, 420);
-  Command5 = new QPushButton(QStringLiteral("削除"), Frame3);
-  Command5->setObjectName("Command5");
-  twips::place(Command5, 3600, 600, 1300, 420);
+  Command4 =
+      formkit::button(Frame3, "Command4", QStringLiteral("新規追加"), {2160, 600, 1300, 420});
+  Command5 = formkit::button(Frame3, "Command5", QStringLiteral("削除"), {3600, 600, 1300, 420});
 
   Frame2 = new ctl::Frame3D(this);
   Frame2->setObjectName("Frame2");
   twips::place(Frame2, 9960, 5820, 4320, 1800);
-  Command7 = new QPushButton(QStringLiteral("CSVエクスポート"), Frame2);
-  Command7->setObjectName("Command7");
+  Command7 =
+      formkit::button(Frame2, "Command7", QStringLiteral("CSVエクスポート"), {120, 120, 2000, 420});
   Command7->setToolTip(QStringLiteral("カンマ区切りのテキストファイルに書出しします"));
-  twips::place(Command7, 120, 120, 2000, 420);
-  Command6 = new QPushButton(QStringLiteral("Excelエクスポート"), Frame2);
-  Command6->setObjectName("Command6");
-  twips::place(Command6, 2200, 120, 2000, 420);
-  Command2 = new QPushButton(QStringLiteral("商品マスター更新"), Frame2);
-  Command2->setObjectName("Command2");
-  twips::place(Command2, 120, 660, 2000, 420);
-  Command3 = new QPushButton(QStringLiteral("終了"), Frame2);
-  Command3->setObjectName("Command3");
-  twips::place(Command3, 2200, 1200, 2000, 420);
+  Command6 = formkit::button(Frame2, "Command6", QStringLiteral("Excelエクスポート"),
+                             {2200, 120, 2000, 420});
+  Command2 = formkit::button(Frame2, "Command2", QStringLiteral("商品マスター更新"),
+                             {120, 660, 2000, 420});
+  Command3 = formkit::button(Frame2, "Command3", QStringLiteral("終了"), {2200, 1200, 2000, 420});
 
   sbStatusBar = new QStatusBar(this);
   sbStatusBar->setObjectName("sbStatusBar");

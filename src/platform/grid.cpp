@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 
 namespace grid {
 
@@ -259,31 +260,27 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   }
 }
 
-void GridModel::addRow(const std::vector<QString>& cells) {
+template <class Cells>
+void GridModel::appendRow(Cells&& cells) {
   if (cells.size() > static_cast<size_t>(cols_))
     throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) +
                                 " cells in a grid of " + std::to_string(cols_) + " columns");
   if (redraw_) beginInsertRows({}, rows_, rows_);
   const size_t at = cells_.size();
   cells_.resize(at + static_cast<size_t>(cols_));
-  std::copy(cells.begin(), cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto dest = cells_.begin() + static_cast<std::ptrdiff_t>(at);
+  if constexpr (std::is_const_v<std::remove_reference_t<Cells>>)
+    std::copy(cells.begin(), cells.end(), dest);
+  else
+    std::move(cells.begin(), cells.end(), dest);
   rowHeights_.push_back(-1);
   ++rows_;
   if (redraw_) endInsertRows();
 }
 
-void GridModel::addRow(std::vector<QString>&& cells) {
-  if (cells.size() > static_cast<size_t>(cols_))
-    throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) +
-                                " cells in a grid of " + std::to_string(cols_) + " columns");
-  if (redraw_) beginInsertRows({}, rows_, rows_);
-  const size_t at = cells_.size();
-  cells_.resize(at + static_cast<size_t>(cols_));
-  std::move(cells.begin(), cells.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at));
-  rowHeights_.push_back(-1);
-  ++rows_;
-  if (redraw_) endInsertRows();
-}
+void GridModel::addRow(const std::vector<QString>& cells) { appendRow(cells); }
+
+void GridModel::addRow(std::vector<QString>&& cells) { appendRow(std::move(cells)); }
 
 void GridModel::reserveRows(int n) {
   if (n <= rows_) return;

@@ -92,6 +92,9 @@ class GridModel : public QAbstractTableModel {
               std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
               std::vector<char>&& colHidden);
   QModelIndex cellIndex(int r, int c) const { return createIndex(r, c); }
+  // Both addRows: a row of cells copied or moved in.
+  template <class Cells>
+  void appendRow(Cells&& cells);
   int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
   std::vector<QString> cells_;
   std::vector<int> colWidths_, rowHeights_;

@@ -242,6 +242,28 @@ std::vector<PageSpan> paginate(const Sheet& sheet, const SpreadPrnRecord& s, dou
 
 namespace {
 
+// Texts' widths in a font, each the sum of its characters' advances, every
+// character measured once: a list of 100,000 rows is measured in a moment,
+// where measuring every text whole takes seconds.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& f) : fm_(f), advance_(65536, -1.0f) {}
+  const QFontMetricsF& metrics() const { return fm_; }
+  double operator()(const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      float& a = advance_[ch.unicode()];
+      if (a < 0) a = static_cast<float>(fm_.horizontalAdvance(ch));
+      w += a;
+    }
+    return w;
+  }
+
+ private:
+  QFontMetricsF fm_;
+  std::vector<float> advance_;
+};
+
 // A font of `points` on the twip surface (a point is 20 twips).
 QFont twipFont(QFont f, int points) {
   f.setFamily(Fontcom::ipaFamilyFor(f.family()));
@@ -348,18 +370,10 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
   // Cell texts measured as the sum of their characters' advances (each
   // measured once), with a margin for kerning; a text that may not fit goes
   // the slow way, laid out and clipped to its cell.
-  const QFontMetricsF cellMetrics(base);
+  TextWidths cellWidths(base);
+  const QFontMetricsF& cellMetrics = cellWidths.metrics();
   const double ascent = cellMetrics.ascent(), textHeight = cellMetrics.ascent() + cellMetrics.descent();
-  std::vector<float> advance(65536, -1.0f);
-  auto textWidth = [&](const QString& t) {
-    double w = 0;
-    for (const QChar ch : t) {
-      float& a = advance[ch.unicode()];
-      if (a < 0) a = static_cast<float>(cellMetrics.horizontalAdvance(ch));
-      w += a;
-    }
-    return w * 1.02;
-  };
+  auto textWidth = [&](const QString& t) { return cellWidths(t) * 1.02; };
   const QPen gridPen(QColor(128, 128, 128), 5);
   const QPen borderPen(Qt::black, 15);
   const QPen textPen(Qt::black);
@@ -376,26 +390,26 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
     drawLines(&painter, header, left, right, s.MarginTop, pageNo);
     drawLines(&painter, footer, left, right, bodyBottom, pageNo);
 
-    // The columns and rows of this page with their positions (twips).
-    std::vector<std::pair<int, double>> cols, rows;
-    double x = left;
-    if (s.RowHeaders) {
-      cols.push_back({0, x});
-      x += sheet.colWidth(0);
-    }
-    for (int c = span.firstCol; c <= span.lastCol; ++c) {
-      cols.push_back({c, x});
-      x += sheet.colWidth(c);
-    }
-    double y = bodyTop;
-    if (s.ColHeaders) {
-      rows.push_back({0, y});
-      y += sheet.rowHeight(0);
-    }
-    for (int r = span.firstRow; r <= span.lastRow; ++r) {
-      rows.push_back({r, y});
-      y += sheet.rowHeight(r);
-    }
+    // The columns and rows of this page with their positions (twips): the
+    // headers (when shown) and then the page's span, each after the other;
+    // `end` is where the last one ends.
+    const auto lineUp = [](bool headers, int first, int last, double start, auto size,
+                           double& end) {
+      std::vector<std::pair<int, double>> at;
+      end = start;
+      const auto add = [&](int i) {
+        at.push_back({i, end});
+        end += size(i);
+      };
+      if (headers) add(0);
+      for (int i = first; i <= last; ++i) add(i);
+      return at;
+    };
+    double x = 0, y = 0;
+    const auto cols = lineUp(s.RowHeaders, span.firstCol, span.lastCol, left,
+                             [&](int c) { return sheet.colWidth(c); }, x);
+    const auto rows = lineUp(s.ColHeaders, span.firstRow, span.lastRow, bodyTop,
+                             [&](int r) { return sheet.rowHeight(r); }, y);
     // A single column or row larger than the body is cut at its edge.
     const double tableRight = std::min(x, right), tableBottom = std::min(y, bodyBottom);
     painter.save();
@@ -532,20 +546,7 @@ bool moveCol(grid::Grid& g, int from, int to) {
 }
 
 void autoSizeCols(grid::Grid& g) {
-  // A text's width as the sum of its characters' advances, each measured
-  // once: a list of 100,000 rows sizes in a moment, where measuring every
-  // text whole takes seconds.
-  const QFontMetricsF fm(g.font());
-  std::vector<float> advance(65536, -1.0f);
-  auto widthOf = [&](const QString& t) {
-    double w = 0;
-    for (const QChar ch : t) {
-      float& a = advance[ch.unicode()];
-      if (a < 0) a = static_cast<float>(fm.horizontalAdvance(ch));
-      w += a;
-    }
-    return w;
-  };
+  TextWidths widthOf(g.font());
   const grid::GridModel& m = *g.model();
   for (int c = 0; c < m.cols(); ++c) {
     double widest = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/formkit.h"
 #include "platform/grid.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
@@ -29,11 +30,8 @@ namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, double left, double top,
                     double width) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setAccessibleName(QString::fromUtf8(caption));
-  twips::place(b, left, top, width, 420);
-  return b;
+  return formkit::button(parent, QString::fromUtf8(name), QString::fromUtf8(caption),
+                         {left, top, width, 420});
 }
 
 QLabel* caption(QWidget* parent, const QString& text, double left, double top, double width) {

@@ -1,6 +1,7 @@
 #include "printing/frmPrnMenu.h"
 
 #include "printing/frmPrnZQ.h"
+#include "platform/formkit.h"
 #include "platform/guard.h"
 #include "platform/twips.h"
 
@@ -9,11 +10,8 @@
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, double top) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setAccessibleName(QString::fromUtf8(caption));
-  twips::place(b, 360, top, 3300, 495);
-  return b;
+  return formkit::button(parent, QString::fromUtf8(name), QString::fromUtf8(caption),
+                         {360, top, 3300, 495});
 }
 
 // Shows a layout printer modally and releases it once it has closed (or

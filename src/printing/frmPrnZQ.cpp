@@ -5,6 +5,7 @@
 
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/controls.h"
+#include "platform/formkit.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
@@ -17,66 +18,34 @@
 
 namespace {
 
-constexpr double kTw = 15.0;  // twips per pixel of the layout grid
+constexpr double kTw = twips::kPerPixel;  // twips per pixel of the layout grid
 
-void at(QWidget* w, double x, double y, double width, double height) {
-  twips::place(w, x * kTw, y * kTw, width * kTw, height * kTw);
-}
-
-QString indexed(const char* name, int index) {
-  return QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(index);
-}
+using formkit::at;
+using formkit::indexed;
 
 QPushButton* button(QWidget* parent, const QString& name, const char* caption, double x,
                     double y, double w, double h = 28) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(name);
-  b->setAccessibleName(QString::fromUtf8(caption));
-  at(b, x, y, w, h);
-  return b;
+  return formkit::button(parent, name, QString::fromUtf8(caption), formkit::px(x, y, w, h));
 }
 
-// A caption: plain text, the buddy's label and its accessible name.
 QLabel* caption(QWidget* parent, const QString& name, const char* text, QWidget* buddy,
                 double x, double y, double w, double h = 22) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(QString::fromUtf8(text));
-  at(l, x, y, w, h);
-  if (buddy) {
-    l->setBuddy(buddy);
-    buddy->setAccessibleName(l->text());
-  }
-  return l;
+  return formkit::caption(parent, name, QString::fromUtf8(text), buddy, formkit::px(x, y, w, h));
 }
 
 QLineEdit* textBox(QWidget* parent, const QString& name, double x, double y, double w,
                    double h = 24) {
-  auto* t = new QLineEdit(parent);
-  t->setObjectName(name);
-  at(t, x, y, w, h);
-  return t;
+  return formkit::lineEdit(parent, name, formkit::px(x, y, w, h));
 }
 
 QComboBox* combo(QWidget* parent, const QString& name, double x, double y, double w,
                  double h = 24) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setCompleter(nullptr);
-  at(c, x, y, w, h);
-  return c;
+  return formkit::listCombo(parent, name, formkit::px(x, y, w, h));
 }
 
 grid::Grid* makeGrid(QWidget* parent, const QString& name, const char* accessible, double x,
                      double y, double w, double h) {
-  auto* g = new grid::Grid(parent);
-  g->setObjectName(name);
-  g->setAccessibleName(QString::fromUtf8(accessible));
-  at(g, x, y, w, h);
-  return g;
+  return formkit::grid(parent, name, QString::fromUtf8(accessible), formkit::px(x, y, w, h));
 }
 
 }  // namespace
