@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -364,6 +366,30 @@ class BrowserRoad : public ::testing::Test {
   MsgBoxRecorder boxes_;
   QString zq_;
 };
+
+// The hint beside the address box is read whole, and its arrow points at
+// the button whose caption turns black: the button stands left of it.
+TEST_F(BrowserRoad, TheHintStandsRightOfTheButtonAndIsReadWhole) {
+  frmBrowser* b = openBrowser();
+  for (const QSize size : {b->size(), QSize(1300, 800)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    b->resize(size);
+    QCoreApplication::processEvents();
+    const QRect button = b->Command1->geometry();
+    const QRect hint = b->Label1->geometry();
+    EXPECT_GE(hint.left(), button.right());
+    EXPECT_LE(hint.right(), b->picAddress->width());
+    EXPECT_LE(hint.bottom(), b->picAddress->height());
+    EXPECT_GE(b->Label1->font().pointSizeF(), 7.0);
+    const QRect room(QPoint(0, 0), b->Label1->contentsRect().size());
+    const QRect need =
+        QFontMetrics(b->Label1->font()).boundingRect(room, Qt::TextWordWrap, b->Label1->text());
+    EXPECT_LE(need.width(), room.width());
+    EXPECT_LE(need.height(), room.height());
+  }
+  // The page view starts under the whole bar.
+  EXPECT_GE(b->brwWebBrowser->geometry().top(), b->picAddress->geometry().bottom());
+}
 
 TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
   // Estimates up to 41 are stored: the capture numbers the next one 42.
