@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTimer>
 
@@ -97,6 +98,31 @@ TEST_F(ListTest, ShowsEveryEstimateWithTheListsFormats) {
   // Markup stays text.
   EXPECT_EQ(g->model()->index(1, 6).data().toString(), "<b>56</b>");
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// The model year column: "平成" before a bare year; a year that names its
+// era already, as a captured lot page stores it, keeps its one era and fits
+// the column.
+TEST_F(ListTest, ModelYearShowsItsEraOnce) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"12", "平成12"},       {"H15年", "H15年"},   {"Ｈ15年", "Ｈ15年"}, {"平成15年", "平成15年"},
+      {"R2", "R2"},           {"令和2年", "令和2年"}, {"昭和63年", "昭和63年"}, {"Hybrid", "平成Hybrid"},
+  };
+  int id = 0;
+  for (const auto& c : cases) addEstimate(++id, {{"年式", QString::fromUtf8(c.stored)}});
+  frmZQ一覧表* f = openList();
+  const QStringList shown = column(f, 11);
+  ASSERT_EQ(shown.size(), id);
+  for (int i = 0; i < id; ++i) {
+    // Highest number first.
+    EXPECT_EQ(shown[id - 1 - i], QString::fromUtf8(cases[i].shown)) << cases[i].stored;
+  }
+  // "H15年" is read whole in its column of 1000 twips.
+  const QFontMetrics fm(f->FGrid->font());
+  EXPECT_LT(fm.horizontalAdvance(shown[id - 2]), twips::toPx(ZQ一覧表::columns()[11].width) - 4);
 }
 
 TEST_F(ListTest, SortsOnTheCurrentColumnNumbersAsNumbers) {
