@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTimer>
+#include <tuple>
 
 using namespace list_test;
 
@@ -123,6 +124,45 @@ TEST_F(ListTest, ModelYearShowsItsEraOnce) {
   // "H15年" is read whole in its column of 1000 twips.
   const QFontMetrics fm(f->FGrid->font());
   EXPECT_LT(fm.horizontalAdvance(shown[id - 2]), twips::toPx(ZQ一覧表::columns()[11].width) - 4);
+}
+
+// Numbers and amounts stand at the right of their cells, texts at the left.
+TEST_F(ListTest, NumbersStandRightTextsLeft) {
+  addThree();
+  frmZQ一覧表* f = openList();
+  grid::Grid* g = f->FGrid;
+  // Where the ink of a cell lies: its first and last dark column, from the
+  // cell's left edge.
+  const auto ink = [&](int row, int col) {
+    const QModelIndex i = g->model()->index(row, col);
+    g->scrollTo(i);
+    const QRect r = g->visualRect(i);
+    const QImage img = g->viewport()->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = r.left() + 1; x < r.right() - 1; ++x)
+      for (int y = r.top() + 1; y < r.bottom() - 1; ++y)
+        if (qGray(img.pixel(x, y)) < 110) {
+          if (first < 0) first = x - r.left();
+          last = x - r.left();
+          break;
+        }
+    return std::make_tuple(first, last, r.width());
+  };
+  const struct {
+    int col;
+    bool right;
+  } cases[] = {{0, true}, {8, false}, {15, true}, {18, true}, {19, true}, {1, false}, {14, false}};
+  for (const auto& c : cases) {
+    const auto [first, last, width] = ink(1, c.col);
+    SCOPED_TRACE(g->text(1, c.col).toStdString());
+    ASSERT_GE(first, 0);
+    if (c.right) {
+      EXPECT_GT(first, width / 4);
+      EXPECT_GT(last, width - 12);
+    } else {
+      EXPECT_LT(first, 10);
+    }
+  }
 }
 
 TEST_F(ListTest, SortsOnTheCurrentColumnNumbersAsNumbers) {
