@@ -255,7 +255,7 @@ frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
   timTimer->setInterval(100);
   connect(timTimer, &QTimer::timeout, this,
           [this] { ui::guarded("timTimer_Timer", [&] { timTimer_Timer(); }); });
-  twips::resizeClient(this, 15000, 10500);
+  twips::resizeClient(this, 15000, 10200);  // fits a 1366 x 768 screen with its task bar
 }
 
 frmBrowser::~frmBrowser() {
