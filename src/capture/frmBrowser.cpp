@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -274,6 +275,10 @@ void frmBrowser::buildToolBar() {
     QAction* a = tbToolBar->addAction(style()->standardIcon(t.icon), caption);
     a->setObjectName(key);
     a->setToolTip(caption);
+    // The keys every browser knows: Alt+Left, Alt+Right, F5.
+    if (key == QLatin1String("Back")) a->setShortcuts(QKeySequence::Back);
+    if (key == QLatin1String("Forward")) a->setShortcuts(QKeySequence::Forward);
+    if (key == QLatin1String("Refresh")) a->setShortcuts(QKeySequence::Refresh);
     if (QWidget* w = tbToolBar->widgetForAction(a)) {
       w->setObjectName(QStringLiteral("tbToolBar_") + key);
       w->setAccessibleName(caption);

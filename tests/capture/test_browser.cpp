@@ -608,6 +608,28 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   EXPECT_TRUE(b->timTimer->isActive());
 }
 
+// The keys every browser knows: Alt+Left goes back, Alt+Right forward, F5
+// loads the page again, wherever the focus is in the window.
+TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
+  Site site;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  typeAddress(b, site.url("/second"));
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "/second"));
+
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(loaded(b, 3, "/login"));
+  b->tbToolBar->setFocus();
+  QTest::keyClick(b->tbToolBar, Qt::Key_Right, Qt::AltModifier);
+  ASSERT_TRUE(loaded(b, 4, "/second"));
+  const size_t before = site.requests().size();
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_F5);
+  ASSERT_TRUE(loaded(b, 5, "/second"));
+  EXPECT_GT(site.requests().size(), before);
+}
+
 // A page that opens a new window opens it in the same view. The login
 // lasts when the browser opens again: the profile is kept in
 // the user's data folder, and its cookies reach the lot-page fetch.
