@@ -18,10 +18,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QSaveFile>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -36,6 +38,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 using ModuleZQ::MitsumoriRec;
@@ -212,6 +215,28 @@ const ToolKey kToolKeys[] = {
 
 const QString kCaption = QStringLiteral("ブラウザ");
 
+// The address bar (twips): the address box, the button, then the hint up to
+// the window's right edge.
+constexpr double kBarHeight = 800;
+constexpr double kButtonLeft = 7150;
+constexpr double kHintLeft = 9250;
+// The hint's smallest font (points) when it has to shrink to be read whole.
+constexpr double kHintMinPoints = 7;
+
+// The label's font, from the form's own size down, at the largest size at
+// which its wrapped text fits the label.
+void fitText(QLabel* label, const QFont& base) {
+  QFont f = base;
+  const QRect room(QPoint(0, 0), label->contentsRect().size());
+  double pt = base.pointSizeF() > 0 ? base.pointSizeF() : 9;
+  for (;; pt -= 0.5) {
+    f.setPointSizeF(pt);
+    const QRect need = QFontMetrics(f).boundingRect(room, Qt::TextWordWrap, label->text());
+    if (pt <= kHintMinPoints || (need.width() <= room.width() && need.height() <= room.height())) break;
+  }
+  label->setFont(f);
+}
+
 const char* const kHint =
     "←文字が黒くなってから、データ取得を行ってください。黒くならない場合には、"
     "WEBの前の画面に戻って、再度行ってください。";
@@ -232,7 +257,7 @@ frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
   timTimer->setInterval(100);
   connect(timTimer, &QTimer::timeout, this,
           [this] { ui::guarded("timTimer_Timer", [&] { timTimer_Timer(); }); });
-  twips::resizeClient(this, 12000, 9000);
+  twips::resizeClient(this, 15000, 10200);  // fits a 1366 x 768 screen with its task bar
 }
 
 frmBrowser::~frmBrowser() {
@@ -251,6 +276,10 @@ void frmBrowser::buildToolBar() {
     QAction* a = tbToolBar->addAction(style()->standardIcon(t.icon), caption);
     a->setObjectName(key);
     a->setToolTip(caption);
+    // The keys every browser knows: Alt+Left, Alt+Right, F5.
+    if (key == QLatin1String("Back")) a->setShortcuts(QKeySequence::Back);
+    if (key == QLatin1String("Forward")) a->setShortcuts(QKeySequence::Forward);
+    if (key == QLatin1String("Refresh")) a->setShortcuts(QKeySequence::Refresh);
     if (QWidget* w = tbToolBar->widgetForAction(a)) {
       w->setObjectName(QStringLiteral("tbToolBar_") + key);
       w->setAccessibleName(caption);
@@ -274,18 +303,22 @@ void frmBrowser::buildAddressBar() {
   cboAddress->setAccessibleName(QStringLiteral("ｱﾄﾞﾚｽ"));
   lblAddress->setBuddy(cboAddress);
   twips::place(cboAddress, 50, 30 + 240 + 15, 7000, 330);
+  // The button, then the hint whose arrow points at it: its caption turns
+  // black when a lot page is shown.
+  Command1 = formkit::button(picAddress, "Command1", QStringLiteral("車輌情報取得可能"),
+                             {kButtonLeft, 240, 2000, 420});
+  Command1->setEnabled(false);
   Label1 = new QLabel(QString::fromUtf8(kHint), picAddress);
   Label1->setObjectName("Label1");
   Label1->setTextFormat(Qt::PlainText);
   Label1->setWordWrap(true);
-  twips::place(Label1, 7150, 30, 2600, 600);
-  Command1 = formkit::button(picAddress, "Command1", QStringLiteral("車輌情報取得可能"),
-                             {9850, 120, 2000, 420});
-  Command1->setEnabled(false);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Label1->setToolTip(Label1->text());
+  twips::place(Label1, kHintLeft, 30, 2600, kBarHeight - 60);
   Command4 = new QPushButton(QStringLiteral("会場一覧へ"), picAddress);
   Command4->setObjectName("Command4");
   Command4->setVisible(false);
-  twips::place(picAddress, 0, 0, 12000, 700);
+  twips::place(picAddress, 0, 0, 12000, kBarHeight);
 
   cboAddress->lineEdit()->installEventFilter(new EnterWatch(cboAddress, [this] {
     ui::guarded("cboAddress_KeyPress", [&] { cboAddress_Enter(); });
@@ -333,7 +366,12 @@ void frmBrowser::layoutControls() {
   const int bar = tbToolBar->sizeHint().height();
   tbToolBar->setGeometry(0, 0, width(), bar);
   const twips::Rect pa = twips::geometry(picAddress);
-  twips::place(picAddress, 0, twips::fromPx(bar), pa.width, pa.height);
+  const double formWidth = twips::fromPx(width());
+  twips::place(picAddress, 0, twips::fromPx(bar), std::max(formWidth, pa.width), pa.height);
+  // The hint takes the bar up to the right edge, whole.
+  const twips::Rect hint = twips::geometry(Label1);
+  twips::place(Label1, kHintLeft, hint.top, std::max(formWidth - kHintLeft - 50, 1000.0), hint.height);
+  fitText(Label1, font());
   // The view fills the rest, 100 twips short of the edges.
   const double top = twips::fromPx(bar) + pa.height;
   const double w = twips::fromPx(width()) - 100;

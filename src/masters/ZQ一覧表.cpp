@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QPalette>
+#include <QStringList>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -36,12 +37,27 @@ constexpr Field kFields[] = {
     {18, "見積車輌金額", Kind::Amount}, {19, "見積合計", Kind::Amount},
 };
 
+// A model year with its era: "平成" before a bare year; a year that names its
+// era already (as a lot page gives it: "H15年", "平成15年", "R2") as stored,
+// so that the era is not shown twice.
+QString eraYear(const QString& year) {
+  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"),
+                                       QStringLiteral("昭和"), QStringLiteral("平成"),
+                                       QStringLiteral("令和")};
+  static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
+  const QString t = year.trimmed();
+  for (const QString& e : eraNames)
+    if (t.startsWith(e)) return year;
+  if (t.size() >= 2 && eraLetters.contains(t[0]) && t[1].isDigit()) return year;
+  return QStringLiteral("平成") + year;
+}
+
 QString cellText(const vb::Variant& v, Kind kind) {
   switch (kind) {
     case Kind::Amount:
       return vb::Format(v, kAmountFormat);
     case Kind::Era:
-      return QStringLiteral("平成") + v.toText();
+      return eraYear(v.toText());
     case Kind::Text:
       break;
   }

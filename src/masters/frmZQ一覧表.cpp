@@ -7,12 +7,30 @@
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/vb.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
 
 namespace {
+
+// Numbers to the right, other texts to the left, cell by cell: the list's
+// amounts and numbers line up on their last digit.
+class GeneralAlignment : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.row() == 0) return;  // the header row
+    const QString t = index.data(Qt::DisplayRole).toString();
+    if (!t.trimmed().isEmpty() && vb::IsNumeric(t))
+      option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  }
+};
 
 const char* const kCaptions[10] = {"F1：降順ｿｰﾄ", "F2：昇順ｿｰﾄ", "F3：削除", "F4：伝票修正", "", "",
                                    "",            "F8：台帳印刷", "",         "F10：終了"};
@@ -34,6 +52,7 @@ frmZQ一覧表::frmZQ一覧表(QWidget* parent) : forms::Form(parent) {
   FGrid->setObjectName("FGrid");
   FGrid->setAccessibleName(windowTitle());
   FGrid->setFont(font);
+  FGrid->setItemDelegate(new GeneralAlignment(FGrid));
   twips::place(FGrid, 45, 120, 14025, 8025);
 
   SSPFkey = new ctl::Panel3D(this);

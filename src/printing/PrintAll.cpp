@@ -137,10 +137,11 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   ImF = new ctl::Frame3D(paper);
   ImF->setObjectName(QStringLiteral("ImF"));
   ImF->setCaption(QStringLiteral("用紙"));
-  twips::place(ImF, 2400, 2600, 1515, 1935);
+  // Whole inside the frame in either orientation (1515 x 1935 or 1935 x 1515).
+  twips::place(ImF, 2180, 2480, 1515, 1935);
   Label1 = new ctl::PlainLabel(QString(), paper);
   Label1->setObjectName(QStringLiteral("Label1"));
-  twips::place(Label1, 120, 2700, 2200, 255);
+  twips::place(Label1, 120, 2700, 2000, 255);
 
   // 印刷設定
   auto* switches = new QGroupBox(QStringLiteral("印刷設定"), this);

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -365,6 +367,30 @@ class BrowserRoad : public ::testing::Test {
   QString zq_;
 };
 
+// The hint beside the address box is read whole, and its arrow points at
+// the button whose caption turns black: the button stands left of it.
+TEST_F(BrowserRoad, TheHintStandsRightOfTheButtonAndIsReadWhole) {
+  frmBrowser* b = openBrowser();
+  for (const QSize size : {b->size(), QSize(1300, 800)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    b->resize(size);
+    QCoreApplication::processEvents();
+    const QRect button = b->Command1->geometry();
+    const QRect hint = b->Label1->geometry();
+    EXPECT_GE(hint.left(), button.right());
+    EXPECT_LE(hint.right(), b->picAddress->width());
+    EXPECT_LE(hint.bottom(), b->picAddress->height());
+    EXPECT_GE(b->Label1->font().pointSizeF(), 7.0);
+    const QRect room(QPoint(0, 0), b->Label1->contentsRect().size());
+    const QRect need =
+        QFontMetrics(b->Label1->font()).boundingRect(room, Qt::TextWordWrap, b->Label1->text());
+    EXPECT_LE(need.width(), room.width());
+    EXPECT_LE(need.height(), room.height());
+  }
+  // The page view starts under the whole bar.
+  EXPECT_GE(b->brwWebBrowser->geometry().top(), b->picAddress->geometry().bottom());
+}
+
 TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
   // Estimates up to 41 are stored: the capture numbers the next one 42.
   {
@@ -580,6 +606,28 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   EXPECT_FALSE(b->timTimer->isActive());
   b->toolButton("Home")->trigger();  // no start address: goes nowhere
   EXPECT_TRUE(b->timTimer->isActive());
+}
+
+// The keys every browser knows: Alt+Left goes back, Alt+Right forward, F5
+// loads the page again, wherever the focus is in the window.
+TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
+  Site site;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  typeAddress(b, site.url("/second"));
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "/second"));
+
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(loaded(b, 3, "/login"));
+  b->tbToolBar->setFocus();
+  QTest::keyClick(b->tbToolBar, Qt::Key_Right, Qt::AltModifier);
+  ASSERT_TRUE(loaded(b, 4, "/second"));
+  const size_t before = site.requests().size();
+  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_F5);
+  ASSERT_TRUE(loaded(b, 5, "/second"));
+  EXPECT_GT(site.requests().size(), before);
 }
 
 // A page that opens a new window opens it in the same view. The login

@@ -8,8 +8,10 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTimer>
+#include <tuple>
 
 using namespace list_test;
 
@@ -97,6 +99,70 @@ TEST_F(ListTest, ShowsEveryEstimateWithTheListsFormats) {
   // Markup stays text.
   EXPECT_EQ(g->model()->index(1, 6).data().toString(), "<b>56</b>");
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// The model year column: "平成" before a bare year; a year that names its
+// era already, as a captured lot page stores it, keeps its one era and fits
+// the column.
+TEST_F(ListTest, ModelYearShowsItsEraOnce) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"12", "平成12"},       {"H15年", "H15年"},   {"Ｈ15年", "Ｈ15年"}, {"平成15年", "平成15年"},
+      {"R2", "R2"},           {"令和2年", "令和2年"}, {"昭和63年", "昭和63年"}, {"Hybrid", "平成Hybrid"},
+  };
+  int id = 0;
+  for (const auto& c : cases) addEstimate(++id, {{"年式", QString::fromUtf8(c.stored)}});
+  frmZQ一覧表* f = openList();
+  const QStringList shown = column(f, 11);
+  ASSERT_EQ(shown.size(), id);
+  for (int i = 0; i < id; ++i) {
+    // Highest number first.
+    EXPECT_EQ(shown[id - 1 - i], QString::fromUtf8(cases[i].shown)) << cases[i].stored;
+  }
+  // "H15年" is read whole in its column of 1000 twips.
+  const QFontMetrics fm(f->FGrid->font());
+  EXPECT_LT(fm.horizontalAdvance(shown[id - 2]), twips::toPx(ZQ一覧表::columns()[11].width) - 4);
+}
+
+// Numbers and amounts stand at the right of their cells, texts at the left.
+TEST_F(ListTest, NumbersStandRightTextsLeft) {
+  addThree();
+  frmZQ一覧表* f = openList();
+  grid::Grid* g = f->FGrid;
+  // Where the ink of a cell lies: its first and last dark column, from the
+  // cell's left edge.
+  const auto ink = [&](int row, int col) {
+    const QModelIndex i = g->model()->index(row, col);
+    g->scrollTo(i);
+    const QRect r = g->visualRect(i);
+    const QImage img = g->viewport()->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = r.left() + 1; x < r.right() - 1; ++x)
+      for (int y = r.top() + 1; y < r.bottom() - 1; ++y)
+        if (qGray(img.pixel(x, y)) < 110) {
+          if (first < 0) first = x - r.left();
+          last = x - r.left();
+          break;
+        }
+    return std::make_tuple(first, last, r.width());
+  };
+  const struct {
+    int col;
+    bool right;
+  } cases[] = {{0, true}, {8, false}, {15, true}, {18, true}, {19, true}, {1, false}, {14, false}};
+  for (const auto& c : cases) {
+    const auto [first, last, width] = ink(1, c.col);
+    SCOPED_TRACE(g->text(1, c.col).toStdString());
+    ASSERT_GE(first, 0);
+    if (c.right) {
+      EXPECT_GT(first, width / 4);
+      EXPECT_GT(last, width - 12);
+    } else {
+      EXPECT_LT(first, 10);
+    }
+  }
 }
 
 TEST_F(ListTest, SortsOnTheCurrentColumnNumbersAsNumbers) {

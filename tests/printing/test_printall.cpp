@@ -191,6 +191,14 @@ TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
   EXPECT_EQ(twips::geometry(f->ImF).width, 1515);
   EXPECT_EQ(twips::geometry(f->ImF).height, 1935);
   EXPECT_EQ(f->Label1->text(), "用紙方向：縦");
+  // Either way the icon stands whole inside its frame.
+  for (int16_t o : {1, 2}) {
+    ModulePrnter::PrnSettei.Orientation = o;
+    f->pf_YoushiHoukouDisp();
+    const QWidget* frame = f->ImF->parentWidget();
+    EXPECT_LT(f->ImF->geometry().bottom(), frame->height() - 2) << o;
+    EXPECT_LT(f->ImF->geometry().right(), frame->width() - 2) << o;
+  }
 
   // "プリンター設定": landscape chosen in the dialog is shared and shown.
   seams.printerAnswer = [](QPrinter* p) {
