@@ -129,13 +129,12 @@ QString getOpenFileName(QWidget* parent, const QString& title, const QString& di
 }
 
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter) {
-  if (auto h = seams().fileDialog) return h({true, title, dir, filter});
+                        const QString& filter, bool confirmOverwrite) {
+  if (auto h = seams().fileDialog) return h({true, title, dir, filter, confirmOverwrite});
   if (!haveWidgets()) return {};
-  // Callers ask about replacing a file themselves (they may change its
-  // extension first), so the dialog does not ask.
-  return QFileDialog::getSaveFileName(parent ? parent : dialogParent(), title, dir, filter,
-                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getSaveFileName(
+      parent ? parent : dialogParent(), title, dir, filter, nullptr,
+      confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h) {

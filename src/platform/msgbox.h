@@ -53,11 +53,14 @@ void setBeepHandler(std::function<void()> h);
 struct FileDialogCall {
   bool save = false;
   QString title, dir, filter;
+  bool confirmOverwrite = false;  // the dialog asks before an existing file is chosen
 };
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir,
                         const QString& filter);
+// With confirmOverwrite the dialog itself asks before an existing file is
+// chosen; without it the caller asks (it may change the name first).
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter);
+                        const QString& filter, bool confirmOverwrite = false);
 void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h);
 
 // Print and page-setup dialogs on a printer: true when accepted.

@@ -325,7 +325,7 @@ std::optional<QString> AskPdfFile(QWidget* parent, const QString& proposedName) 
   if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
   const QString chosen =
       ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), progdir::path(name),
-                          QStringLiteral("PDF ファイル (*.pdf)"));
+                          QStringLiteral("PDF ファイル (*.pdf)"), /*confirmOverwrite=*/true);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }

@@ -339,6 +339,9 @@ TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
   ASSERT_EQ(answers.calls.size(), 1u);
   EXPECT_TRUE(answers.calls[0].save);
   EXPECT_EQ(answers.calls[0].dir, dir.file("ZQお見積書_00012.pdf"));
+  // A PDF of the same name (the same estimate printed again) is replaced
+  // only when the user confirms it in the dialog.
+  EXPECT_TRUE(answers.calls[0].confirmOverwrite);
   answers.setPath("");
   EXPECT_FALSE(AskPdfFile(nullptr, "x.pdf").has_value());
 }
