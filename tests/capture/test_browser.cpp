@@ -46,11 +46,10 @@ using testing_support::LocalHttpServer;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 using ModuleZQ::MitsumoriRec;
+using testing_support::Q;
+using testing_support::S;
 
 namespace {
-
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Runs the event loop until `done` holds or `ms` have passed.
 bool waitFor(const std::function<bool()>& done, int ms = 10000) {
@@ -281,6 +280,7 @@ class SheetDriver {
 class BrowserRoad : public ::testing::Test {
  protected:
   void SetUp() override {
+    oldDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data_.path().toUtf8());
     zq_ = dir_.createDatabase("ZQD97");
     dir_.createDatabase("Tovra");
@@ -299,7 +299,7 @@ class BrowserRoad : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clipboard()->clear();
     qunsetenv("LOTSCOPE_START_URL");
-    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", oldDataHome_);
     clk::reset();
   }
 
@@ -360,6 +360,7 @@ class BrowserRoad : public ::testing::Test {
 
   std::unique_ptr<QSignalSpy> loads_;
   QTemporaryDir data_;
+  QByteArray oldDataHome_;
   TempProgramDir dir_;
   MsgBoxRecorder boxes_;
   QString zq_;

@@ -6,6 +6,7 @@
 #include "core/strEdit.h"
 #include "platform/sjis.h"
 #include "platform/vb.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@
 
 namespace fbc = frmBrowserCapture;
 
-namespace {
+using testing_support::S;
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+namespace {
 
 using Fields = std::map<std::string, std::string>;
 

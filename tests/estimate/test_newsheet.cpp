@@ -22,10 +22,10 @@
 using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
+using testing_support::S;
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class NewSheet : public ::testing::Test {
  protected:
