@@ -14,6 +14,7 @@
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
 #include "sample_lot_page.h"
+#include "sheet_test_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ using testing_support::TempProgramDir;
 using ModuleZQ::MitsumoriRec;
 using testing_support::Q;
 using testing_support::S;
+using testing_support::saveAndClosePrintMenu;
 
 namespace {
 
@@ -326,20 +328,6 @@ class BrowserRoad : public ::testing::Test {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, address);
-  }
-
-  // Presses "印刷(保存)" and closes the print menu it opens; whether it did.
-  static bool saveAndClosePrintMenu(frmZQ* f) {
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-      if (!menu) return;
-      menuShown = true;
-      QTest::mouseClick(menu->Command3, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return menuShown;
   }
 
   int count(const QString& sql, const std::vector<vb::Variant>& args = {}) {

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
+#include "sheet_test_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 using testing_support::S;
+using testing_support::saveAndClosePrintMenu;
 
 namespace {
 
@@ -49,20 +51,6 @@ class NewSheet : public ::testing::Test {
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
     return f;
-  }
-
-  // Presses "印刷(保存)" and closes the print menu; whether one was shown.
-  static bool saveAndClosePrintMenu(frmZQ* f) {
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-      if (!menu) return;
-      menuShown = true;
-      QTest::mouseClick(menu->Command3, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return menuShown;
   }
 
   int count(const QString& sql) {

@@ -20,19 +20,6 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-LayoutItem row(std::initializer_list<QString> cells) {
-  LayoutItem it;
-  size_t i = 0;
-  for (const QString& c : cells) it.cells[i++] = c;
-  return it;
-}
-
-class NoPaperPrinter : public QPrinter {
- public:
-  NoPaperPrinter() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
-  bool setPageSize(const QPageSize&) override { return false; }
-};
-
 class LayoutPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,17 +15,11 @@
 #include <gtest/gtest.h>
 
 using namespace ModulePrnter;
+using print_test::NoPaperPrinter;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
 namespace {
-
-// A printer that refuses every paper size (a paper it does not have).
-class NoPaperPrinter : public QPrinter {
- public:
-  NoPaperPrinter() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
-  bool setPageSize(const QPageSize&) override { return false; }
-};
 
 class PrnHelpersTest : public ::testing::Test {
  protected:

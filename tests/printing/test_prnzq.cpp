@@ -532,17 +532,6 @@ TEST_F(PrnZQTest, MarginsSpinnersAndHeaderUpdate) {
 // the title, the number, the customer, the car, the summary amounts and the
 // company name where the layout puts them, in IPA fonts.
 TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
-  struct Expect {
-    int kind, item;
-    QString text;
-  };
-  const std::vector<Expect> expects = {
-      {6, 2, "00012"},      {6, 133, "見本太郎"},  {6, 171, "サンプルカー"},
-      {2, 43, "1,234,567"}, {2, 68, "75,000"},     {2, 70, "45,600"},
-      {2, 71, "29,500"},    {2, 72, "37,800"},     {2, 73, "22,470"},
-      {2, 89, "69,478"},    {2, 95, "1,498,545"},  {2, 97, "100,000"},
-      {2, 22, "1,398,545"}, {5, 1, "株式会社サンプル商会"},
-  };
   for (int16_t mode : {0, 1}) {
     SCOPED_TRACE(mode);
     frmPrnZQ* f = open(mode, false);
@@ -564,7 +553,7 @@ TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
     EXPECT_NEAR(t[0].xMin / print_test::kPtPerMm, 70, kTolMm);
     EXPECT_NEAR(t[0].yMin / print_test::kPtPerMm, 13, kTolMm);
     const Layout items = gridLayout(f);
-    for (const auto& e : expects) {
+    for (const auto& e : print_test::sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutModel::LayoutItem* row = nullptr;
       for (const auto& r : items)

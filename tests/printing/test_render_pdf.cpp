@@ -90,17 +90,6 @@ double mm(double pt) { return pt / kPtPerMm; }
 // one word on one baseline, ending in the last cell) and the company name,
 // each where the layout puts it, in an IPA font.
 TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
-  struct Expect {
-    int kind, item;
-    QString text;
-  };
-  const std::vector<Expect> expects = {
-      {6, 2, "00012"},          {6, 133, "見本太郎"},     {6, 171, "サンプルカー"},
-      {2, 43, "1,234,567"},     {2, 68, "75,000"},        {2, 70, "45,600"},
-      {2, 71, "29,500"},        {2, 72, "37,800"},        {2, 73, "22,470"},
-      {2, 89, "69,478"},        {2, 95, "1,498,545"},     {2, 97, "100,000"},
-      {2, 22, "1,398,545"},     {5, 1, "株式会社サンプル商会"},
-  };
   // The lot's picture prints in the car's box.
   QImage lot(400, 300, QImage::Format_RGB32);
   lot.fill(Qt::blue);
@@ -120,7 +109,7 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
     EXPECT_NEAR(mm(t[0].xMin), LayoutRender::kTitleX, kTolMm);
     EXPECT_NEAR(mm(t[0].yMin), LayoutRender::kTitleY, kTolMm);
 
-    for (const auto& e : expects) {
+    for (const auto& e : sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutItem* row = rowOf(items, e.kind, e.item);
       ASSERT_NE(row, nullptr);

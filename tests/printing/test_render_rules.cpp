@@ -17,17 +17,11 @@ using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
 using print_test::findWords;
 using print_test::pdfWords;
+using print_test::row;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
 namespace {
-
-LayoutItem row(std::initializer_list<QString> cells) {
-  LayoutItem it;
-  size_t i = 0;
-  for (const QString& c : cells) it.cells[i++] = c;
-  return it;
-}
 
 const QString kErrorText = "エラーが発生しました！\r\n数値・コマンドを確認してください！！";
 
