@@ -291,14 +291,14 @@ TEST_F(PrnZQTest, FailedCancelledOrRefusedSavesLeaveTheDatabaseAsItWas) {
     SCOPED_TRACE(c.what);
     frmPrnZQ* f = open();
     ASSERT_NE(f, nullptr);
-    const QByteArray before = PrinterFiles::bytes(files.layoutDb(0));
+    const QByteArray before = testing_support::fileBytes(files.layoutDb(0));
     const Layout storedBefore = stored(0);
     typeCell(f->vsFGrid, c.row, c.col, QString::fromUtf8(c.text));
     EXPECT_EQ(f->vsFGrid->text(c.row, c.col), QString::fromUtf8(c.text));  // kept as typed
     boxes.calls.clear();
     boxes.answers = {c.answer};
     f->cmdSave->click();
-    EXPECT_EQ(PrinterFiles::bytes(files.layoutDb(0)), before);
+    EXPECT_EQ(testing_support::fileBytes(files.layoutDb(0)), before);
     EXPECT_FALSE(QFile::exists(files.layoutDb(0) + "-journal"));
     EXPECT_EQ(stored(0), storedBefore);
     if (*c.message) {
@@ -477,7 +477,7 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
 
 // "変更" puts the typed date into the print data of this form only.
 TEST_F(PrnZQTest, CreationDateOverrideLivesInTheFormOnly) {
-  const QByteArray vsg = PrinterFiles::bytes(files.dir.file("ZQData.vsg"));
+  const QByteArray vsg = testing_support::fileBytes(files.dir.file("ZQData.vsg"));
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
   f->Text2[0]->setText("2030");
@@ -485,7 +485,7 @@ TEST_F(PrnZQTest, CreationDateOverrideLivesInTheFormOnly) {
   f->Command11->click();
   EXPECT_EQ(f->FGrid->text(1, 10), "2030");
   EXPECT_EQ(f->FGrid->text(1, 11), "x");  // taken as it stands
-  EXPECT_EQ(PrinterFiles::bytes(files.dir.file("ZQData.vsg")), vsg);
+  EXPECT_EQ(testing_support::fileBytes(files.dir.file("ZQData.vsg")), vsg);
   close(f);
   frmPrnZQ* again = open(0, false);
   ASSERT_NE(again, nullptr);
