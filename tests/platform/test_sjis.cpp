@@ -6,8 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <random>
 #include <vector>
 
 using testing_support::S;
@@ -86,10 +86,9 @@ TEST(Sjis, InvalidBytesAreReplacedAndDecodingGoesOn) {
 }
 
 TEST(Sjis, RandomBinaryNeverStops) {
-  QRandomGenerator rng(12345);
+  std::mt19937 rng(12345);
   for (int round = 0; round < 50; ++round) {
-    QByteArray data(1 + rng.bounded(4000), Qt::Uninitialized);
-    for (char& b : data) b = static_cast<char>(rng.bounded(256));
+    QByteArray data = testing_support::randomBytes(rng, 4000);
     data += "\nEND";  // a line feed is never a trail byte, so END always decodes
     const QString text = sjis::fromSjis(data);
     EXPECT_TRUE(text.endsWith("\nEND")) << round;

@@ -94,12 +94,8 @@ TEST(PrnConversions, DigitCellsDrawTrimmedText) {
   TempProgramDir dir;
   const QString pdf = dir.file("k.pdf");
   {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setOutputFileName(pdf);
-    QPainter p(&printer);
-    p.scale(printer.resolution() / 1440.0, printer.resolution() / 1440.0);
+    print_test::TwipPdf page(pdf);
+    QPainter& p = page.painter();
     puf_PrintKeta(p, {20, 20, 0, 4}, " 12,345 ", 1, 1, 10);
     puf_PrintKeta(p, {20, 40, 0, 4}, "", 1, 1, 10);
     puf_PrintKeta(p, {20, 60, 0, 4}, "   ", 1, 1, 10);

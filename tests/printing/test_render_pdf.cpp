@@ -55,17 +55,9 @@ class RenderPdfTest : public ::testing::Test {
   // Draws the preview path at zoom 1 on a PDF page (origin at the paper's
   // corner, as the preview page).
   void previewToPdf(const Layout& items, const QString& pdf, const QString& title) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(pdf);
-    QPainter p(&printer);
-    const double s = printer.resolution() / 1440.0;
-    p.scale(s, s);
+    TwipPdf page(pdf);
     LayoutRender::PageSource src{&items, &data, 1, &user, title};
-    EXPECT_TRUE(LayoutRender::pf_PreviewDraw(p, src, 1.0));
-    p.end();
+    EXPECT_TRUE(LayoutRender::pf_PreviewDraw(page.painter(), src, 1.0));
   }
 
   TempProgramDir dir;
@@ -287,14 +279,9 @@ TEST_F(RenderPdfTest, ZoomScalesPositionsAndWholePointSizes) {
   row.cells = {"True", "10", "20", "5", "0", "", "6", "133", "", "0"};
   const Layout items = {row};
   const QString pdf = dir.file("zoom.pdf");
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setFullPage(true);
-  printer.setOutputFileName(pdf);
   {
-    QPainter p(&printer);
-    const double s = printer.resolution() / 1440.0;
-    p.scale(s, s);
+    TwipPdf page(pdf);
+    QPainter& p = page.painter();
     LayoutRender::PageSource src{&items, &data, 1, &user, ""};
     LayoutRender::RenderParams prm = LayoutRender::RenderParams::preview(0.7);
     prm.drawTitle = false;

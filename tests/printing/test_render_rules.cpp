@@ -31,18 +31,14 @@ class RenderRulesTest : public ::testing::Test {
     print_test::samplePrintData(data, 12);
     user[1] = "株式会社サンプル商会";
   }
-  // The preview path at zoom 1 on a PDF; returns its words.
-  std::vector<print_test::PdfWord> previewWords(const Layout& items) {
+  // The preview path at zoom 1 on a PDF, which draws the whole layout
+  // unless `whole` is false; returns its words.
+  std::vector<print_test::PdfWord> previewWords(const Layout& items, bool whole = true) {
     const QString pdf = dir.file("p.pdf");
     {
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setFullPage(true);
-      printer.setOutputFileName(pdf);
-      QPainter p(&printer);
-      p.scale(printer.resolution() / 1440.0, printer.resolution() / 1440.0);
+      print_test::TwipPdf page(pdf);
       PageSource src{&items, &data, 1, &user, ""};
-      pf_PreviewDraw(p, src, 1.0);
+      EXPECT_EQ(pf_PreviewDraw(page.painter(), src, 1.0), whole);
     }
     return pdfWords(pdf);
   }
@@ -182,7 +178,7 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
     boxes.calls.clear();
     const Layout items = {row({"True", "10", "10", "5", "0", "前", "1"}), bad[i],
                           row({"True", "50", "10", "5", "0", "後", "1"})};
-    const auto words = previewWords(items);
+    const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
@@ -192,7 +188,7 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
   // The same row not ticked is not read at all.
   boxes.calls.clear();
   const Layout off = {row({"False", "30", "10", "5", "0", "", "99999"})};
-  previewWords(off);
+  EXPECT_TRUE(previewWords(off).empty());
   EXPECT_TRUE(boxes.calls.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <initializer_list>
 #include <optional>
 #include <vector>
+#include <gtest/gtest.h>
 
 namespace print_test {
 
@@ -224,6 +226,28 @@ inline LayoutModel::LayoutItem row(std::initializer_list<QString> cells) {
   for (const QString& c : cells) it.cells[i++] = c;
   return it;
 }
+
+// A full-page A4 PDF file to draw on in twips; the file is complete when the
+// object goes.
+class TwipPdf {
+ public:
+  explicit TwipPdf(const QString& path) : printer_(QPrinter::HighResolution) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setFullPage(true);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setOutputFileName(path);
+    if (!painter_.begin(&printer_)) ADD_FAILURE() << "cannot draw on " << path.toStdString();
+    const double s = printer_.resolution() / 1440.0;
+    painter_.scale(s, s);
+  }
+  TwipPdf(const TwipPdf&) = delete;
+  TwipPdf& operator=(const TwipPdf&) = delete;
+  QPainter& painter() { return painter_; }
+
+ private:
+  QPrinter printer_;
+  QPainter painter_;  // ends before the printer goes
+};
 
 // A PDF printer that refuses every paper size (a paper it does not have).
 class NoPaperPrinter : public QPrinter {
