@@ -103,11 +103,7 @@ TEST(BrowserClipboard, WhatStartsACapture) {
   const QString png = dir.filePath("car.png");
   const QString notPicture = dir.filePath("note.png");
   ASSERT_TRUE(solidPicture(Qt::red).save(png, "PNG"));
-  {
-    QFile f(notPicture);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-  }
+  testing_support::writeFile(notPicture, "not a picture");
   const auto image = [] {
     auto* m = new QMimeData;
     m->setImageData(solidPicture(Qt::blue));

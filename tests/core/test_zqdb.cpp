@@ -175,10 +175,7 @@ TEST(ZQDBOpen, MissingOrDamagedFileFailsSilently) {
     ZQDBJob job;
     EXPECT_FALSE(job.ok());
   }
-  QFile f(dir.file("ZQD97.db"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, 'x'));
-  f.close();
+  testing_support::writeFile(dir.file("ZQD97.db"), QByteArray(4096, 'x'));
   EXPECT_FALSE(puf_OpenZQDB());  // damaged
   EXPECT_FALSE(DB97);
   EXPECT_TRUE(boxes.calls.empty());
@@ -329,11 +326,8 @@ TEST(ZQDBLoad, MissingOrDamagedFileFailsAndLeavesTheRecordAlone) {
   EXPECT_TRUE(MitsumoriRec == junkRecord());
   EXPECT_FALSE(QFile::exists(dir.file("ZQD97.db")));
 
-  QFile f(dir.file("ZQD97.db"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("SQLite format 3");
-  f.write(QByteArray(8192, '\x7f'));
-  f.close();
+  testing_support::writeFile(dir.file("ZQD97.db"),
+                             QByteArray("SQLite format 3") + QByteArray(8192, '\x7f'));
   EXPECT_EQ(puf_LoadZQData(1), LoadResult::Failed);
   EXPECT_TRUE(MitsumoriRec == junkRecord());
   EXPECT_TRUE(boxes.calls.empty());

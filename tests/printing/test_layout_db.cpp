@@ -234,10 +234,7 @@ TEST_F(LayoutDbTest, MissingOrDamagedDatabase) {
     return {};
   };
   EXPECT_TRUE(message(0).contains("ZQdataM.db"));
-  QFile junk(dir.file("ZQdata.db"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write(QByteArray(4096, 'x'));
-  junk.close();
+  testing_support::writeFile(dir.file("ZQdata.db"), QByteArray(4096, 'x'));
   EXPECT_TRUE(message(1).contains("ZQdata.db"));
   const QString path = dir.createDatabase("ZQdataM");
   {
@@ -294,10 +291,7 @@ TEST_F(LayoutDbTest, UserItems) {
 TEST_F(LayoutDbTest, PrintData) {
   grid::GridModel g;
   EXPECT_THROW(loadPrintData(g), FileError);
-  QFile other(printDataPath());
-  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  other.write("VSFlexGrid binary\x01\x02");
-  other.close();
+  testing_support::writeFile(printDataPath(), "VSFlexGrid binary\x01\x02");
   try {
     loadPrintData(g);
     FAIL() << "no error";

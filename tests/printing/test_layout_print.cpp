@@ -23,7 +23,7 @@ namespace {
 class LayoutPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
     samplePrintData(data, 12);
     items = {row({"True", "40", "20", "5", "0", "", "6", "133"}),
              row({"True", "50", "20", "5", "0", "", "2", "43", "", "1"})};
@@ -37,7 +37,7 @@ class LayoutPrintTest : public ::testing::Test {
   }
   void TearDown() override {
     ModulePrnter::SetPrinter(std::make_unique<QPrinter>());
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
   }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 

@@ -24,13 +24,13 @@ namespace {
 class PrnHelpersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SelectPrinter(kPdfPrinterName);
+    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   void TearDown() override {
     // Back to a fresh "PDF" entry for the tests that follow.
     SetPrinter(std::make_unique<QPrinter>());
-    SelectPrinter(kPdfPrinterName);
+    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   MsgBoxRecorder boxes;
@@ -226,10 +226,7 @@ TEST(PrnDocument, PdfIsWholeOrAbsent) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString target = dir.file("doc.pdf");
-  QFile old(target);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("old");
-  old.close();
+  testing_support::writeFile(target, "old");
   {
     PrintDocument doc(printer, target);
     ASSERT_TRUE(doc.begin());

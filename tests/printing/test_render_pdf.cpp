@@ -30,7 +30,7 @@ class RenderPdfTest : public ::testing::Test {
     writeCompany(dir.createDatabase("Tovra"));
     samplePrintData(data, 12);
     user = LayoutModel::loadUserItems();
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
   }
 
   Layout layoutOf(int16_t opMode) { return LayoutModel::LayoutDb::open(opMode)->loadItems(); }

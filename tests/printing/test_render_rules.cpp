@@ -162,10 +162,7 @@ TEST_F(RenderRulesTest, Kinds) {
 // item beyond 11, a picture that is no picture) ends the preview with one
 // message; what came before stays, nothing after is drawn.
 TEST_F(RenderRulesTest, ErrorStopsThePreview) {
-  QFile junk(dir.file("junk.jpg"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("this is no picture");
-  junk.close();
+  testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   data.setText(1, 190, dir.file("junk.jpg"));
   const LayoutItem bad[] = {
       row({"True", "30", "10", "5", "0", "", "6", "999"}),
@@ -246,20 +243,14 @@ TEST_F(RenderRulesTest, LargePictureFitsTheWidth) {
 // and no temporary file, an older PDF of the same name kept.
 TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   dir.createDatabase("ZQdataM");
-  ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
-  QFile junk(dir.file("junk.jpg"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("this is no picture");
-  junk.close();
+  ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+  testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   // Page 1 is fine; page 2 names a picture that cannot be read.
   data.setRows(3);
   for (int c = 0; c < data.cols(); ++c) data.setText(2, c, data.text(1, c));
   data.setText(2, 190, dir.file("junk.jpg"));
   const QString target = dir.file("out.pdf");
-  QFile old(target);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("old");
-  old.close();
+  testing_support::writeFile(target, "old");
   const Layout items = {row({"True", "10", "10", "5", "0", "前", "1"}),
                         row({"True", "30", "10", "40", "40", "", "7", "190"})};
   print_test::DialogAnswers answers(target);
