@@ -171,7 +171,7 @@ TEST_F(NewSheet, WithoutANumberNothingIsSaved) {
   EXPECT_TRUE(f->Text2->text().isEmpty());
 
   // Once the number can be read, the command takes it and saves.
-  QFile::remove(dir_.file("ZQD97.db"));
+  ASSERT_TRUE(QFile::remove(dir_.file("ZQD97.db")));
   dir_.createDatabase("ZQD97");
   boxes_.calls.clear();
   EXPECT_TRUE(saveAndClosePrintMenu(f));

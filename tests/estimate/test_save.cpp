@@ -329,7 +329,7 @@ TEST_F(SaveTest, NumberBelowOneDoesNothing) {
 }
 
 TEST_F(SaveTest, MissingDatabaseIsReported) {
-  QFile::remove(path_);
+  ASSERT_TRUE(QFile::remove(path_));
   MitsumoriRec = fullRecord();
   EXPECT_FALSE(ZQSave::puf_SaveZQ(5));
   expectSaveMessage();
@@ -343,7 +343,7 @@ TEST_F(SaveTest, FailureInTheMiddleLeavesTheDatabaseAsItWas) {
   for (const QString& failing : QStringList{"ZQ見積", "D費用", "D仕様", "D加修", "D下取"}) {
     SCOPED_TRACE(failing.toStdString());
     ModuleZQ::puf_ClearZQData();
-    QFile::remove(path_);
+    ASSERT_TRUE(QFile::remove(path_));
     path_ = dir_.createDatabase("ZQD97");
     MitsumoriRec = fullRecord();
     ASSERT_TRUE(ZQSave::puf_SaveZQ(4));  // an estimate with its detail rows
