@@ -13,16 +13,23 @@
 namespace testing_support {
 
 // Presses the sheet's "印刷(保存)" and closes the print menu it opens;
-// whether one was shown.
+// whether one was shown. The menu is looked for until the press returns, so
+// that work done before the menu opens cannot leave it open and the test
+// waiting on it.
 inline bool saveAndClosePrintMenu(frmZQ* f) {
   bool menuShown = false;
-  QTimer::singleShot(0, [&] {
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
     auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-    if (!menu) return;
+    if (!menu || menuShown) return;
     menuShown = true;
+    look.stop();
     QTest::mouseClick(menu->Command3, Qt::LeftButton);
   });
+  look.start();
   QTest::mouseClick(f->Command2, Qt::LeftButton);
+  look.stop();
   QCoreApplication::processEvents();
   return menuShown;
 }

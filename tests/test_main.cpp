@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,15 +27,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Nothing a test does (the browser's profile, caches, settings) lands in
   // the user's home.
-  QTemporaryDir home;
+  std::optional<QTemporaryDir> home;
   if (!qEnvironmentVariableIsSet(kFoldersSet)) {
-    if (!home.isValid()) {
+    home.emplace(QDir::tempPath() + QStringLiteral("/lotscope-test-XXXXXX"));
+    if (!home->isValid()) {
       fprintf(stderr, "no temporary folder for the tests' home\n");
       return 1;
     }
     for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
                              "XDG_RUNTIME_DIR"}) {
-      const QString folder = home.path() + "/" + QString::fromLatin1(name).toLower();
+      const QString folder = home->path() + "/" + QString::fromLatin1(name).toLower();
       if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFile::ReadOwner |
                                                                        QFile::WriteOwner |
                                                                        QFile::ExeOwner)) {
