@@ -12,9 +12,14 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace testing_support {
+
+// A UTF-8 literal as text (test tables hold plain char strings).
+inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // A temporary folder set as the program folder for the test's lifetime.
 class TempProgramDir {

@@ -20,10 +20,7 @@ class ListToPrinter : public list_test::ListFixture {
   void SetUp() override {
     ListFixture::SetUp();
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    ModulePrnter::PrnSettei = {};
-    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
-    ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
-    seams.pdfPath = dir_.file("list.pdf");
+    printall_test::usePdfPrinter(seams, dir_.file("list.pdf"));
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();

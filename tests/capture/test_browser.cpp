@@ -14,6 +14,7 @@
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
 #include "sample_lot_page.h"
+#include "sheet_test_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -48,11 +49,11 @@ using testing_support::LocalHttpServer;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 using ModuleZQ::MitsumoriRec;
+using testing_support::Q;
+using testing_support::S;
+using testing_support::saveAndClosePrintMenu;
 
 namespace {
-
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Runs the event loop until `done` holds or `ms` have passed.
 bool waitFor(const std::function<bool()>& done, int ms = 10000) {
@@ -104,11 +105,7 @@ TEST(BrowserClipboard, WhatStartsACapture) {
   const QString png = dir.filePath("car.png");
   const QString notPicture = dir.filePath("note.png");
   ASSERT_TRUE(solidPicture(Qt::red).save(png, "PNG"));
-  {
-    QFile f(notPicture);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-  }
+  testing_support::writeFile(notPicture, "not a picture");
   const auto image = [] {
     auto* m = new QMimeData;
     m->setImageData(solidPicture(Qt::blue));
@@ -283,6 +280,7 @@ class SheetDriver {
 class BrowserRoad : public ::testing::Test {
  protected:
   void SetUp() override {
+    oldDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data_.path().toUtf8());
     zq_ = dir_.createDatabase("ZQD97");
     dir_.createDatabase("Tovra");
@@ -301,7 +299,7 @@ class BrowserRoad : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clipboard()->clear();
     qunsetenv("LOTSCOPE_START_URL");
-    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", oldDataHome_);
     clk::reset();
   }
 
@@ -330,20 +328,6 @@ class BrowserRoad : public ::testing::Test {
     QTest::keyClicks(edit, address);
   }
 
-  // Presses "印刷(保存)" and closes the print menu it opens; whether it did.
-  static bool saveAndClosePrintMenu(frmZQ* f) {
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-      if (!menu) return;
-      menuShown = true;
-      QTest::mouseClick(menu->Command3, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return menuShown;
-  }
-
   int count(const QString& sql, const std::vector<vb::Variant>& args = {}) {
     db::Database d(zq_);
     return static_cast<int>(d.scalar(sql, args).number());
@@ -362,6 +346,7 @@ class BrowserRoad : public ::testing::Test {
 
   std::unique_ptr<QSignalSpy> loads_;
   QTemporaryDir data_;
+  QByteArray oldDataHome_;
   TempProgramDir dir_;
   MsgBoxRecorder boxes_;
   QString zq_;

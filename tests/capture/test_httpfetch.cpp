@@ -13,11 +13,10 @@ using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LocalHttpServer;
 using testing_support::MsgBoxRecorder;
+using testing_support::Q;
+using testing_support::S;
 
 namespace {
-
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
 // "<!--pad-->" before its last row.

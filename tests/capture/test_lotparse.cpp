@@ -6,17 +6,19 @@
 #include "core/strEdit.h"
 #include "platform/sjis.h"
 #include "platform/vb.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 namespace fbc = frmBrowserCapture;
 
-namespace {
+using testing_support::S;
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+namespace {
 
 using Fields = std::map<std::string, std::string>;
 
@@ -280,16 +282,12 @@ namespace {
 // A cell's value is its fragment flattened, without half-width blanks and
 // without "*", trimmed: checked on many generated fragments.
 TEST(LotParseCells, ValueEqualsFlattenedFragment) {
-  const char16_t alphabet[] = u"<>* -ab車\r\n";
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
+  const QStringList alphabet = {"<", ">", "*", " ", "-", "a", "b", S("車"), "\r", "\n",
+                                QString(QChar(u'\0'))};
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> length(0, 23);
   for (int round = 0; round < 2000; ++round) {
-    QString fragment;
-    const int len = static_cast<int>(next() % 24);
-    for (int i = 0; i < len; ++i) fragment.append(QChar(alphabet[next() % 11]));
+    const QString fragment = testing_support::randomText(rng, alphabet, length(rng));
     const QString page = S("出品No") + fragment + S("</TD>");
     parsePage(page);
     QString expected = fbc::pf_TagCut(S("出品No") + fragment);
@@ -309,22 +307,15 @@ namespace {
 // The cleaning equals the string helpers applied in turn: NULs and outer
 // blanks, double quotes, tabs, CR LF pairs, NULs, every half-width blank.
 TEST(LotParseHtmlCut, EqualsTheHelpersInTurn) {
-  const char16_t alphabet[] = u"\r\n\t \"<>a車\u3000";
-  uint32_t seed = 777;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
+  const QStringList alphabet = {"\r", "\n", "\t", " ", "\"", "<", ">", "a", S("車"),
+                                QString(QChar(u'\u3000')), QString(QChar(u'\0'))};
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<int> length(0, 19);
   auto removeAll = [](const QString& s, const QString& what) {
     return strEdit::puf_StrRemove_var(vb::Variant(s), vb::Variant(what)).toText();
   };
   for (int round = 0; round < 3000; ++round) {
-    QString text;
-    const int len = static_cast<int>(next() % 20);
-    for (int i = 0; i < len; ++i) {
-      const uint32_t k = next() % 12;
-      text.append(k == 11 ? QChar(u'\0') : QChar(alphabet[k]));
-    }
+    const QString text = testing_support::randomText(rng, alphabet, length(rng));
     QString expected = myLib::puf_NullCut(text);
     expected = myLib::puf_CharDel(expected, QStringLiteral("\""));
     expected = removeAll(expected, QStringLiteral("\t"));

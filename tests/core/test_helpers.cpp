@@ -24,13 +24,12 @@ using strEdit::puf_MidBs_var;
 using strEdit::puf_StrRemove_var;
 using strEdit::puf_StrSplit;
 using vb::Variant;
+using testing_support::S;
 
 namespace {
 
 const Variant kNull = Variant::null();
 const Variant kEmpty;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::string show(const Variant& v) {
   switch (v.type()) {
@@ -99,29 +98,29 @@ TEST(StrEditSplit, PiecesAndCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " at " + c.delimiter);
-    std::vector<QString> pieces = {u("old"), u("stale")};
+    std::vector<QString> pieces = {S("old"), S("stale")};
     int16_t count = -7;
-    puf_StrSplit(u(c.source), u(c.delimiter), pieces, count);
+    puf_StrSplit(S(c.source), S(c.delimiter), pieces, count);
     ASSERT_EQ(pieces.size(), c.pieces.size());
     EXPECT_EQ(count, static_cast<int16_t>(c.pieces.size()));
-    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(pieces[i], u(c.pieces[i])) << i;
+    for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(pieces[i], S(c.pieces[i])) << i;
   }
 }
 
 TEST(StrEditSplit, LongTextsAreSplitAnywhere) {
   // Delimiters beyond character 32,767 are found like any other.
-  const QString text = repeated(u("a"), 50000) + u("-") + repeated(u("b"), 49999) + u("-");
+  const QString text = repeated(S("a"), 50000) + S("-") + repeated(S("b"), 49999) + S("-");
   std::vector<QString> pieces;
   int16_t count = 0;
-  puf_StrSplit(text, u("-"), pieces, count);
+  puf_StrSplit(text, S("-"), pieces, count);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(pieces[0], repeated(u("a"), 50000));
-  EXPECT_EQ(pieces[1], repeated(u("b"), 49999));
+  EXPECT_EQ(pieces[0], repeated(S("a"), 50000));
+  EXPECT_EQ(pieces[1], repeated(S("b"), 49999));
   EXPECT_EQ(pieces[2], QString());
 
   // More pieces than a 16-bit count holds: all pieces are there, the count
   // stays at its largest value instead of wrapping to a negative number.
-  puf_StrSplit(repeated(u("x-"), 40000), u("-"), pieces, count);
+  puf_StrSplit(repeated(S("x-"), 40000), S("-"), pieces, count);
   EXPECT_EQ(pieces.size(), 40001u);
   EXPECT_EQ(count, INT16_MAX);
 }
@@ -136,27 +135,27 @@ struct RemoveCase {
 
 TEST(StrEditRemove, RemovesEveryOccurrence) {
   const std::vector<RemoveCase> cases = {
-      {u("a*b**c"), u("*"), Want::text_(u("abc"))},
-      {u("abc"), u("*"), Want::text_(u("abc"))},
-      {kNull, u("*"), Want::null()},
-      {u("abc"), kNull, Want::text_(u("abc"))},
-      {u("abc"), u(""), Want::text_(u("abc"))},
-      {u("a--b"), u("-"), Want::text_(u("ab"))},
-      {u("----"), u("-"), Want::text_(u(""))},
-      {u("aabb"), u("ab"), Want::text_(u(""))},  // removal joins a new occurrence
-      {u("x\r\ny\r\n"), u("\r\n"), Want::text_(u("xy"))},
-      {u("\r\r\n\n"), u("\r\n"), Want::text_(u(""))},
-      {u("a\tb\t\tc"), u("\t"), Want::text_(u("abc"))},
-      {QString::fromUtf8("a\0b\0", 4), QString(QChar(u'\0')), Want::text_(u("ab"))},
-      {u("アイ*ウ-エ"), u("*"), Want::text_(u("アイウ-エ"))},
-      {u("アイアイウ"), u("アイ"), Want::text_(u("ウ"))},
-      {kEmpty, u("*"), Want::empty()},
-      {Variant(-5), u("-"), Want::text_(u("5"))},
-      {Variant(12), u("*"), Want::num(12)},
+      {S("a*b**c"), S("*"), Want::text_(S("abc"))},
+      {S("abc"), S("*"), Want::text_(S("abc"))},
+      {kNull, S("*"), Want::null()},
+      {S("abc"), kNull, Want::text_(S("abc"))},
+      {S("abc"), S(""), Want::text_(S("abc"))},
+      {S("a--b"), S("-"), Want::text_(S("ab"))},
+      {S("----"), S("-"), Want::text_(S(""))},
+      {S("aabb"), S("ab"), Want::text_(S(""))},  // removal joins a new occurrence
+      {S("x\r\ny\r\n"), S("\r\n"), Want::text_(S("xy"))},
+      {S("\r\r\n\n"), S("\r\n"), Want::text_(S(""))},
+      {S("a\tb\t\tc"), S("\t"), Want::text_(S("abc"))},
+      {QString::fromUtf8("a\0b\0", 4), QString(QChar(u'\0')), Want::text_(S("ab"))},
+      {S("アイ*ウ-エ"), S("*"), Want::text_(S("アイウ-エ"))},
+      {S("アイアイウ"), S("アイ"), Want::text_(S("ウ"))},
+      {kEmpty, S("*"), Want::empty()},
+      {Variant(-5), S("-"), Want::text_(S("5"))},
+      {Variant(12), S("*"), Want::num(12)},
       // Characters that Shift-JIS cannot hold are kept, and not taken for "?".
-      {u("é-x"), u("-"), Want::text_(u("éx"))},
-      {u("é?😀?"), u("?"), Want::text_(u("é😀"))},
-      {u("a¥b\\c"), u("\\"), Want::text_(u("a¥bc"))},
+      {S("é-x"), S("-"), Want::text_(S("éx"))},
+      {S("é?😀?"), S("?"), Want::text_(S("é😀"))},
+      {S("a¥b\\c"), S("\\"), Want::text_(S("a¥bc"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(show(c.source) + " without " + show(c.search));
@@ -167,9 +166,9 @@ TEST(StrEditRemove, RemovesEveryOccurrence) {
 TEST(StrEditRemove, MatchesBytesInsideDoubleByteCharacters) {
   // 'ソ' is 0x83 0x5C: its second byte is the backslash, and the byte-wise
   // removal takes it out of the character.
-  const QByteArray so = sjis::toSjis(u("ソ"));
+  const QByteArray so = sjis::toSjis(S("ソ"));
   ASSERT_EQ(so, QByteArray("\x83\x5c"));
-  EXPECT_TRUE(matches(puf_StrRemove_var(u("ソz"), u("\\")),
+  EXPECT_TRUE(matches(puf_StrRemove_var(S("ソz"), S("\\")),
                       Want::text_(sjis::fromSjis(QByteArray("\x83z")))));
 }
 
@@ -186,7 +185,7 @@ QByteArray removeFirstRepeatedly(QByteArray text, const QByteArray& sought) {
 
 TEST(StrEditRemove, OnePassEqualsRemovingTheFirstOccurrenceRepeatedly) {
   // Characters whose bytes overlap: 'ソ' ends in '\', 'ア' (0x83 0x41) in 'A'.
-  const QStringList alphabet = {u("a"), u("b"), u("A"), u("\\"), u("ソ"), u("ア"), u("-")};
+  const QStringList alphabet = {S("a"), S("b"), S("A"), S("\\"), S("ソ"), S("ア"), S("-")};
   std::mt19937 rng(1104);
   std::uniform_int_distribution<int> textLen(0, 14), searchLen(1, 3);
   int changed = 0;
@@ -208,7 +207,7 @@ TEST(StrEditRemove, CharactersOutsideShiftJisTakePartAsThemselves) {
   // Without overlapping bytes the byte-wise removal is the removal of
   // characters; characters that Shift-JIS cannot hold are matched as
   // themselves, never as the "?" that a conversion would make of them.
-  const QStringList alphabet = {u("a"), u("?"), u("é"), u("😀"), u("ア"), u("-"),
+  const QStringList alphabet = {S("a"), S("?"), S("é"), S("😀"), S("ア"), S("-"),
                                 QString(QChar(0xD800))};
   std::mt19937 rng(2104);
   std::uniform_int_distribution<int> textLen(0, 12), searchLen(1, 3);
@@ -233,10 +232,10 @@ struct VariantCase {
 TEST(StrEditBytes, LenBs) {
   const std::vector<VariantCase> cases = {
       {{kNull}, Want::num(0)},          {{kEmpty}, Want::num(0)},
-      {{u("")}, Want::num(0)},          {{u("アイ")}, Want::num(4)},
-      {{u("ｱ")}, Want::num(1)},         {{u("ア")}, Want::num(2)},
-      {{u("Aア")}, Want::num(3)},       {{Variant(123)}, Want::num(3)},
-      {{repeated(u("ア"), 100000)}, Want::num(200000)},
+      {{S("")}, Want::num(0)},          {{S("アイ")}, Want::num(4)},
+      {{S("ｱ")}, Want::num(1)},         {{S("ア")}, Want::num(2)},
+      {{S("Aア")}, Want::num(3)},       {{Variant(123)}, Want::num(3)},
+      {{repeated(S("ア"), 100000)}, Want::num(200000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(show(c.args[0]).substr(0, 40));
@@ -245,22 +244,22 @@ TEST(StrEditBytes, LenBs) {
 }
 
 TEST(StrEditBytes, MidBs) {
-  const QString long_ = repeated(u("ア"), 100000) + u("xyz");
+  const QString long_ = repeated(S("ア"), 100000) + S("xyz");
   const std::vector<VariantCase> cases = {
-      {{u("アイウ"), 3}, Want::text_(u("イウ"))},
-      {{u("アイウ"), 3, 0}, Want::text_(u("イウ"))},
-      {{u("アイウ"), 3, 2}, Want::text_(u("イ"))},
-      {{u("アイウ"), 1, 100}, Want::text_(u("アイウ"))},
-      {{u("アイウ"), 7}, Want::text_(u(""))},
-      {{u("アイウ"), 0}, Want::empty()},
-      {{u("アイウ"), -1}, Want::empty()},
-      {{u("アイウ"), 1, -1}, Want::empty()},
-      {{u("アイウ"), u("x")}, Want::empty()},
-      {{u("アイウ"), u("3")}, Want::text_(u("イウ"))},
+      {{S("アイウ"), 3}, Want::text_(S("イウ"))},
+      {{S("アイウ"), 3, 0}, Want::text_(S("イウ"))},
+      {{S("アイウ"), 3, 2}, Want::text_(S("イ"))},
+      {{S("アイウ"), 1, 100}, Want::text_(S("アイウ"))},
+      {{S("アイウ"), 7}, Want::text_(S(""))},
+      {{S("アイウ"), 0}, Want::empty()},
+      {{S("アイウ"), -1}, Want::empty()},
+      {{S("アイウ"), 1, -1}, Want::empty()},
+      {{S("アイウ"), S("x")}, Want::empty()},
+      {{S("アイウ"), S("3")}, Want::text_(S("イウ"))},
       {{kNull, 1}, Want::null()},
-      {{Variant(12345), 2, 3}, Want::text_(u("234"))},
-      {{long_, 200001}, Want::text_(u("xyz"))},
-      {{long_, 199999, 4}, Want::text_(u("アxy"))},
+      {{Variant(12345), 2, 3}, Want::text_(S("234"))},
+      {{long_, 200001}, Want::text_(S("xyz"))},
+      {{long_, 199999, 4}, Want::text_(S("アxy"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(show(c.args[0]).substr(0, 40) + " " + show(c.args[1]));
@@ -273,15 +272,15 @@ TEST(StrEditBytes, MidBs) {
 TEST(StrEditBytes, LeftBs) {
   const std::vector<VariantCase> cases = {
       {{kNull, 2}, Want::null()},
-      {{u("abc"), u("x")}, Want::text_(u("abc"))},
-      {{u("abc"), kNull}, Want::text_(u("abc"))},
-      {{u("abc"), 2}, Want::text_(u("ab"))},
-      {{u("abc"), 10}, Want::text_(u("abc"))},
-      {{u("abc"), 0}, Want::text_(u(""))},
-      {{u("アイ"), 2}, Want::text_(u("ア"))},
-      {{u("アイ"), u("4")}, Want::text_(u("アイ"))},
-      {{u("abc"), -1}, Want::empty()},
-      {{repeated(u("ア"), 100000), 199998}, Want::text_(repeated(u("ア"), 99999))},
+      {{S("abc"), S("x")}, Want::text_(S("abc"))},
+      {{S("abc"), kNull}, Want::text_(S("abc"))},
+      {{S("abc"), 2}, Want::text_(S("ab"))},
+      {{S("abc"), 10}, Want::text_(S("abc"))},
+      {{S("abc"), 0}, Want::text_(S(""))},
+      {{S("アイ"), 2}, Want::text_(S("ア"))},
+      {{S("アイ"), S("4")}, Want::text_(S("アイ"))},
+      {{S("abc"), -1}, Want::empty()},
+      {{repeated(S("ア"), 100000), 199998}, Want::text_(repeated(S("ア"), 99999))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(show(c.args[0]).substr(0, 40) + " " + show(c.args[1]));
@@ -290,34 +289,34 @@ TEST(StrEditBytes, LeftBs) {
 }
 
 TEST(StrEditBytes, InstrBs) {
-  const QString far = repeated(u("ア"), 20000) + u("*");  // the '*' is byte 40,001
+  const QString far = repeated(S("ア"), 20000) + S("*");  // the '*' is byte 40,001
   const std::vector<VariantCase> two = {
-      {{u("アイ*"), u("*")}, Want::num(5)},
-      {{u("abc"), u("*")}, Want::num(0)},
-      {{kNull, u("*")}, Want::num(0)},
-      {{u("a*"), kNull}, Want::num(0)},
-      {{u("ABC"), u("b")}, Want::num(0)},
-      {{u("ソ"), u("\\")}, Want::num(2)},  // inside a double-byte character
-      {{far, u("*")}, Want::num(40001)},
+      {{S("アイ*"), S("*")}, Want::num(5)},
+      {{S("abc"), S("*")}, Want::num(0)},
+      {{kNull, S("*")}, Want::num(0)},
+      {{S("a*"), kNull}, Want::num(0)},
+      {{S("ABC"), S("b")}, Want::num(0)},
+      {{S("ソ"), S("\\")}, Want::num(2)},  // inside a double-byte character
+      {{far, S("*")}, Want::num(40001)},
   };
   for (const auto& c : two) {
     SCOPED_TRACE(show(c.args[0]).substr(0, 40) + " " + show(c.args[1]));
     EXPECT_TRUE(matches(puf_InstrBs_var(c.args[0], c.args[1]), c.want));
   }
   const std::vector<VariantCase> four = {
-      {{5, u("アイ*"), u("*")}, Want::num(5)},
-      {{6, u("アイ*"), u("*")}, Want::num(0)},
-      {{0, u("アイ*"), u("*")}, Want::num(0)},
-      {{-3, u("アイ*"), u("*")}, Want::num(0)},
-      {{u("x"), u("アイ*"), u("*")}, Want::num(0)},
-      {{kNull, u("アイ*"), u("*")}, Want::num(0)},
-      {{1, kNull, u("*")}, Want::num(0)},
-      {{2, u("a*b*"), u("*"), 0}, Want::num(2)},
-      {{3, u("a*b*"), u("*"), 0}, Want::num(4)},
-      {{1, u("ABC"), u("b"), 1}, Want::num(2)},
-      {{1, u("ABC"), u("b"), 0}, Want::num(0)},
-      {{1, u("ABC"), u("B"), 7}, Want::num(0)},
-      {{30000, far, u("*")}, Want::num(40001)},
+      {{5, S("アイ*"), S("*")}, Want::num(5)},
+      {{6, S("アイ*"), S("*")}, Want::num(0)},
+      {{0, S("アイ*"), S("*")}, Want::num(0)},
+      {{-3, S("アイ*"), S("*")}, Want::num(0)},
+      {{S("x"), S("アイ*"), S("*")}, Want::num(0)},
+      {{kNull, S("アイ*"), S("*")}, Want::num(0)},
+      {{1, kNull, S("*")}, Want::num(0)},
+      {{2, S("a*b*"), S("*"), 0}, Want::num(2)},
+      {{3, S("a*b*"), S("*"), 0}, Want::num(4)},
+      {{1, S("ABC"), S("b"), 1}, Want::num(2)},
+      {{1, S("ABC"), S("b"), 0}, Want::num(0)},
+      {{1, S("ABC"), S("B"), 7}, Want::num(0)},
+      {{30000, far, S("*")}, Want::num(40001)},
   };
   for (const auto& c : four) {
     SCOPED_TRACE(show(c.args[0]) + " " + show(c.args[1]).substr(0, 40) + " " + show(c.args[2]));
@@ -373,7 +372,7 @@ TEST(MyLibNumKeyCheck, FiltersKeysOfAWholeNumberBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::MsgBoxRecorder rec;
-    box.setText(u(c.text));
+    box.setText(S(c.text));
     if (c.selStart >= 0) {
       box.setSelection(c.selStart, c.selLength);
       ASSERT_TRUE(box.hasSelectedText());
@@ -387,7 +386,7 @@ TEST(MyLibNumKeyCheck, FiltersKeysOfAWholeNumberBox) {
     EXPECT_EQ(key, c.refused ? 0 : c.key);
     EXPECT_EQ(rec.beeps, c.beeps);
     EXPECT_TRUE(rec.calls.empty());
-    EXPECT_EQ(box.text(), u(c.text));  // the filter never edits the box
+    EXPECT_EQ(box.text(), S(c.text));  // the filter never edits the box
   }
 }
 
@@ -413,19 +412,19 @@ TEST(MyLibNumKeyCheck, NegativeBoundsAreRewrittenInTheCallersVariables) {
 // ---------------------------------------------------------------- NUL, character, blank removal
 
 TEST(MyLibTextCuts, NullCutAndCharDel) {
-  EXPECT_EQ(myLib::puf_NullCut(QString::fromUtf8("ab\0\0 ", 5)), u("ab"));
-  EXPECT_EQ(myLib::puf_NullCut(QString::fromUtf8(" a\0b  ", 6)), u("ab"));
-  EXPECT_EQ(myLib::puf_NullCut(u("　a ")), u("　a"));
+  EXPECT_EQ(myLib::puf_NullCut(QString::fromUtf8("ab\0\0 ", 5)), S("ab"));
+  EXPECT_EQ(myLib::puf_NullCut(QString::fromUtf8(" a\0b  ", 6)), S("ab"));
+  EXPECT_EQ(myLib::puf_NullCut(S("　a ")), S("　a"));
   EXPECT_EQ(myLib::puf_NullCut(QString(100000, QChar(u'\0'))), QString());
 
-  const QString price = u("\\1,234");
-  EXPECT_EQ(myLib::puf_CharDel(myLib::puf_CharDel(price, u("\\")), u(",")), u("1234"));
-  EXPECT_EQ(myLib::puf_CharDel(u("\"ab\"c"), u("\"")), u("abc"));
-  EXPECT_EQ(myLib::puf_CharDel(u("aAa"), u("a")), u("A"));
-  EXPECT_EQ(myLib::puf_CharDel(u("abab"), u("ab")), u("abab"));  // not one character
-  EXPECT_EQ(myLib::puf_CharDel(u("abab"), u("")), u("abab"));
-  EXPECT_EQ(myLib::puf_CharDel(u("x😀y😀"), u("😀")), u("xy"));
-  EXPECT_EQ(myLib::puf_CharDel(repeated(u("1,"), 100000), u(",")), repeated(u("1"), 100000));
+  const QString price = S("\\1,234");
+  EXPECT_EQ(myLib::puf_CharDel(myLib::puf_CharDel(price, S("\\")), S(",")), S("1234"));
+  EXPECT_EQ(myLib::puf_CharDel(S("\"ab\"c"), S("\"")), S("abc"));
+  EXPECT_EQ(myLib::puf_CharDel(S("aAa"), S("a")), S("A"));
+  EXPECT_EQ(myLib::puf_CharDel(S("abab"), S("ab")), S("abab"));  // not one character
+  EXPECT_EQ(myLib::puf_CharDel(S("abab"), S("")), S("abab"));
+  EXPECT_EQ(myLib::puf_CharDel(S("x😀y😀"), S("😀")), S("xy"));
+  EXPECT_EQ(myLib::puf_CharDel(repeated(S("1,"), 100000), S(",")), repeated(S("1"), 100000));
 }
 
 TEST(MyLibTextCuts, SpaceCutModes) {
@@ -442,12 +441,12 @@ TEST(MyLibTextCuts, SpaceCutModes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "' mode " + std::to_string(c.mode));
-    EXPECT_EQ(myLib::puf_SpaceCut(u(c.text), c.mode), u(c.want));
+    EXPECT_EQ(myLib::puf_SpaceCut(S(c.text), c.mode), S(c.want));
   }
   const QString blanks(100000, QChar(u' '));
-  EXPECT_EQ(myLib::puf_SpaceCut(blanks + u("x") + blanks, 0), u("x"));
-  EXPECT_EQ(myLib::puf_SpaceCut(blanks + u("x") + blanks, 1), u(" x "));
-  EXPECT_EQ(myLib::puf_SpaceCut(blanks + u("x") + blanks, 2), u("x"));
+  EXPECT_EQ(myLib::puf_SpaceCut(blanks + S("x") + blanks, 0), S("x"));
+  EXPECT_EQ(myLib::puf_SpaceCut(blanks + S("x") + blanks, 1), S(" x "));
+  EXPECT_EQ(myLib::puf_SpaceCut(blanks + S("x") + blanks, 2), S("x"));
 }
 
 // ---------------------------------------------------------------- file test
@@ -459,12 +458,12 @@ TEST(ModuleFileComFileExist, TakesTheLiteralPathOfARegularFile) {
     testing_support::writeFile(dir.filePath(name), "x");
     return dir.filePath(name);
   };
-  const QString readOnly = make(u("ZQ12000001.Jpg"));
+  const QString readOnly = make(S("ZQ12000001.Jpg"));
   ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-  make(u("ab1.txt"));
-  const QString star = make(u("c*d.txt"));
-  ASSERT_TRUE(QDir(dir.path()).mkdir(u("sub")));
-  ASSERT_TRUE(QFile::link(dir.filePath(u("sub")), dir.filePath(u("dirlink"))));
+  make(S("ab1.txt"));
+  const QString star = make(S("c*d.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(S("sub")));
+  ASSERT_TRUE(QFile::link(dir.filePath(S("sub")), dir.filePath(S("dirlink"))));
 
   struct Case {
     QString path;
@@ -473,16 +472,16 @@ TEST(ModuleFileComFileExist, TakesTheLiteralPathOfARegularFile) {
   const std::vector<Case> cases = {
       {readOnly, 1},
       {star, 1},                             // a '*' that is part of the name
-      {dir.filePath(u("missing.txt")), 0},
-      {dir.filePath(u("ab?.txt")), 0},       // would match ab1.txt as a wildcard
-      {dir.filePath(u("ab*.txt")), 0},
-      {dir.filePath(u("*")), 0},
-      {dir.filePath(u("sub")), 0},           // a directory
-      {dir.filePath(u("dirlink")), 0},       // a link to a directory
+      {dir.filePath(S("missing.txt")), 0},
+      {dir.filePath(S("ab?.txt")), 0},       // would match ab1.txt as a wildcard
+      {dir.filePath(S("ab*.txt")), 0},
+      {dir.filePath(S("*")), 0},
+      {dir.filePath(S("sub")), 0},           // a directory
+      {dir.filePath(S("dirlink")), 0},       // a link to a directory
       {dir.path(), 0},
       {QString(), 0},
-      {readOnly + QChar(u'\0') + u("x"), 0},  // a NUL would cut the name short
-      {u(":/ZQ12000001.Jpg"), 0},
+      {readOnly + QChar(u'\0') + S("x"), 0},  // a NUL would cut the name short
+      {S(":/ZQ12000001.Jpg"), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -497,17 +496,17 @@ TEST(HelpersBadInput, NoHelperFailsOnOddOrLongTexts) {
   std::vector<QString> texts = {
       QString(),
       QString(100000, QChar(u'\0')),
-      repeated(u("ア*"), 50000),
-      repeated(u("a -"), 40000),
+      repeated(S("ア*"), 50000),
+      repeated(S("a -"), 40000),
       sjis::fromSjis(QByteArray(100000, '\x83')),           // lone lead bytes
       sjis::fromSjis(QByteArray("\x83\x81\x82\xff\xa0\x00\xfc", 7)),
-      QString(QChar(0xD800)) + u("a") + QChar(0xDC00),      // lone surrogates
+      QString(QChar(0xD800)) + S("a") + QChar(0xDC00),      // lone surrogates
   };
   for (int i = 0; i < 200; ++i) texts.push_back(randomDecoded(rng, 40));
   texts.push_back(randomDecoded(rng, 100000));
 
-  const std::vector<QString> searches = {u("*"), u("-"), u("\t"), u("\r\n"), QString(QChar(u'\0')),
-                                         u("\\"), sjis::fromSjis(QByteArray("\x83"))};
+  const std::vector<QString> searches = {S("*"), S("-"), S("\t"), S("\r\n"), QString(QChar(u'\0')),
+                                         S("\\"), sjis::fromSjis(QByteArray("\x83"))};
   QLineEdit box;
   testing_support::MsgBoxRecorder rec;
   for (const QString& t : texts) {
@@ -529,7 +528,7 @@ TEST(HelpersBadInput, NoHelperFailsOnOddOrLongTexts) {
     EXPECT_TRUE(puf_MidBs_var(v, len.number() / 2 + 1).isText());
     EXPECT_TRUE(puf_LeftBs_var(v, len.number() / 2).isText());
     EXPECT_FALSE(myLib::puf_NullCut(t).contains(QChar(u'\0')));
-    EXPECT_FALSE(myLib::puf_CharDel(t, u(",")).contains(u','));
+    EXPECT_FALSE(myLib::puf_CharDel(t, S(",")).contains(u','));
     for (int16_t mode = 0; mode <= 4; ++mode) EXPECT_LE(myLib::puf_SpaceCut(t, mode).size(), t.size());
     EXPECT_EQ(ModuleFileCom::puf_FileExist(t, 0), 0);
 

@@ -3,6 +3,7 @@
 // from data/ZQD97.sql in a temporary program folder.
 #include "core/ModuleZQ.h"
 #include "platform/database.h"
+#include "record_support.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -20,39 +21,8 @@ using testing_support::writeFullEstimate;
 
 namespace {
 
-// A record with every member set to something no load writes.
-MitsumoriType junkRecord() {
-  MitsumoriType r;
-  r.見積.車名 = "前の車";
-  r.見積.MEMO = "前のメモ";
-  r.見積.支払総額 = 777;
-  r.見積.差引下取価格 = 555;
-  r.顧客.顧客コード = 9;
-  r.顧客.KBN = 9;
-  r.顧客.住所ＣＤ = "x";
-  r.顧客.メール = "x";
-  r.顧客.勤務先名 = "x";
-  r.顧客.勤務先住所 = "x";
-  r.顧客.勤務先電話 = "x";
-  r.顧客.請求残高 = 9;
-  r.顧客.請求開始日 = 9;
-  r.顧客.請求終了日 = 9;
-  r.顧客.締め日 = 9;
-  r.顧客.請求先氏名 = "x";
-  r.顧客.請求先郵便番号 = "x";
-  r.顧客.請求先住所 = "x";
-  r.顧客.請求先電話 = "x";
-  r.顧客.工賃単価 = 9;
-  r.顧客.部品割引率 = 9;
-  r.顧客.性別 = "x";
-  r.顧客.誕生日 = "x";
-  r.顧客.生年月日 = "x";
-  r.顧客.MEMO = "x";
-  for (int k = 1; k <= 17; ++k) r.費用.費用金額(k) = 9;
-  r.仕様.名称3 = "前の仕様";
-  r.税金.消費税率 = 8;
-  return r;
-}
+// The record before each load: every member set, to values no load writes.
+MitsumoriType junkRecord() { return testing_support::fullRecord(); }
 
 MitsumoriType clearedRecord() {
   MitsumoriType r{};
@@ -205,10 +175,7 @@ TEST(ZQDBOpen, MissingOrDamagedFileFailsSilently) {
     ZQDBJob job;
     EXPECT_FALSE(job.ok());
   }
-  QFile f(dir.file("ZQD97.db"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, 'x'));
-  f.close();
+  testing_support::writeFile(dir.file("ZQD97.db"), QByteArray(4096, 'x'));
   EXPECT_FALSE(puf_OpenZQDB());  // damaged
   EXPECT_FALSE(DB97);
   EXPECT_TRUE(boxes.calls.empty());
@@ -359,11 +326,8 @@ TEST(ZQDBLoad, MissingOrDamagedFileFailsAndLeavesTheRecordAlone) {
   EXPECT_TRUE(MitsumoriRec == junkRecord());
   EXPECT_FALSE(QFile::exists(dir.file("ZQD97.db")));
 
-  QFile f(dir.file("ZQD97.db"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("SQLite format 3");
-  f.write(QByteArray(8192, '\x7f'));
-  f.close();
+  testing_support::writeFile(dir.file("ZQD97.db"),
+                             QByteArray("SQLite format 3") + QByteArray(8192, '\x7f'));
   EXPECT_EQ(puf_LoadZQData(1), LoadResult::Failed);
   EXPECT_TRUE(MitsumoriRec == junkRecord());
   EXPECT_TRUE(boxes.calls.empty());

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
+#include "sheet_test_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -22,10 +23,11 @@
 using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
+using testing_support::S;
+using testing_support::saveAndClosePrintMenu;
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class NewSheet : public ::testing::Test {
  protected:
@@ -49,20 +51,6 @@ class NewSheet : public ::testing::Test {
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
     return f;
-  }
-
-  // Presses "印刷(保存)" and closes the print menu; whether one was shown.
-  static bool saveAndClosePrintMenu(frmZQ* f) {
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-      if (!menu) return;
-      menuShown = true;
-      QTest::mouseClick(menu->Command3, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return menuShown;
   }
 
   int count(const QString& sql) {
@@ -183,7 +171,7 @@ TEST_F(NewSheet, WithoutANumberNothingIsSaved) {
   EXPECT_TRUE(f->Text2->text().isEmpty());
 
   // Once the number can be read, the command takes it and saves.
-  QFile::remove(dir_.file("ZQD97.db"));
+  ASSERT_TRUE(QFile::remove(dir_.file("ZQD97.db")));
   dir_.createDatabase("ZQD97");
   boxes_.calls.clear();
   EXPECT_TRUE(saveAndClosePrintMenu(f));

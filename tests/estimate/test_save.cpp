@@ -5,6 +5,7 @@
 #include "platform/database.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
+#include "record_support.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 
 using ModuleZQ::MitsumoriRec;
+using testing_support::fullRecord;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 using vb::Variant;
@@ -28,90 +30,6 @@ const QString kSaveMessage =
     QStringLiteral("各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
 const QStringList kSixTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取"};
 const QStringList kSevenTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取", "D画像"};
-
-// A record with every saved member set, texts with surrounding blanks where
-// the header trims them, amounts distinct so a member written to a wrong
-// column shows.
-ModuleZQ::MitsumoriType fullRecord() {
-  ModuleZQ::MitsumoriType r;
-  auto& m = r.見積;
-  m.第回 = " 1234 ";
-  m.会場 = "会場Ａ";
-  m.開催日 = "2005/05/07";
-  m.会場住所 = "東京都";
-  m.メーカー = "メーカーＡ";
-  m.落札結果 = " 流札 ";
-  m.出品NO = "56";
-  m.スタート価格 = "1234567";
-  m.見積スタート価格 = 1234567;
-  m.受付終了時間 = "12:00";
-  m.最終価格 = "1,500千円";
-  m.見積最終価格 = 1500000;
-  m.評価点 = "4.5";
-  m.年式 = "H15";
-  m.車名 = "車名Ａ２";
-  m.グレード = "LX";
-  m.排気量 = "1500cc";
-  m.型式 = "ABC123";
-  m.車検 = "H18/5";
-  m.走行 = "50000";
-  m.シフト = "AT";
-  m.冷房 = "AC";
-  m.装備 = "PS PW";
-  m.色 = "白";
-  m.燃料 = "G";
-  int32_t n = 1001;
-  for (int32_t* a : {&m.入札価格F, &m.入札価格T, &m.落札相場, &m.販売価格相場, &m.輸送費,
-                     &m.輸送費消費税, &m.落札手数料, &m.落札手数料消費税, &m.見積車輌金額,
-                     &m.見積車輌消費税額, &m.装備品金額, &m.装備品消費税額, &m.仕様金額,
-                     &m.仕様消費税額, &m.加修金額, &m.加修消費税額, &m.登録諸費用,
-                     &m.登録諸費消費税額, &m.各税金額, &m.非課税諸費, &m.消費税合計, &m.見積合計,
-                     &m.支払総額, &m.差引下取価格})
-    *a = n++;
-  m.画像ファイル名 = "/pics/ZQ1234000056.Jpg";
-  auto& z = r.税金;
-  for (int32_t* a : {&z.取得税, &z.自動車税, &z.重量税, &z.自賠責, &z.預り検査費用,
-                     &z.預り車庫提出, &z.預り下取諸費, &z.消費税率, &z.任意保険料, &z.JAF})
-    *a = n++;
-  auto& c = r.顧客;
-  c.顧客名 = "見本商店";
-  c.氏名 = "みほん";
-  c.敬称 = "様";
-  c.郵便番号 = "100-0001";
-  c.住所1 = "○○区1";
-  c.電話番号 = "03-1111";
-  c.FAX番号 = "03-2222";
-  c.携帯番号 = "090-3333";
-  c.受付担当者 = "見本花子";
-  auto& s = r.下取;
-  s.メーカー = "メーカーＢ";
-  s.車名愛称 = "車名Ｂ２";
-  s.グレード = "12S";
-  s.年式 = "H10";
-  s.年式年 = 10;
-  s.年式月 = 4;
-  s.車検 = "H17/3/1";
-  s.車検年 = 17;
-  s.車検月 = 3;
-  s.車検日 = 1;
-  s.型式 = "K11";
-  s.登録番号 = "○○500";
-  s.車台番号 = "K11-1";
-  s.走行キロ = "90000";
-  s.下取価格 = 100000;
-  s.下取残債 = 30000;
-  for (int k = 1; k <= 17; ++k) r.費用.費用名(k) = QStringLiteral("費用%1").arg(k);
-  for (int k = 1; k <= 17; ++k) r.費用.費用金額(k) = 2000 + k;
-  for (int k = 1; k <= 9; ++k) {
-    r.仕様.名称(k) = QStringLiteral("仕様%1").arg(k);
-    r.仕様.金額(k) = 3000 + k;
-    r.装備.名称(k) = QStringLiteral("装備%1").arg(k);
-    r.装備.金額(k) = 4000 + k;
-    r.加修.名称(k) = QStringLiteral("加修%1").arg(k);
-    r.加修.金額(k) = 5000 + k;
-  }
-  return r;
-}
 
 QImage testPicture(QColor color) {
   QImage img(32, 24, QImage::Format_RGB32);
@@ -411,7 +329,7 @@ TEST_F(SaveTest, NumberBelowOneDoesNothing) {
 }
 
 TEST_F(SaveTest, MissingDatabaseIsReported) {
-  QFile::remove(path_);
+  ASSERT_TRUE(QFile::remove(path_));
   MitsumoriRec = fullRecord();
   EXPECT_FALSE(ZQSave::puf_SaveZQ(5));
   expectSaveMessage();
@@ -425,7 +343,7 @@ TEST_F(SaveTest, FailureInTheMiddleLeavesTheDatabaseAsItWas) {
   for (const QString& failing : QStringList{"ZQ見積", "D費用", "D仕様", "D加修", "D下取"}) {
     SCOPED_TRACE(failing.toStdString());
     ModuleZQ::puf_ClearZQData();
-    QFile::remove(path_);
+    ASSERT_TRUE(QFile::remove(path_));
     path_ = dir_.createDatabase("ZQD97");
     MitsumoriRec = fullRecord();
     ASSERT_TRUE(ZQSave::puf_SaveZQ(4));  // an estimate with its detail rows

@@ -70,9 +70,7 @@ class WriteLock {
 };
 
 void writeDamagedFile(const QString& path) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(QByteArray(4096, 'z'));
+  testing_support::writeFile(path, QByteArray(4096, 'z'));
 }
 
 // ---- GetACNO -------------------------------------------------------------

@@ -19,16 +19,9 @@ namespace {
 
 using gridexport::Result;
 using masters_test::flush;
+using testing_support::fileBytes;
+using testing_support::writeFile;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 // One part of a workbook (a zip file), through unzip.
 QString part(const QString& xlsx, const QString& name) {
   QProcess p;
@@ -83,7 +76,7 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   EXPECT_EQ(dialogs[0].filter, "DATA.txt (*.txt);;ALL FILE (*)");
   EXPECT_TRUE(dialogs[0].dir.endsWith("/DATA.txt"));
   // Commas and quotes inside a cell go out as they stand.
-  EXPECT_EQ(readAll(answer), sjis::toSjis("\"見本,a,b,\"q\",\"\r\n") + QByteArray("\",,,\"\r\n"));
+  EXPECT_EQ(fileBytes(answer), sjis::toSjis("\"見本,a,b,\"q\",\"\r\n") + QByteArray("\",,,\"\r\n"));
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
   EXPECT_TRUE(boxes.calls.empty());
   flush();
@@ -94,7 +87,7 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   boxes.answers = {ui::vbYes};
   EXPECT_EQ(text().result, Result::Written);
   EXPECT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(readAll(answer), QByteArray());
+  EXPECT_EQ(fileBytes(answer), QByteArray());
 }
 
 TEST_F(ExportTest, OnlyTheLastExtensionBecomesTxt) {
@@ -128,12 +121,12 @@ TEST_F(ExportTest, AFileOfTheChangedNameIsReplacedOnlyAfterAsking) {
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(boxes.calls[0].text.contains("DATA.txt"));
   EXPECT_EQ(boxes.calls[0].buttons, ui::vbYesNo);
-  EXPECT_EQ(readAll(dir.file("DATA.txt")), "old");
+  EXPECT_EQ(fileBytes(dir.file("DATA.txt")), "old");
 
   boxes.answers = {ui::vbYes};
   EXPECT_EQ(text().result, Result::Written);
   EXPECT_EQ(boxes.calls.size(), 2u);
-  EXPECT_TRUE(readAll(dir.file("DATA.txt")).startsWith("\""));
+  EXPECT_TRUE(fileBytes(dir.file("DATA.txt")).startsWith("\""));
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
 }
 
@@ -167,7 +160,7 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
     const gridexport::Outcome o = QString(name).endsWith(".txt") ? text() : xlsx();
     EXPECT_EQ(o.result, Result::Failed) << name;
     EXPECT_TRUE(o.error.contains("読み取り専用")) << o.error.toStdString();
-    EXPECT_EQ(readAll(path), "keep");
+    EXPECT_EQ(fileBytes(path), "keep");
   }
   // A cell longer than a sheet cell holds fails the workbook; the text
   // file takes it whole.

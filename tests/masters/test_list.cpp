@@ -452,7 +452,7 @@ TEST_F(ListTest, PrintWritesTheHandOffFilesThenShowsTheListPrinterModally) {
   EXPECT_TRUE(boxes_.calls.empty());
 
   // A folder in the way of hyou.vsg: the message, and no list printer.
-  QFile::remove(dir_.file("hyou.vsg"));
+  ASSERT_TRUE(QFile::remove(dir_.file("hyou.vsg")));
   ASSERT_TRUE(QDir(dir_.path()).mkdir("hyou.vsg"));
   press(f, Qt::Key_F8);
   EXPECT_EQ(calls, 1);

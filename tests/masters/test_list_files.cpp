@@ -14,14 +14,10 @@
 
 namespace {
 
+using testing_support::fileBytes;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
 
 TEST(TempDatMarks, ShortenedAsTheListDoes) {
   struct Case {
@@ -79,13 +75,13 @@ TEST_F(TempDat, OneQuotedLinePerNamedRowInTheCurrentDirectory) {
   EXPECT_EQ(TempDatOut::TempDatOut(g_), 2);
   const QString path = QDir(cwd_.path()).filePath("TEMP.DAT");
   EXPECT_EQ(TempDatOut::path(), path);
-  EXPECT_EQ(bytesOf(path), sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"\",\"㈱サンプル\"\r\n"
+  EXPECT_EQ(fileBytes(path), sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"\",\"㈱サンプル\"\r\n"
                                         "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
   EXPECT_EQ(TempDatOut::TempDatOut2(g_), 2);
-  EXPECT_EQ(bytesOf(path),
+  EXPECT_EQ(fileBytes(path),
             sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"サンプル\",\"㈱サンプル\"\r\n"
                          "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
-  EXPECT_TRUE(bytesOf(path).contains("\x87\x8A"));  // ㈱ in Shift-JIS
+  EXPECT_TRUE(fileBytes(path).contains("\x87\x8A"));  // ㈱ in Shift-JIS
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -93,7 +89,7 @@ TEST_F(TempDat, TheEmptyListGivesAnEmptyFileAndTheMessage) {
   g_.setRows(2);  // the list of an empty database: one empty row
   EXPECT_EQ(TempDatOut::TempDatOut(g_), 0);
   EXPECT_TRUE(QFile::exists(TempDatOut::path()));
-  EXPECT_TRUE(bytesOf(TempDatOut::path()).isEmpty());
+  EXPECT_TRUE(fileBytes(TempDatOut::path()).isEmpty());
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, "データがありません！");
   EXPECT_EQ(boxes_.calls[0].icon, ui::vbCritical);
@@ -114,7 +110,7 @@ TEST(ListHandOffFiles, TitleAndGridReadBack) {
   MsgBoxRecorder boxes;
   EXPECT_EQ(ListHandOff::readTitl(), std::nullopt);
   ASSERT_TRUE(ListHandOff::writeTitl(ListHandOff::kTitle()));
-  EXPECT_EQ(bytesOf(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
+  EXPECT_EQ(fileBytes(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
   EXPECT_EQ(ListHandOff::readTitl(), "ZQ登録一覧表");
   EXPECT_EQ(ListHandOff::defaultTitle(), "一覧表印刷");
 

@@ -14,6 +14,7 @@
 
 namespace {
 
+using testing_support::fileBytes;
 using Den = forms::FormInstance<frmZQDEN>;
 using masters_test::flush;
 
@@ -39,10 +40,6 @@ class ZqdenTest : public ::testing::Test {
   }
   static void clickNode(QTreeWidget* tv, QTreeWidgetItem* item) {
     QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualItemRect(item).center());
-  }
-  QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   testing_support::TempProgramDir dir;
@@ -181,7 +178,7 @@ TEST_F(ZqdenTest, ExportButtonsReportSuccessFailureAndCancelHonestly) {
   QTest::mouseClick(f->Command7, Qt::LeftButton);
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "CSVデータの書出しが終了しました！");
-  EXPECT_EQ(readAll(dir.file("work.txt")), QByteArray("\",,,,,,,,,,\"\r\n").repeated(50));
+  EXPECT_EQ(fileBytes(dir.file("work.txt")), QByteArray("\",,,,,,,,,,\"\r\n").repeated(50));
 
   // A failure says so, and no completion message follows.
   for (QPushButton* b : {f->Command6, f->Command7}) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -264,10 +265,10 @@ TEST(GridModelSort, EveryRowLandsWholeWhereAReferenceSortPutsIt) {
   m.setSize(kRows + 1, kCols);
   m.setFixedRows(1);
   std::vector<std::vector<QString>> rows;
-  unsigned x = 12345;
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> key(0, 96);  // many equal keys
   for (int r = 1; r <= kRows; ++r) {
-    x = x * 1103515245u + 12345u;
-    const std::vector<QString> row = {QString::number((x >> 8) % 97), QString::number(r),
+    const std::vector<QString> row = {QString::number(key(rng)), QString::number(r),
                                       QStringLiteral("行%1").arg(r)};
     for (int c = 0; c < kCols; ++c) m.setText(r, c, row[c]);
     m.setRowHeight(r, r);

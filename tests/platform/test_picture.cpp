@@ -21,7 +21,7 @@ QImage sample() {
 QByteArray encoded(const char* format) {
   QByteArray bytes;
   QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(buf.open(QIODevice::WriteOnly));
   EXPECT_TRUE(sample().save(&buf, format));
   return bytes;
 }

@@ -1,17 +1,19 @@
 // Shift-JIS (CP932) conversion, byte lengths and text files.
 #include "platform/sjis.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <random>
 #include <vector>
+
+using testing_support::S;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
 QByteArray bytes(std::initializer_list<unsigned char> b) {
   QByteArray out;
   for (unsigned char c : b) out += static_cast<char>(c);
@@ -43,16 +45,16 @@ TEST(Sjis, EncodesTheWindowsCodePage) {
       {"\r\n", "\r\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sjis::toSjis(u(c.text)), c.sjis) << c.text;
-    EXPECT_EQ(sjis::fromSjis(c.sjis), u(c.text)) << c.text;
-    EXPECT_EQ(sjis::byteLength(u(c.text)), c.sjis.size()) << c.text;
+    EXPECT_EQ(sjis::toSjis(S(c.text)), c.sjis) << c.text;
+    EXPECT_EQ(sjis::fromSjis(c.sjis), S(c.text)) << c.text;
+    EXPECT_EQ(sjis::byteLength(S(c.text)), c.sjis.size()) << c.text;
   }
 }
 
 TEST(Sjis, UnmappableCharactersBecomeOneQuestionMarkEach) {
-  EXPECT_EQ(sjis::toSjis(u("a😀b")), "a?b");             // a surrogate pair is one character
-  EXPECT_EQ(sjis::toSjis(u("한국")), "??");
-  EXPECT_EQ(sjis::toSjis(u("x€y")), "x?y");
+  EXPECT_EQ(sjis::toSjis(S("a😀b")), "a?b");             // a surrogate pair is one character
+  EXPECT_EQ(sjis::toSjis(S("한국")), "??");
+  EXPECT_EQ(sjis::toSjis(S("x€y")), "x?y");
   QString broken = "a";
   broken += QChar(0xD800);  // unpaired high surrogate
   broken += "b";
@@ -61,7 +63,7 @@ TEST(Sjis, UnmappableCharactersBecomeOneQuestionMarkEach) {
   broken += QChar(0xD800);  // high surrogate at the end
   EXPECT_EQ(sjis::toSjis(broken), "a?b?c?");
   EXPECT_EQ(sjis::byteLength(broken), 6);
-  EXPECT_EQ(sjis::byteLength(u("😀ア")), 3);
+  EXPECT_EQ(sjis::byteLength(S("😀ア")), 3);
 }
 
 TEST(Sjis, InvalidBytesAreReplacedAndDecodingGoesOn) {
@@ -76,18 +78,17 @@ TEST(Sjis, InvalidBytesAreReplacedAndDecodingGoesOn) {
       {bytes({0x81, 0x0A, 'x'}), kRepl + "\nx"},
       {bytes({0xFF}), kRepl},
       {bytes({'a', 0xFF, 'b'}), "a" + kRepl + "b"},
-      {bytes({0x80, 0x83, 0x41}), kRepl + u("ア")},
-      {bytes({0x83, 0x41, 0x81}), u("ア") + kRepl},
+      {bytes({0x80, 0x83, 0x41}), kRepl + S("ア")},
+      {bytes({0x83, 0x41, 0x81}), S("ア") + kRepl},
       {bytes({0x00, 'a', 0x00}), QString(QChar(0)) + "a" + QChar(0)},
   };
   for (const auto& c : cases) EXPECT_EQ(sjis::fromSjis(c.in), c.out) << c.in.toHex().constData();
 }
 
 TEST(Sjis, RandomBinaryNeverStops) {
-  QRandomGenerator rng(12345);
+  std::mt19937 rng(12345);
   for (int round = 0; round < 50; ++round) {
-    QByteArray data(1 + rng.bounded(4000), Qt::Uninitialized);
-    for (char& b : data) b = static_cast<char>(rng.bounded(256));
+    QByteArray data = testing_support::randomBytes(rng, 4000);
     data += "\nEND";  // a line feed is never a trail byte, so END always decodes
     const QString text = sjis::fromSjis(data);
     EXPECT_TRUE(text.endsWith("\nEND")) << round;
@@ -99,7 +100,7 @@ TEST(Sjis, RandomBinaryNeverStops) {
 
 TEST(Sjis, LargeTextsRoundTrip) {
   QString text;
-  const QString piece = u("見積ｱｲｳ abc\\～①\r\n");
+  const QString piece = S("見積ｱｲｳ abc\\～①\r\n");
   while (text.size() < 100000) text += piece;
   const QByteArray enc = sjis::toSjis(text);
   EXPECT_EQ(sjis::fromSjis(enc), text);
@@ -117,7 +118,7 @@ TEST(SjisFile, WriteAndReadBackKeepLineEnds) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("TEMP.DAT");
-  const QString text = u("見積\r\nｱ\\1,200\nlast");
+  const QString text = S("見積\r\nｱ\\1,200\nlast");
   ASSERT_TRUE(sjis::writeTextFile(path, text));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -126,8 +127,8 @@ TEST(SjisFile, WriteAndReadBackKeepLineEnds) {
   EXPECT_EQ(sjis::readTextFile(path), text);
 
   // Replacing an existing file leaves only the new content and no stray files.
-  ASSERT_TRUE(sjis::writeLines(path, {u("一行目"), u(""), u("三")}));
-  EXPECT_EQ(sjis::readTextFile(path), u("一行目\r\n\r\n三\r\n"));
+  ASSERT_TRUE(sjis::writeLines(path, {S("一行目"), S(""), S("三")}));
+  EXPECT_EQ(sjis::readTextFile(path), S("一行目\r\n\r\n三\r\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TEMP.DAT"});
 
   ASSERT_TRUE(sjis::writeLines(path, {}));

@@ -1,6 +1,7 @@
 // Basic runtime: Val, IsNumeric, whole-number conversions, Format,
 // trimming and date parts.
 #include "platform/vb.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 using vb::Variant;
+using testing_support::S;
 
 namespace {
 
@@ -24,7 +26,6 @@ int errorOf(F&& f) {
   return 0;
 }
 
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
@@ -83,7 +84,7 @@ TEST(VbVal, ReadsTheNumberATextBeginsWith) {
       {"1e-400", 0},
       {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(u(c.text)), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(S(c.text)), c.expected) << c.text;
 }
 
 TEST(VbVal, OutOfRangeIsOverflow) {
@@ -154,9 +155,9 @@ TEST(VbIsNumeric, AcceptsOnlyTheNumberForm) {
       {"- 5", false, 0},
   };
   for (const auto& c : cases) {
-    const auto n = vb::parseNumeric(u(c.text));
+    const auto n = vb::parseNumeric(S(c.text));
     EXPECT_EQ(n.has_value(), c.numeric) << c.text;
-    EXPECT_EQ(vb::IsNumeric(u(c.text)), c.numeric) << c.text;
+    EXPECT_EQ(vb::IsNumeric(S(c.text)), c.numeric) << c.text;
     if (n && c.numeric) {
       EXPECT_DOUBLE_EQ(*n, c.value) << c.text;
     }
@@ -252,9 +253,9 @@ TEST(VbConvert, CLngAndCIntRangesAndErrors) {
   EXPECT_EQ(vb::CLng(-2147483648.5), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(vb::CInt(32767.4), 32767);
   EXPECT_EQ(vb::CInt(-32768.5), -32768);
-  EXPECT_EQ(vb::CInt(u("1,200")), 1200);
-  EXPECT_EQ(vb::CLng(u(" 2.5 ")), 2);
-  EXPECT_EQ(vb::CLng(u("\\1,500,000")), 1500000);
+  EXPECT_EQ(vb::CInt(S("1,200")), 1200);
+  EXPECT_EQ(vb::CLng(S(" 2.5 ")), 2);
+  EXPECT_EQ(vb::CLng(S("\\1,500,000")), 1500000);
   EXPECT_EQ(vb::CLng(Variant()), 0);
   EXPECT_EQ(vb::CInt(Variant()), 0);
   EXPECT_EQ(vb::CInt(Variant("35")), 35);
@@ -277,11 +278,11 @@ TEST(VbConvert, CLngAndCIntRangesAndErrors) {
       {"CLng NaN", [=] { vb::CLng(nan); }, vb::kErrOverflow},
       {"CLng inf", [=] { vb::CLng(inf); }, vb::kErrOverflow},
       {"CInt -inf", [=] { vb::CInt(-inf); }, vb::kErrOverflow},
-      {"CLng text big", [] { vb::CLng(u("3000000000")); }, vb::kErrOverflow},
-      {"CInt text big", [] { vb::CInt(u("40,000")); }, vb::kErrOverflow},
-      {"CLng abc", [] { vb::CLng(u("abc")); }, vb::kErrTypeMismatch},
-      {"CLng empty text", [] { vb::CLng(u("")); }, vb::kErrTypeMismatch},
-      {"CInt 12a", [] { vb::CInt(u("12a")); }, vb::kErrTypeMismatch},
+      {"CLng text big", [] { vb::CLng(S("3000000000")); }, vb::kErrOverflow},
+      {"CInt text big", [] { vb::CInt(S("40,000")); }, vb::kErrOverflow},
+      {"CLng abc", [] { vb::CLng(S("abc")); }, vb::kErrTypeMismatch},
+      {"CLng empty text", [] { vb::CLng(S("")); }, vb::kErrTypeMismatch},
+      {"CInt 12a", [] { vb::CInt(S("12a")); }, vb::kErrTypeMismatch},
       {"CLng Null", [] { vb::CLng(Variant::null()); }, vb::kErrTypeMismatch},
       {"CInt Null", [] { vb::CInt(Variant::null()); }, vb::kErrTypeMismatch},
       {"CInt text variant", [] { vb::CInt(Variant("x")); }, vb::kErrTypeMismatch},
@@ -336,8 +337,8 @@ TEST(VbFormat, NumberPatterns) {
       {1234.5, "#,##0.0", "1,234.5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vb::Format(c.x, u(c.pattern)), u(c.text)) << c.x << " " << c.pattern;
-    EXPECT_EQ(vb::Format(Variant(c.x), u(c.pattern)), u(c.text)) << c.x << " " << c.pattern;
+    EXPECT_EQ(vb::Format(c.x, S(c.pattern)), S(c.text)) << c.x << " " << c.pattern;
+    EXPECT_EQ(vb::Format(Variant(c.x), S(c.pattern)), S(c.text)) << c.x << " " << c.pattern;
   }
 }
 
@@ -365,16 +366,16 @@ TEST(VbFormat, TextsNullAndEmpty) {
       {"abc", "unknown", "abc"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(vb::Format(Variant(u(c.value)), u(c.pattern)), u(c.text))
+    EXPECT_EQ(vb::Format(Variant(S(c.value)), S(c.pattern)), S(c.text))
         << c.value << " " << c.pattern;
   for (const char* p : {"0", "00", "#,##0", "###,###,###", "0000/00/00", "yyyy/mm/dd", "g e/mm/dd"}) {
-    EXPECT_EQ(vb::Format(Variant(), u(p)), "") << p;
-    EXPECT_EQ(vb::Format(Variant::null(), u(p)), "") << p;
+    EXPECT_EQ(vb::Format(Variant(), S(p)), "") << p;
+    EXPECT_EQ(vb::Format(Variant::null(), S(p)), "") << p;
   }
-  EXPECT_EQ(vb::Format(1.5, u("unknown")), "1.5");
-  EXPECT_EQ(vb::Format(Variant(QString(100000, u'x')), u("#,##0")).size(), 100000);
-  EXPECT_EQ(vb::Format(Variant(QString(3, QChar(0))), u("00")), QString(3, QChar(0)));
-  EXPECT_EQ(vb::Format(std::numeric_limits<double>::infinity(), u("00")).isEmpty(), false);
+  EXPECT_EQ(vb::Format(1.5, S("unknown")), "1.5");
+  EXPECT_EQ(vb::Format(Variant(QString(100000, u'x')), S("#,##0")).size(), 100000);
+  EXPECT_EQ(vb::Format(Variant(QString(3, QChar(0))), S("00")), QString(3, QChar(0)));
+  EXPECT_EQ(vb::Format(std::numeric_limits<double>::infinity(), S("00")).isEmpty(), false);
 }
 
 TEST(VbFormat, DatesAndEras) {
@@ -397,26 +398,26 @@ TEST(VbFormat, DatesAndEras) {
       {QDate(1868, 9, 7), "1868/09/07"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vb::Format(c.date, u("g e/mm/dd")), u(c.era)) << c.era;
-    EXPECT_EQ(vb::Format(c.date, u("yyyy/mm/dd")), c.date.toString("yyyy/MM/dd"));
+    EXPECT_EQ(vb::Format(c.date, S("g e/mm/dd")), S(c.era)) << c.era;
+    EXPECT_EQ(vb::Format(c.date, S("yyyy/mm/dd")), c.date.toString("yyyy/MM/dd"));
   }
-  EXPECT_EQ(vb::Format(QDate(), u("yyyy/mm/dd")), "");
+  EXPECT_EQ(vb::Format(QDate(), S("yyyy/mm/dd")), "");
   // A number under a date pattern is a date serial number (day 0 is 1899/12/30).
-  EXPECT_EQ(vb::Format(38489.0, u("yyyy/mm/dd")), "2005/05/17");
-  EXPECT_EQ(vb::Format(QDate(2005, 5, 17), u("0")), "38489");
+  EXPECT_EQ(vb::Format(38489.0, S("yyyy/mm/dd")), "2005/05/17");
+  EXPECT_EQ(vb::Format(QDate(2005, 5, 17), S("0")), "38489");
 }
 
 // ------------------------------------------------------------ trimming
 
 TEST(VbTrim, OnlyHalfWidthBlanks) {
   const QString ideographic = QString(QChar(0x3000));
-  EXPECT_EQ(vb::Trim(u("  a b  ")), "a b");
-  EXPECT_EQ(vb::LTrim(u("  a b  ")), "a b  ");
-  EXPECT_EQ(vb::RTrim(u("  a b  ")), "  a b");
-  EXPECT_EQ(vb::Trim(u("\ta\n")), u("\ta\n"));
+  EXPECT_EQ(vb::Trim(S("  a b  ")), "a b");
+  EXPECT_EQ(vb::LTrim(S("  a b  ")), "a b  ");
+  EXPECT_EQ(vb::RTrim(S("  a b  ")), "  a b");
+  EXPECT_EQ(vb::Trim(S("\ta\n")), S("\ta\n"));
   EXPECT_EQ(vb::Trim(ideographic + "a" + ideographic), ideographic + "a" + ideographic);
-  EXPECT_EQ(vb::Trim(u("")), "");
-  EXPECT_EQ(vb::Trim(u("    ")), "");
+  EXPECT_EQ(vb::Trim(S("")), "");
+  EXPECT_EQ(vb::Trim(S("    ")), "");
   EXPECT_EQ(vb::Trim(QString(100000, u' ')), "");
   EXPECT_EQ(vb::Trim(QString(" ") + QChar(0) + " "), QString(QChar(0)));
 }
@@ -493,7 +494,7 @@ TEST(VbDate, ParseDate) {
       {"2005/05/17 25:00", QDate()},
   };
   for (const auto& c : cases) {
-    const auto d = vb::parseDate(u(c.text));
+    const auto d = vb::parseDate(S(c.text));
     if (c.expected.isValid()) {
       ASSERT_TRUE(d.has_value()) << c.text;
       EXPECT_EQ(*d, c.expected) << c.text;

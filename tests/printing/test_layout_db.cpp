@@ -14,10 +14,6 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 LayoutItem item(std::initializer_list<QString> cells) {
   LayoutItem it;
@@ -150,7 +146,7 @@ TEST_F(LayoutDbTest, RowThatDoesNotConvertChangesNothing) {
       {"Arreng beyond 32 bits", item({"True", "10", "10", "5", "5", "", "2", "1", "", "9e12"})},
       {"number beyond a double", item({"True", "1e999", "10", "5", "5", "", "1"})},
   };
-  const QByteArray before = bytesOf(path);
+  const QByteArray before = testing_support::fileBytes(path);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto db = LayoutDb::open(0);
@@ -160,7 +156,7 @@ TEST_F(LayoutDbTest, RowThatDoesNotConvertChangesNothing) {
     EXPECT_EQ(err->row, 2);
     EXPECT_TRUE(err->message.contains("2 行目")) << err->message.toStdString();
     db.reset();
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(testing_support::fileBytes(path), before);
   }
 }
 
@@ -173,7 +169,7 @@ TEST_F(LayoutDbTest, FailureInTheMiddleLeavesTheLayout) {
     d.exec("CREATE TRIGGER fail BEFORE INSERT ON 印刷設定 WHEN NEW.上 = 99 "
            "BEGIN SELECT RAISE(ABORT, 'forced'); END");
   }
-  const QByteArray before = bytesOf(path);
+  const QByteArray before = testing_support::fileBytes(path);
   auto db = LayoutDb::open(0);
   const Layout stored = db->loadItems();
   const Layout grid = {item({"True", "10", "10", "5", "5", "a", "1"}),
@@ -182,7 +178,7 @@ TEST_F(LayoutDbTest, FailureInTheMiddleLeavesTheLayout) {
   EXPECT_THROW(db->saveItems(grid, 1), db::Error);
   EXPECT_EQ(db->loadItems(), stored);
   db.reset();
-  EXPECT_EQ(bytesOf(path), before);
+  EXPECT_EQ(testing_support::fileBytes(path), before);
 }
 
 // The header: names trimmed; a missing row is no error; "基本更新" adds row
@@ -238,10 +234,7 @@ TEST_F(LayoutDbTest, MissingOrDamagedDatabase) {
     return {};
   };
   EXPECT_TRUE(message(0).contains("ZQdataM.db"));
-  QFile junk(dir.file("ZQdata.db"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write(QByteArray(4096, 'x'));
-  junk.close();
+  testing_support::writeFile(dir.file("ZQdata.db"), QByteArray(4096, 'x'));
   EXPECT_TRUE(message(1).contains("ZQdata.db"));
   const QString path = dir.createDatabase("ZQdataM");
   {
@@ -298,10 +291,7 @@ TEST_F(LayoutDbTest, UserItems) {
 TEST_F(LayoutDbTest, PrintData) {
   grid::GridModel g;
   EXPECT_THROW(loadPrintData(g), FileError);
-  QFile other(printDataPath());
-  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  other.write("VSFlexGrid binary\x01\x02");
-  other.close();
+  testing_support::writeFile(printDataPath(), "VSFlexGrid binary\x01\x02");
   try {
     loadPrintData(g);
     FAIL() << "no error";

@@ -20,23 +20,10 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-LayoutItem row(std::initializer_list<QString> cells) {
-  LayoutItem it;
-  size_t i = 0;
-  for (const QString& c : cells) it.cells[i++] = c;
-  return it;
-}
-
-class NoPaperPrinter : public QPrinter {
- public:
-  NoPaperPrinter() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
-  bool setPageSize(const QPageSize&) override { return false; }
-};
-
 class LayoutPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
     samplePrintData(data, 12);
     items = {row({"True", "40", "20", "5", "0", "", "6", "133"}),
              row({"True", "50", "20", "5", "0", "", "2", "43", "", "1"})};
@@ -50,7 +37,7 @@ class LayoutPrintTest : public ::testing::Test {
   }
   void TearDown() override {
     ModulePrnter::SetPrinter(std::make_unique<QPrinter>());
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
   }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 

@@ -37,10 +37,7 @@ class PrintAllTest : public ::testing::Test {
 
   void SetUp() override {
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    ModulePrnter::PrnSettei = {};
-    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
-    ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
-    seams.pdfPath = dir.file("list.pdf");
+    printall_test::usePdfPrinter(seams, dir.file("list.pdf"));
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();

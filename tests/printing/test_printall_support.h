@@ -6,8 +6,11 @@
 #include "platform/grid.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
+#include "printing/ModulePrnter.h"
 #include "test_support.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -124,5 +127,14 @@ class DialogSeams {
   QFont fontInitial;
   int fontCalls = 0;
 };
+
+// Printing as a test of the list printer starts: the settings cleared, the
+// PDF printer in portrait, the file dialog answering `pdf`.
+inline void usePdfPrinter(DialogSeams& seams, const QString& pdf) {
+  ModulePrnter::PrnSettei = {};
+  ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+  ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
+  seams.pdfPath = pdf;
+}
 
 }  // namespace printall_test

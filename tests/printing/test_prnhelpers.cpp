@@ -16,28 +16,22 @@
 #include <sys/stat.h>
 
 using namespace ModulePrnter;
+using print_test::NoPaperPrinter;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
 namespace {
 
-// A printer that refuses every paper size (a paper it does not have).
-class NoPaperPrinter : public QPrinter {
- public:
-  NoPaperPrinter() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
-  bool setPageSize(const QPageSize&) override { return false; }
-};
-
 class PrnHelpersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SelectPrinter(kPdfPrinterName);
+    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   void TearDown() override {
     // Back to a fresh "PDF" entry for the tests that follow.
     SetPrinter(std::make_unique<QPrinter>());
-    SelectPrinter(kPdfPrinterName);
+    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   MsgBoxRecorder boxes;
@@ -101,12 +95,8 @@ TEST(PrnConversions, DigitCellsDrawTrimmedText) {
   TempProgramDir dir;
   const QString pdf = dir.file("k.pdf");
   {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setOutputFileName(pdf);
-    QPainter p(&printer);
-    p.scale(printer.resolution() / 1440.0, printer.resolution() / 1440.0);
+    print_test::TwipPdf page(pdf);
+    QPainter& p = page.painter();
     puf_PrintKeta(p, {20, 20, 0, 4}, " 12,345 ", 1, 1, 10);
     puf_PrintKeta(p, {20, 40, 0, 4}, "", 1, 1, 10);
     puf_PrintKeta(p, {20, 60, 0, 4}, "   ", 1, 1, 10);
@@ -237,10 +227,7 @@ TEST(PrnDocument, PdfIsWholeOrAbsent) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString target = dir.file("doc.pdf");
-  QFile old(target);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("old");
-  old.close();
+  testing_support::writeFile(target, "old");
   {
     PrintDocument doc(printer, target);
     ASSERT_TRUE(doc.begin());

@@ -291,14 +291,14 @@ TEST_F(PrnZQTest, FailedCancelledOrRefusedSavesLeaveTheDatabaseAsItWas) {
     SCOPED_TRACE(c.what);
     frmPrnZQ* f = open();
     ASSERT_NE(f, nullptr);
-    const QByteArray before = PrinterFiles::bytes(files.layoutDb(0));
+    const QByteArray before = testing_support::fileBytes(files.layoutDb(0));
     const Layout storedBefore = stored(0);
     typeCell(f->vsFGrid, c.row, c.col, QString::fromUtf8(c.text));
     EXPECT_EQ(f->vsFGrid->text(c.row, c.col), QString::fromUtf8(c.text));  // kept as typed
     boxes.calls.clear();
     boxes.answers = {c.answer};
     f->cmdSave->click();
-    EXPECT_EQ(PrinterFiles::bytes(files.layoutDb(0)), before);
+    EXPECT_EQ(testing_support::fileBytes(files.layoutDb(0)), before);
     EXPECT_FALSE(QFile::exists(files.layoutDb(0) + "-journal"));
     EXPECT_EQ(stored(0), storedBefore);
     if (*c.message) {
@@ -477,7 +477,7 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
 
 // "変更" puts the typed date into the print data of this form only.
 TEST_F(PrnZQTest, CreationDateOverrideLivesInTheFormOnly) {
-  const QByteArray vsg = PrinterFiles::bytes(files.dir.file("ZQData.vsg"));
+  const QByteArray vsg = testing_support::fileBytes(files.dir.file("ZQData.vsg"));
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
   f->Text2[0]->setText("2030");
@@ -485,7 +485,7 @@ TEST_F(PrnZQTest, CreationDateOverrideLivesInTheFormOnly) {
   f->Command11->click();
   EXPECT_EQ(f->FGrid->text(1, 10), "2030");
   EXPECT_EQ(f->FGrid->text(1, 11), "x");  // taken as it stands
-  EXPECT_EQ(PrinterFiles::bytes(files.dir.file("ZQData.vsg")), vsg);
+  EXPECT_EQ(testing_support::fileBytes(files.dir.file("ZQData.vsg")), vsg);
   close(f);
   frmPrnZQ* again = open(0, false);
   ASSERT_NE(again, nullptr);
@@ -532,17 +532,6 @@ TEST_F(PrnZQTest, MarginsSpinnersAndHeaderUpdate) {
 // the title, the number, the customer, the car, the summary amounts and the
 // company name where the layout puts them, in IPA fonts.
 TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
-  struct Expect {
-    int kind, item;
-    QString text;
-  };
-  const std::vector<Expect> expects = {
-      {6, 2, "00012"},      {6, 133, "見本太郎"},  {6, 171, "サンプルカー"},
-      {2, 43, "1,234,567"}, {2, 68, "75,000"},     {2, 70, "45,600"},
-      {2, 71, "29,500"},    {2, 72, "37,800"},     {2, 73, "22,470"},
-      {2, 89, "69,478"},    {2, 95, "1,498,545"},  {2, 97, "100,000"},
-      {2, 22, "1,398,545"}, {5, 1, "株式会社サンプル商会"},
-  };
   for (int16_t mode : {0, 1}) {
     SCOPED_TRACE(mode);
     frmPrnZQ* f = open(mode, false);
@@ -564,7 +553,7 @@ TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
     EXPECT_NEAR(t[0].xMin / print_test::kPtPerMm, 70, kTolMm);
     EXPECT_NEAR(t[0].yMin / print_test::kPtPerMm, 13, kTolMm);
     const Layout items = gridLayout(f);
-    for (const auto& e : expects) {
+    for (const auto& e : print_test::sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutModel::LayoutItem* row = nullptr;
       for (const auto& r : items)

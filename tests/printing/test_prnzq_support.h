@@ -35,10 +35,6 @@ class PrinterFiles {
   QString layoutDb(int16_t mode) const {
     return dir.file(mode == 0 ? QStringLiteral("ZQdataM.db") : QStringLiteral("ZQdata.db"));
   }
-  static QByteArray bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
 
   testing_support::TempProgramDir dir;
 };

@@ -30,7 +30,7 @@ class RenderPdfTest : public ::testing::Test {
     writeCompany(dir.createDatabase("Tovra"));
     samplePrintData(data, 12);
     user = LayoutModel::loadUserItems();
-    ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
   }
 
   Layout layoutOf(int16_t opMode) { return LayoutModel::LayoutDb::open(opMode)->loadItems(); }
@@ -55,17 +55,9 @@ class RenderPdfTest : public ::testing::Test {
   // Draws the preview path at zoom 1 on a PDF page (origin at the paper's
   // corner, as the preview page).
   void previewToPdf(const Layout& items, const QString& pdf, const QString& title) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(pdf);
-    QPainter p(&printer);
-    const double s = printer.resolution() / 1440.0;
-    p.scale(s, s);
+    TwipPdf page(pdf);
     LayoutRender::PageSource src{&items, &data, 1, &user, title};
-    EXPECT_TRUE(LayoutRender::pf_PreviewDraw(p, src, 1.0));
-    p.end();
+    EXPECT_TRUE(LayoutRender::pf_PreviewDraw(page.painter(), src, 1.0));
   }
 
   TempProgramDir dir;
@@ -90,17 +82,6 @@ double mm(double pt) { return pt / kPtPerMm; }
 // one word on one baseline, ending in the last cell) and the company name,
 // each where the layout puts it, in an IPA font.
 TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
-  struct Expect {
-    int kind, item;
-    QString text;
-  };
-  const std::vector<Expect> expects = {
-      {6, 2, "00012"},          {6, 133, "見本太郎"},     {6, 171, "サンプルカー"},
-      {2, 43, "1,234,567"},     {2, 68, "75,000"},        {2, 70, "45,600"},
-      {2, 71, "29,500"},        {2, 72, "37,800"},        {2, 73, "22,470"},
-      {2, 89, "69,478"},        {2, 95, "1,498,545"},     {2, 97, "100,000"},
-      {2, 22, "1,398,545"},     {5, 1, "株式会社サンプル商会"},
-  };
   // The lot's picture prints in the car's box.
   QImage lot(400, 300, QImage::Format_RGB32);
   lot.fill(Qt::blue);
@@ -120,7 +101,7 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
     EXPECT_NEAR(mm(t[0].xMin), LayoutRender::kTitleX, kTolMm);
     EXPECT_NEAR(mm(t[0].yMin), LayoutRender::kTitleY, kTolMm);
 
-    for (const auto& e : expects) {
+    for (const auto& e : sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutItem* row = rowOf(items, e.kind, e.item);
       ASSERT_NE(row, nullptr);
@@ -298,14 +279,9 @@ TEST_F(RenderPdfTest, ZoomScalesPositionsAndWholePointSizes) {
   row.cells = {"True", "10", "20", "5", "0", "", "6", "133", "", "0"};
   const Layout items = {row};
   const QString pdf = dir.file("zoom.pdf");
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setFullPage(true);
-  printer.setOutputFileName(pdf);
   {
-    QPainter p(&printer);
-    const double s = printer.resolution() / 1440.0;
-    p.scale(s, s);
+    TwipPdf page(pdf);
+    QPainter& p = page.painter();
     LayoutRender::PageSource src{&items, &data, 1, &user, ""};
     LayoutRender::RenderParams prm = LayoutRender::RenderParams::preview(0.7);
     prm.drawTitle = false;

@@ -17,17 +17,11 @@ using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
 using print_test::findWords;
 using print_test::pdfWords;
+using print_test::row;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
 namespace {
-
-LayoutItem row(std::initializer_list<QString> cells) {
-  LayoutItem it;
-  size_t i = 0;
-  for (const QString& c : cells) it.cells[i++] = c;
-  return it;
-}
 
 const QString kErrorText = "エラーが発生しました！\r\n数値・コマンドを確認してください！！";
 
@@ -37,18 +31,14 @@ class RenderRulesTest : public ::testing::Test {
     print_test::samplePrintData(data, 12);
     user[1] = "株式会社サンプル商会";
   }
-  // The preview path at zoom 1 on a PDF; returns its words.
-  std::vector<print_test::PdfWord> previewWords(const Layout& items) {
+  // The preview path at zoom 1 on a PDF, which draws the whole layout
+  // unless `whole` is false; returns its words.
+  std::vector<print_test::PdfWord> previewWords(const Layout& items, bool whole = true) {
     const QString pdf = dir.file("p.pdf");
     {
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setFullPage(true);
-      printer.setOutputFileName(pdf);
-      QPainter p(&printer);
-      p.scale(printer.resolution() / 1440.0, printer.resolution() / 1440.0);
+      print_test::TwipPdf page(pdf);
       PageSource src{&items, &data, 1, &user, ""};
-      pf_PreviewDraw(p, src, 1.0);
+      EXPECT_EQ(pf_PreviewDraw(page.painter(), src, 1.0), whole);
     }
     return pdfWords(pdf);
   }
@@ -172,10 +162,7 @@ TEST_F(RenderRulesTest, Kinds) {
 // item beyond 11, a picture that is no picture) ends the preview with one
 // message; what came before stays, nothing after is drawn.
 TEST_F(RenderRulesTest, ErrorStopsThePreview) {
-  QFile junk(dir.file("junk.jpg"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("this is no picture");
-  junk.close();
+  testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   data.setText(1, 190, dir.file("junk.jpg"));
   const LayoutItem bad[] = {
       row({"True", "30", "10", "5", "0", "", "6", "999"}),
@@ -188,7 +175,7 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
     boxes.calls.clear();
     const Layout items = {row({"True", "10", "10", "5", "0", "前", "1"}), bad[i],
                           row({"True", "50", "10", "5", "0", "後", "1"})};
-    const auto words = previewWords(items);
+    const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
@@ -198,7 +185,7 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
   // The same row not ticked is not read at all.
   boxes.calls.clear();
   const Layout off = {row({"False", "30", "10", "5", "0", "", "99999"})};
-  previewWords(off);
+  EXPECT_TRUE(previewWords(off).empty());
   EXPECT_TRUE(boxes.calls.empty());
 }
 
@@ -256,20 +243,14 @@ TEST_F(RenderRulesTest, LargePictureFitsTheWidth) {
 // and no temporary file, an older PDF of the same name kept.
 TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   dir.createDatabase("ZQdataM");
-  ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
-  QFile junk(dir.file("junk.jpg"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("this is no picture");
-  junk.close();
+  ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+  testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   // Page 1 is fine; page 2 names a picture that cannot be read.
   data.setRows(3);
   for (int c = 0; c < data.cols(); ++c) data.setText(2, c, data.text(1, c));
   data.setText(2, 190, dir.file("junk.jpg"));
   const QString target = dir.file("out.pdf");
-  QFile old(target);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("old");
-  old.close();
+  testing_support::writeFile(target, "old");
   const Layout items = {row({"True", "10", "10", "5", "0", "前", "1"}),
                         row({"True", "30", "10", "40", "40", "", "7", "190"})};
   print_test::DialogAnswers answers(target);

@@ -11,12 +11,17 @@
 #include "test_support.h"
 
 #include <QDate>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <vector>
+#include <gtest/gtest.h>
 
 namespace print_test {
 
@@ -192,6 +197,63 @@ class DialogAnswers {
 
  private:
   QString path_;
+};
+
+// An item of a shipped layout and the text it prints for the sample
+// estimate: kind 6 a print-data item, 2 a summary amount, 5 the company.
+struct SampleItem {
+  int kind, item;
+  QString text;
+};
+// The items that both shipped layouts print for samplePrintData() and
+// writeCompany(): the number, the customer, the car, every summary amount and
+// the company name.
+inline const std::vector<SampleItem>& sampleItems() {
+  static const std::vector<SampleItem> items = {
+      {6, 2, "00012"},      {6, 133, "見本太郎"}, {6, 171, "サンプルカー"},
+      {2, 43, "1,234,567"}, {2, 68, "75,000"},    {2, 70, "45,600"},
+      {2, 71, "29,500"},    {2, 72, "37,800"},    {2, 73, "22,470"},
+      {2, 89, "69,478"},    {2, 95, "1,498,545"}, {2, 97, "100,000"},
+      {2, 22, "1,398,545"}, {5, 1, "株式会社サンプル商会"},
+  };
+  return items;
+}
+
+// A layout row with the given leading cells, the rest empty.
+inline LayoutModel::LayoutItem row(std::initializer_list<QString> cells) {
+  LayoutModel::LayoutItem it;
+  size_t i = 0;
+  for (const QString& c : cells) it.cells[i++] = c;
+  return it;
+}
+
+// A full-page A4 PDF file to draw on in twips; the file is complete when the
+// object goes.
+class TwipPdf {
+ public:
+  explicit TwipPdf(const QString& path) : printer_(QPrinter::HighResolution) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setFullPage(true);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setOutputFileName(path);
+    if (!painter_.begin(&printer_)) ADD_FAILURE() << "cannot draw on " << path.toStdString();
+    const double s = printer_.resolution() / 1440.0;
+    painter_.scale(s, s);
+  }
+  TwipPdf(const TwipPdf&) = delete;
+  TwipPdf& operator=(const TwipPdf&) = delete;
+  QPainter& painter() { return painter_; }
+
+ private:
+  QPrinter printer_;
+  QPainter painter_;  // ends before the printer goes
+};
+
+// A PDF printer that refuses every paper size (a paper it does not have).
+class NoPaperPrinter : public QPrinter {
+ public:
+  NoPaperPrinter() : QPrinter(QPrinter::HighResolution) { setOutputFormat(QPrinter::PdfFormat); }
+  bool setPageSize(const QPageSize&) override { return false; }
 };
 
 }  // namespace print_test
