@@ -261,7 +261,8 @@ class SheetDriver {
   void check() {
     if (busy_) return;
     auto* sheet = dynamic_cast<frmZQ*>(QApplication::activeModalWidget());
-    if (!sheet || sheet == last_ || next_ >= drives_.size()) return;
+    // A QPointer: a later sheet may be built where a closed one stood.
+    if (!sheet || sheet == last_.data() || next_ >= drives_.size()) return;
     busy_ = true;
     last_ = sheet;
     QPointer<frmZQ> guard(sheet);
@@ -272,7 +273,7 @@ class SheetDriver {
   }
   std::vector<std::function<void(frmZQ*)>> drives_;
   size_t next_ = 0;
-  frmZQ* last_ = nullptr;
+  QPointer<frmZQ> last_;
   bool busy_ = false;
   QTimer poll_;
 };
