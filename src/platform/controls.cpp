@@ -9,6 +9,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QMouseEvent>
@@ -17,6 +20,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace ctl {
@@ -32,6 +36,16 @@ bool isPopupReason(const QFocusEvent* e) { return e->reason() == Qt::PopupFocusR
 bool selectsAll(const QFocusEvent* e) {
   return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
          e->reason() == Qt::ShortcutFocusReason;
+}
+
+// One validator for each pattern, shared by every box that uses it: a
+// regular-expression validator is costly to build and holds no state of
+// its own box. Owned by the application, made again for a new one.
+const QValidator* sharedValidator(const QString& pattern) {
+  static std::map<QString, QPointer<QRegularExpressionValidator>> validators;
+  QPointer<QRegularExpressionValidator>& v = validators[pattern];
+  if (!v) v = new QRegularExpressionValidator(QRegularExpression(pattern), QCoreApplication::instance());
+  return v;
 }
 
 QLabel* makeCaption(QWidget* parent) {
@@ -56,12 +70,12 @@ NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void NumberBox::setDisplayFormat(const QString& pattern) {
+  if (pattern == format_ && validator()) return;  // nothing to change
   format_ = pattern;
-  QString re = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
-  if (format_.contains(QLatin1Char('.'))) re += QStringLiteral("(\\.[0-9]*)?");
-  const QValidator* old = validator();
-  setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
-  if (old && old->parent() == this) const_cast<QValidator*>(old)->deleteLater();
+  const bool decimals = format_.contains(QLatin1Char('.'));
+  static const QString whole = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
+  setValidator(decimals ? sharedValidator(whole + QStringLiteral("(\\.[0-9]*)?"))
+                        : sharedValidator(whole));
   refresh();
 }
 
@@ -124,8 +138,7 @@ void NumberBox::focusOutEvent(QFocusEvent* e) {
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(10);
-  setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), this));
+  setValidator(sharedValidator(QStringLiteral("[0-9/\\-]{0,10}")));
 }
 
 std::optional<QDate> DateBox::date() const {
@@ -242,6 +255,28 @@ Ribbon::Ribbon(QWidget* parent, int group) : QToolButton(parent), group_(group) 
   setCheckable(true);
   setAutoRaise(false);
   if (parent) ribbonGroup(parent, group_)->addButton(this);
+}
+
+void Ribbon::setTextColors(const QColor& up, const QColor& down) {
+  up_ = up;
+  down_ = down;
+  update();
+}
+
+void Ribbon::paintEvent(QPaintEvent* e) {
+  if (!up_.isValid() && !down_.isValid()) {
+    QToolButton::paintEvent(e);
+    return;
+  }
+  // As the tool button paints itself, with the caption in the colour of the
+  // button's state. Colouring through the palette or a style sheet of each
+  // button would give every button a palette or a style of its own.
+  QStylePainter p(this);
+  QStyleOptionToolButton opt;
+  initStyleOption(&opt);
+  const QColor& c = isChecked() ? down_ : up_;
+  if (c.isValid()) opt.palette.setColor(QPalette::ButtonText, c);
+  p.drawComplexControl(QStyle::CC_ToolButton, opt);
 }
 
 void Ribbon::setValue(bool down) {

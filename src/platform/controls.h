@@ -2,6 +2,7 @@
 // panels and ribbon buttons.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -115,8 +116,14 @@ class Ribbon : public QToolButton {
   bool value() const { return isChecked(); }
   void setValue(bool down);  // does not emit clicked
   int group() const { return group_; }
+  // The caption's colours when the button is up and when it is down; by
+  // default the style's own.
+  void setTextColors(const QColor& up, const QColor& down);
+ protected:
+  void paintEvent(QPaintEvent* e) override;
  private:
   int group_;
+  QColor up_, down_;
 };
 
 // A label that never interprets its text as markup. A label that shows a
