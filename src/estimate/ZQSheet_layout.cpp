@@ -48,7 +48,7 @@ ctl::PlainLabel* display(QWidget* parent, const QString& name, double x, double 
   l->setObjectName(name);
   l->setFrameShape(QFrame::Panel);
   l->setFrameShadow(QFrame::Sunken);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l->setSelectable(true);
   at(l, x, y, w, h);
   return l;
 }

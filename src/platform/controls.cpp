@@ -418,6 +418,27 @@ PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   setText(text);
 }
 
+void PlainLabel::setSelectable(bool on) {
+  selectable_ = on;
+  if (!on) setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+bool PlainLabel::event(QEvent* e) {
+  if (selectable_ && !(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+    switch (e->type()) {
+      case QEvent::Enter:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::ContextMenu:
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        break;
+      default:
+        break;
+    }
+  }
+  return QLabel::event(e);
+}
+
 void PlainLabel::setCaption(const QString& c) {
   // An accessible name of its own would hide the value.
   setAccessibleName(QString());

@@ -137,6 +137,17 @@ class PlainLabel : public QLabel {
   // The caption that tells what the shown value is ("車名").
   QString caption() const { return accessibleDescription(); }
   void setCaption(const QString& c);
+  // The text can be selected with the mouse (and copied). The label takes
+  // that ability when the pointer first reaches it: until then it draws as
+  // cheaply as a label that only shows its text.
+  void setSelectable(bool on);
+  bool isSelectable() const { return selectable_; }
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  bool selectable_ = false;
 };
 
 // Lets a widget that is no button (a tile, a picture) be used as one: it

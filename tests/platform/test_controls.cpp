@@ -473,6 +473,22 @@ TEST(PlainLabel, ShowsMarkupLiterally) {
   EXPECT_EQ(marked.textFormat(), Qt::PlainText);
 }
 
+TEST(PlainLabel, SelectableTextCanBeSelectedWithTheMouse) {
+  ctl::PlainLabel l("ABCDEF 123");
+  l.resize(200, 20);
+  l.setSelectable(true);
+  l.show();
+  QTest::mouseDClick(&l, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));  // a word
+  EXPECT_TRUE(l.hasSelectedText());
+  EXPECT_EQ(l.selectedText(), "ABCDEF");
+
+  ctl::PlainLabel fixed("ABCDEF 123");  // not selectable
+  fixed.resize(200, 20);
+  fixed.show();
+  QTest::mouseDClick(&fixed, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_FALSE(fixed.hasSelectedText());
+}
+
 TEST(PlainLabel, IsReadAsItsValueAndDescribedByItsCaption) {
   ctl::PlainLabel value;
   value.setAccessibleName("車名");  // a name set before the caption does not hide the value
