@@ -237,6 +237,25 @@ void Panel3D::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- Ribbon
 
 namespace {
+// A palette with another caption colour, the same object for the same
+// palette and colour every time. The style keeps the pixmaps it draws
+// buttons with under keys made from the palette's identity: a palette made
+// anew for each button or each paint (as a palette or a style sheet of the
+// button's own would be) adds keys that are never used again, and the
+// pixmap cache keeps every key it was given.
+const QPalette& textColoured(const QPalette& base, const QColor& c) {
+  static std::map<std::pair<qint64, QRgb>, QPalette> palettes;
+  const auto key = std::make_pair(base.cacheKey(), c.rgba());
+  auto it = palettes.find(key);
+  if (it == palettes.end()) {
+    if (palettes.size() >= 32) palettes.clear();  // palettes changed: start again
+    QPalette p = base;
+    p.setColor(QPalette::ButtonText, c);
+    it = palettes.emplace(key, p).first;
+  }
+  return it->second;
+}
+
 // The exclusive button group of a parent's ribbon group number, created on
 // first use and owned by the parent.
 QButtonGroup* ribbonGroup(QWidget* parent, int group) {
@@ -269,13 +288,12 @@ void Ribbon::paintEvent(QPaintEvent* e) {
     return;
   }
   // As the tool button paints itself, with the caption in the colour of the
-  // button's state. Colouring through the palette or a style sheet of each
-  // button would give every button a palette or a style of its own.
+  // button's state.
   QStylePainter p(this);
   QStyleOptionToolButton opt;
   initStyleOption(&opt);
   const QColor& c = isChecked() ? down_ : up_;
-  if (c.isValid()) opt.palette.setColor(QPalette::ButtonText, c);
+  if (c.isValid()) opt.palette = textColoured(opt.palette, c);
   p.drawComplexControl(QStyle::CC_ToolButton, opt);
 }
 
