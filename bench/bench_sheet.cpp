@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <unistd.h>
 #include <vector>
@@ -37,9 +38,20 @@ void deliverQueuedEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The times of one cycle's steps, in milliseconds.
+// The process's processor time in milliseconds, all its threads together.
+// Unlike the wall-clock time it does not count the time the machine gives
+// to other programs, so that a trend over many cycles shows on a busy
+// machine too.
+double processorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The times of one cycle's steps, in milliseconds; openCpu is the
+// processor time of the open.
 struct Cycle {
-  double build = 0, load = 0, show = 0, close = 0;
+  double build = 0, load = 0, show = 0, close = 0, openCpu = 0;
   double open() const { return build + load + show; }
 };
 
@@ -52,6 +64,7 @@ Cycle openShowClose(benchmark::State& state, int32_t id) {
     return std::chrono::duration<double, std::milli>(b - a).count();
   };
   Cycle c;
+  const double cpu0 = processorMs();
   const auto t0 = clock::now();
   auto* f = new frmZQ2();
   f->ACwId = id;
@@ -62,6 +75,7 @@ Cycle openShowClose(benchmark::State& state, int32_t id) {
   f->show();
   deliverQueuedEvents();
   const auto t3 = clock::now();
+  c.openCpu = processorMs() - cpu0;
   f->unload();
   deliverQueuedEvents();
   const auto t4 = clock::now();
@@ -95,16 +109,19 @@ void BM_OpenSheet(benchmark::State& state) {
 // first100_ms and last100_ms are the medians of the first and the last
 // hundred opens (the last at most 1.2 times the first), median_ms the median
 // of all (at most 20 ms); rss_growth_kb is the resident memory after the
-// 1,000th close less that after the 100th (at most 1 MB).
+// 1,000th close less that after the 100th (at most 1 MB). On a machine busy
+// with other work the wall-clock ratio wanders with that work;
+// cpu_last_to_first is the same ratio in processor time.
 void BM_OpenSheet1000Cycles(benchmark::State& state) {
   Store& s = store(static_cast<int>(state.range(0)));
   failOnMessages(state);
   for (auto _ : state) {
-    std::vector<double> times, build, load, show, close;
+    std::vector<double> times, cpu, build, load, show, close;
     double rssAt100 = 0;
     for (int i = 0; i < 1000; ++i) {
       const Cycle c = openShowClose(state, pick(i, s.count()));
       times.push_back(c.open());
+      cpu.push_back(c.openCpu);
       build.push_back(c.build);
       load.push_back(c.load);
       show.push_back(c.show);
@@ -117,6 +134,9 @@ void BM_OpenSheet1000Cycles(benchmark::State& state) {
     state.counters["first100_ms"] = first;
     state.counters["last100_ms"] = last;
     state.counters["last_to_first"] = first > 0 ? last / first : 0;
+    const double firstCpu = median({cpu.begin(), cpu.begin() + 100});
+    const double lastCpu = median({cpu.end() - 100, cpu.end()});
+    state.counters["cpu_last_to_first"] = firstCpu > 0 ? lastCpu / firstCpu : 0;
     state.counters["median_ms"] = median(times);
     state.counters["build_ms"] = median(build);
     state.counters["load_ms"] = median(load);

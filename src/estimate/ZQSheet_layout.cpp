@@ -29,7 +29,7 @@ ctl::PlainLabel* display(QWidget* parent, const QString& name, double x, double 
   l->setObjectName(name);
   l->setFrameShape(QFrame::Panel);
   l->setFrameShadow(QFrame::Sunken);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  l->setSelectable(true);
   at(l, x, y, w, h);
   return l;
 }
@@ -162,8 +162,6 @@ void ZQSheet::buildFrame2() {
   }
 
   // The class buttons: black when up, red when pressed.
-  const QString ribbonStyle =
-      QStringLiteral("QToolButton { color: black; } QToolButton:checked { color: red; }");
   auto ribbons = [&](ctl::Panel3D*& panel, const char* panelName, double x, int labelIndex,
                      const char* pairCaption, std::array<ctl::Ribbon*, 2>& pair, const char* name,
                      int group, const char* text0, const char* text1) {
@@ -176,7 +174,7 @@ void ZQSheet::buildFrame2() {
       pair[i]->setObjectName(indexed(name, i));
       pair[i]->setText(QString::fromUtf8(texts[i]));
       pair[i]->setAccessibleName(QString::fromUtf8(pairCaption) + " " + QString::fromUtf8(texts[i]));
-      pair[i]->setStyleSheet(ribbonStyle);
+      pair[i]->setTextColors(Qt::black, Qt::red);
       at(pair[i], 92 + i * 100, 4, 96, 24);
     }
     Label1[labelIndex] = caption(panel, indexed("Label1", labelIndex), QString::fromUtf8(pairCaption),

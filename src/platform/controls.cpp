@@ -9,6 +9,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QMouseEvent>
@@ -17,6 +20,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace ctl {
@@ -32,6 +36,16 @@ bool isPopupReason(const QFocusEvent* e) { return e->reason() == Qt::PopupFocusR
 bool selectsAll(const QFocusEvent* e) {
   return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
          e->reason() == Qt::ShortcutFocusReason;
+}
+
+// One validator for each pattern, shared by every box that uses it: a
+// regular-expression validator is costly to build and holds no state of
+// its own box. Owned by the application, made again for a new one.
+const QValidator* sharedValidator(const QString& pattern) {
+  static std::map<QString, QPointer<QRegularExpressionValidator>> validators;
+  QPointer<QRegularExpressionValidator>& v = validators[pattern];
+  if (!v) v = new QRegularExpressionValidator(QRegularExpression(pattern), QCoreApplication::instance());
+  return v;
 }
 
 QLabel* makeCaption(QWidget* parent) {
@@ -56,12 +70,12 @@ NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void NumberBox::setDisplayFormat(const QString& pattern) {
+  if (pattern == format_ && validator()) return;  // nothing to change
   format_ = pattern;
-  QString re = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
-  if (format_.contains(QLatin1Char('.'))) re += QStringLiteral("(\\.[0-9]*)?");
-  const QValidator* old = validator();
-  setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
-  if (old && old->parent() == this) const_cast<QValidator*>(old)->deleteLater();
+  const bool decimals = format_.contains(QLatin1Char('.'));
+  static const QString whole = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
+  setValidator(decimals ? sharedValidator(whole + QStringLiteral("(\\.[0-9]*)?"))
+                        : sharedValidator(whole));
   refresh();
 }
 
@@ -124,8 +138,7 @@ void NumberBox::focusOutEvent(QFocusEvent* e) {
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(10);
-  setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), this));
+  setValidator(sharedValidator(QStringLiteral("[0-9/\\-]{0,10}")));
 }
 
 std::optional<QDate> DateBox::date() const {
@@ -224,6 +237,25 @@ void Panel3D::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- Ribbon
 
 namespace {
+// A palette with another caption colour, the same object for the same
+// palette and colour every time. The style keeps the pixmaps it draws
+// buttons with under keys made from the palette's identity: a palette made
+// anew for each button or each paint (as a palette or a style sheet of the
+// button's own would be) adds keys that are never used again, and the
+// pixmap cache keeps every key it was given.
+const QPalette& textColoured(const QPalette& base, const QColor& c) {
+  static std::map<std::pair<qint64, QRgb>, QPalette> palettes;
+  const auto key = std::make_pair(base.cacheKey(), c.rgba());
+  auto it = palettes.find(key);
+  if (it == palettes.end()) {
+    if (palettes.size() >= 32) palettes.clear();  // palettes changed: start again
+    QPalette p = base;
+    p.setColor(QPalette::ButtonText, c);
+    it = palettes.emplace(key, p).first;
+  }
+  return it->second;
+}
+
 // The exclusive button group of a parent's ribbon group number, created on
 // first use and owned by the parent.
 QButtonGroup* ribbonGroup(QWidget* parent, int group) {
@@ -242,6 +274,27 @@ Ribbon::Ribbon(QWidget* parent, int group) : QToolButton(parent), group_(group) 
   setCheckable(true);
   setAutoRaise(false);
   if (parent) ribbonGroup(parent, group_)->addButton(this);
+}
+
+void Ribbon::setTextColors(const QColor& up, const QColor& down) {
+  up_ = up;
+  down_ = down;
+  update();
+}
+
+void Ribbon::paintEvent(QPaintEvent* e) {
+  if (!up_.isValid() && !down_.isValid()) {
+    QToolButton::paintEvent(e);
+    return;
+  }
+  // As the tool button paints itself, with the caption in the colour of the
+  // button's state.
+  QStylePainter p(this);
+  QStyleOptionToolButton opt;
+  initStyleOption(&opt);
+  const QColor& c = isChecked() ? down_ : up_;
+  if (c.isValid()) opt.palette = textColoured(opt.palette, c);
+  p.drawComplexControl(QStyle::CC_ToolButton, opt);
 }
 
 void Ribbon::setValue(bool down) {
@@ -381,6 +434,27 @@ PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   installAccessibleFactory();
   setTextFormat(Qt::PlainText);
   setText(text);
+}
+
+void PlainLabel::setSelectable(bool on) {
+  selectable_ = on;
+  if (!on) setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+bool PlainLabel::event(QEvent* e) {
+  if (selectable_ && !(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+    switch (e->type()) {
+      case QEvent::Enter:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::ContextMenu:
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        break;
+      default:
+        break;
+    }
+  }
+  return QLabel::event(e);
 }
 
 void PlainLabel::setCaption(const QString& c) {

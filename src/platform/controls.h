@@ -2,6 +2,7 @@
 // panels and ribbon buttons.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -115,8 +116,14 @@ class Ribbon : public QToolButton {
   bool value() const { return isChecked(); }
   void setValue(bool down);  // does not emit clicked
   int group() const { return group_; }
+  // The caption's colours when the button is up and when it is down; by
+  // default the style's own.
+  void setTextColors(const QColor& up, const QColor& down);
+ protected:
+  void paintEvent(QPaintEvent* e) override;
  private:
   int group_;
+  QColor up_, down_;
 };
 
 // A label that never interprets its text as markup. A label that shows a
@@ -130,6 +137,17 @@ class PlainLabel : public QLabel {
   // The caption that tells what the shown value is ("車名").
   QString caption() const { return accessibleDescription(); }
   void setCaption(const QString& c);
+  // The text can be selected with the mouse (and copied). The label takes
+  // that ability when the pointer first reaches it: until then it draws as
+  // cheaply as a label that only shows its text.
+  void setSelectable(bool on);
+  bool isSelectable() const { return selectable_; }
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  bool selectable_ = false;
 };
 
 // Lets a widget that is no button (a tile, a picture) be used as one: it

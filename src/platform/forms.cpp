@@ -1,8 +1,7 @@
 #include "platform/forms.h"
 
-#include <QKeyEvent>
-
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QShowEvent>
@@ -101,6 +100,18 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // Enter on a button that has the focus clicks that button (a button
+    // that is no default button lets the key pass); everywhere else it
+    // clicks only a default button made so on purpose.
+    auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+    if (b && b->window() == this) {
+      if (b->isEnabled() && !e->isAutoRepeat()) b->click();
+      e->accept();
+      return;
+    }
+  }
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     // QDialog would reject (close) the form; only a cancel button does that.
     if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -416,6 +417,49 @@ TEST(Ribbon, SetValueChangesStateWithoutAClick) {
   EXPECT_FALSE(alone.value());
 }
 
+// How many pixels of the button's image are clearly red.
+int redPixels(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      n += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+    }
+  return n;
+}
+
+TEST(Ribbon, CaptionTakesTheColourOfTheButtonsStateWithoutAStyleSheet) {
+  QWidget panel;
+  auto* r = new ctl::Ribbon(&panel);
+  r->setText("自家用");
+  r->resize(96, 24);
+  r->setTextColors(Qt::black, Qt::red);
+  EXPECT_EQ(redPixels(r), 0);
+  r->setValue(true);
+  EXPECT_GT(redPixels(r), 5);
+  r->setValue(false);
+  EXPECT_EQ(redPixels(r), 0);
+  EXPECT_TRUE(r->styleSheet().isEmpty());
+}
+
+TEST(NumberBox, BoxesOfBothPatternsKeepTheirOwnInput) {
+  // Boxes share their input rules by pattern; a box with decimals takes a
+  // point, a box of whole numbers beside it does not.
+  ctl::NumberBox whole, decimals;
+  decimals.setDisplayFormat("#,##0.00");
+  for (ctl::NumberBox* b : {&whole, &decimals}) {
+    b->clear();
+    QTest::keyClicks(b, "12.5");
+  }
+  EXPECT_EQ(whole.text(), "125");
+  EXPECT_EQ(decimals.text(), "12.5");
+  decimals.setDisplayFormat("##,###");  // back to whole numbers
+  decimals.clear();
+  QTest::keyClicks(&decimals, "3.5");
+  EXPECT_EQ(decimals.text(), "35");
+}
+
 // ---------------------------------------------------------------- PlainLabel
 
 TEST(PlainLabel, ShowsMarkupLiterally) {
@@ -427,6 +471,22 @@ TEST(PlainLabel, ShowsMarkupLiterally) {
   EXPECT_GT(marked.sizeHint().width(), plain.sizeHint().width() * 3);
   marked.setText("<a href='x'>link</a>");
   EXPECT_EQ(marked.textFormat(), Qt::PlainText);
+}
+
+TEST(PlainLabel, SelectableTextCanBeSelectedWithTheMouse) {
+  ctl::PlainLabel l("ABCDEF 123");
+  l.resize(200, 20);
+  l.setSelectable(true);
+  l.show();
+  QTest::mouseDClick(&l, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));  // a word
+  EXPECT_TRUE(l.hasSelectedText());
+  EXPECT_EQ(l.selectedText(), "ABCDEF");
+
+  ctl::PlainLabel fixed("ABCDEF 123");  // not selectable
+  fixed.resize(200, 20);
+  fixed.show();
+  QTest::mouseDClick(&fixed, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_FALSE(fixed.hasSelectedText());
 }
 
 TEST(PlainLabel, IsReadAsItsValueAndDescribedByItsCaption) {

@@ -2,12 +2,14 @@
 #include "platform/forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -259,12 +261,19 @@ class ButtonForm : public forms::Form {
     ok = new QPushButton("OK", this);
     ok->setGeometry(100, 40, 80, 24);
     if (withDefault) ok->setDefault(true);
+    check = new QCheckBox("印刷", this);
+    check->setGeometry(10, 70, 80, 20);
+    tool = new QToolButton(this);
+    tool->setCheckable(true);
+    tool->setGeometry(100, 70, 80, 20);
     QObject::connect(quit, &QPushButton::clicked, [this] { ++quitClicks; });
     QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
   }
   QLineEdit* box;
   QPushButton* quit;
   QPushButton* ok;
+  QCheckBox* check;
+  QToolButton* tool;
   int quitClicks = 0, okClicks = 0;
 };
 
@@ -279,6 +288,41 @@ TEST(FormsKeys, EnterInATextBoxClicksOnlyADefaultButton) {
     EXPECT_EQ(f.okClicks, withDefault ? 1 : 0);
     EXPECT_TRUE(f.isVisible());
     f.hide();
+  }
+}
+
+TEST(FormsKeys, EnterOnAFocusedButtonClicksThatButtonOnly) {
+  for (bool withDefault : {false, true}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << "default " << withDefault << " key " << key);
+      ButtonForm f(withDefault);
+      f.showModeless();
+      const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+      f.quit->setFocus();
+      QTest::keyClick(f.quit, key, mods);
+      EXPECT_EQ(f.quitClicks, 1);
+      EXPECT_EQ(f.okClicks, 0);  // never the default button instead
+      f.ok->setFocus();
+      QTest::keyClick(f.ok, key, mods);
+      EXPECT_EQ(f.okClicks, 1);
+
+      // Buttons of other kinds are clicked too: they change their state.
+      f.check->setFocus();
+      QTest::keyClick(f.check, key, mods);
+      EXPECT_TRUE(f.check->isChecked());
+      f.tool->setFocus();
+      QTest::keyClick(f.tool, key, mods);
+      EXPECT_TRUE(f.tool->isChecked());
+
+      // Back in the text box, Enter clicks only a default button.
+      f.box->setFocus();
+      QTest::keyClick(f.box, key, mods);
+      EXPECT_EQ(f.quitClicks, 1);
+      EXPECT_EQ(f.okClicks, withDefault ? 2 : 1);
+      EXPECT_TRUE(f.isVisible());
+      f.hide();
+    }
   }
 }
 
