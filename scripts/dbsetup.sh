@@ -61,12 +61,17 @@ sql_string() {
   printf "'%s'" "${1//\'/\'\'}"
 }
 
+# Builds a new database file from a script, as one transaction.
+build_from() {  # sql file
+  rm -f -- "$2"
+  as_one_transaction "$1" | run_sql "$2"
+}
+
 create_db() {  # sql db
   local sql="$1" db="$2" tmp
   temp_in_db_dir "$(basename "$db")" || return 1
   tmp="$temp"
-  rm -f -- "$tmp"
-  if ! as_one_transaction "$sql" | run_sql "$tmp"; then
+  if ! build_from "$sql" "$tmp"; then
     echo "dbsetup: $(basename "$sql") failed; $(basename "$db") was not created" >&2
     return 1
   fi
@@ -80,8 +85,7 @@ update_db() {  # sql db
   fresh="$temp"
   temp_in_db_dir "$(basename "$db").plan" || return 1
   plan="$temp"
-  rm -f -- "$fresh"
-  if ! as_one_transaction "$sql" | run_sql "$fresh"; then
+  if ! build_from "$sql" "$fresh"; then
     echo "dbsetup: $(basename "$sql") failed; $(basename "$db") was left as it is" >&2
     return 1
   fi
