@@ -14,30 +14,12 @@ PrintAllHook& hook() {
 }  // namespace
 
 QString kTitle() { return QStringLiteral("ZQ登録一覧表"); }
-QString defaultTitle() { return QStringLiteral("一覧表印刷"); }
 
 QString titlPath() { return progdir::path(QStringLiteral("TITL.DAT")); }
 QString hyouPath() { return progdir::path(QStringLiteral("hyou.vsg")); }
 
 bool writeTitl(const QString& title) {
   return sjis::writeTextFile(titlPath(), u'"' + title + QStringLiteral("\"\r\n"));
-}
-
-std::optional<QString> readTitl() {
-  std::optional<QString> text = sjis::readTextFile(titlPath());
-  if (!text) return std::nullopt;
-  // One value: up to the end of the first line; a quoted value loses its
-  // quotes, an unquoted one its surrounding blanks.
-  QString line = *text;
-  if (const qsizetype end = line.indexOf(u'\n'); end >= 0) line.truncate(end);
-  if (line.endsWith(u'\r')) line.chop(1);
-  const QString trimmed = line.trimmed();
-  if (trimmed.startsWith(u'"')) {
-    const qsizetype close = trimmed.indexOf(u'"', 1);
-    return close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1);
-  }
-  if (const qsizetype comma = trimmed.indexOf(u','); comma >= 0) return trimmed.left(comma).trimmed();
-  return trimmed;
 }
 
 bool writeHyou(const grid::GridModel& m) { return grid::saveGrid(m, hyouPath()); }

@@ -8,14 +8,11 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace ListHandOff {
 
 // The list's title.
 QString kTitle();  // "ZQ登録一覧表"
-// The title the list printer shows when TITL.DAT is missing.
-QString defaultTitle();  // "一覧表印刷"
 
 QString titlPath();  // <program folder>/TITL.DAT
 QString hyouPath();  // <program folder>/hyou.vsg
@@ -23,9 +20,6 @@ QString hyouPath();  // <program folder>/hyou.vsg
 // Writes TITL.DAT: a double quote, the title, a double quote, CR LF.
 // Replaces an earlier file whole; false when it cannot be written.
 bool writeTitl(const QString& title);
-// Reads the one value of TITL.DAT, without its enclosing double quotes;
-// nullopt when the file is missing or cannot be read.
-std::optional<QString> readTitl();
 // Saves the list grid, header row and layout included; false on failure.
 bool writeHyou(const grid::GridModel& m);
 

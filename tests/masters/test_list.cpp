@@ -420,7 +420,6 @@ TEST_F(ListTest, PrintWritesTheHandOffFilesThenShowsTheListPrinterModally) {
     QFile t(dir_.file("TITL.DAT"));
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), QByteArray("\"ZQ\x93\x6F\x98\x5E\x88\xEA\x97\x97\x95\x5C\"\r\n"));
-    EXPECT_EQ(ListHandOff::readTitl(), "ZQ登録一覧表");
     grid::GridModel back;
     grid::loadGrid(back, dir_.file("hyou.vsg"));
     ASSERT_EQ(back.cols(), 23);

@@ -105,14 +105,12 @@ TEST_F(TempDat, AFileThatCannotBeWrittenIsAnError) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
-TEST(ListHandOffFiles, TitleAndGridReadBack) {
+TEST(ListHandOffFiles, TitleBytesAndGridReadBack) {
   TempProgramDir dir;
   MsgBoxRecorder boxes;
-  EXPECT_EQ(ListHandOff::readTitl(), std::nullopt);
+  EXPECT_FALSE(QFile::exists(dir.file("TITL.DAT")));
   ASSERT_TRUE(ListHandOff::writeTitl(ListHandOff::kTitle()));
   EXPECT_EQ(fileBytes(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
-  EXPECT_EQ(ListHandOff::readTitl(), "ZQ登録一覧表");
-  EXPECT_EQ(ListHandOff::defaultTitle(), "一覧表印刷");
 
   // The list of an empty database: header and one empty row.
   grid::Grid g;
