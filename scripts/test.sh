@@ -10,15 +10,22 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOTSCOPE_WERROR
 cmake --build "$build" -j "$(nproc)"
 
 # The lot-page fuzz target (clang, libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer) runs for about a minute on a copy of its seed
-# corpus; a crash, leak or undefined behaviour fails the run.
+# UndefinedBehaviorSanitizer, built from the libraries it links) runs for
+# FUZZ_SECONDS (60 by default) on a copy of its seed corpus; a crash, leak or
+# undefined behaviour fails the run.
+fuzz_seconds="${FUZZ_SECONDS:-60}"
 fuzzbuild="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$fuzzbuild" -j "$(nproc)"
+# A tree configured from fuzz/ alone, as it once was, is made anew.
+if [ -f "$fuzzbuild/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$fuzzbuild/CMakeCache.txt"; then
+  rm -rf "$fuzzbuild"
+fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DLOTSCOPE_FUZZ=ON -DLOTSCOPE_TESTS=OFF -DLOTSCOPE_BENCH=OFF
+cmake --build "$fuzzbuild" -j "$(nproc)" --target fuzz_lotparse
 rm -rf "$fuzzbuild/corpus"
 cp -r "$root/fuzz/corpus" "$fuzzbuild/corpus"
 # Its progress lines go to a log; the log is shown when the run fails.
-if ! (cd "$fuzzbuild" && ./fuzz_lotparse -max_total_time=60 -rss_limit_mb=2048 -timeout=25 \
+if ! (cd "$fuzzbuild" && ./fuzz/fuzz_lotparse -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=25 \
         -print_final_stats=1 corpus > fuzz.log 2>&1); then
   tail -n 80 "$fuzzbuild/fuzz.log"
   echo "fuzz: the lot-page fuzz target failed (log: $fuzzbuild/fuzz.log)" >&2
