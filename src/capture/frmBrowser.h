@@ -4,9 +4,10 @@
 // timer watches the clipboard; a picture there (or a list of local files
 // whose first file reads as a picture) starts a capture: the picture goes
 // into the new-estimate sheet frmZQ, the clipboard is emptied, the page of
-// the address box is fetched and parsed into the current-estimate record,
-// the lot's fields are handed over to the sheet (ZQ画面Set) and the sheet is
-// shown modally. While a captured sheet is open no capture starts: a picture
+// the address box is fetched (off the window's thread, behind a modal
+// progress window whose "中止" ends it as a failed fetch) and parsed into
+// the current-estimate record, the lot's fields are handed over to the
+// sheet (ZQ画面Set) and the sheet is shown modally. While a captured sheet is open no capture starts: a picture
 // copied then waits on the clipboard until the sheet has closed.
 //
 // The start address comes from the environment variable LOTSCOPE_START_URL;
@@ -100,7 +101,8 @@ class frmBrowser : public forms::Form {
   void cboAddress_Enter();
   void brwWebBrowser_DownloadBegin();
   void brwWebBrowser_DownloadComplete();
-  // Fetches the address box's page and parses it into the record.
+  // Fetches the address box's page and parses it into the record, behind
+  // a modal progress window whose "中止" ends the fetch as a failed one.
   void Command1_Click();
   void Command4_Click();
 
@@ -126,4 +128,5 @@ class frmBrowser : public forms::Form {
   QWebEngineProfile* profile_ = nullptr;
   bool busy_ = false;
   bool capturing_ = false;
+  bool fetching_ = false;  // the lot-page fetch runs (its progress window is up)
 };
