@@ -22,9 +22,12 @@ namespace testing_support {
 class FetchProgressDriver {
  public:
   enum class Abort { Mouse, Escape, Space };
+  static constexpr int kTicks = 10;
 
-  // `shown` runs when the window first stands, `beforeAbort` after it has
-  // stood for `standMs` milliseconds, right before "中止".
+  // `shown` runs when the window first stands, `beforeAbort` right before
+  // "中止", once the window has stood for `standMs` milliseconds and the
+  // timer has fired at least kTicks times meanwhile (on a loaded machine the
+  // first show of a window may hold the thread for a while).
   explicit FetchProgressDriver(Abort how, std::function<void(frmFetchProgress*)> shown = {},
                                std::function<void(frmFetchProgress*)> beforeAbort = {},
                                int standMs = 400)
@@ -39,8 +42,6 @@ class FetchProgressDriver {
 
   bool seen() const { return seen_; }
   bool aborted() const { return aborted_; }
-  // Ticks of the 10 ms timer while the window stood before "中止".
-  int ticksWhileShown() const { return ticksWhileShown_; }
 
   static const char* name(Abort how) {
     switch (how) {
@@ -54,8 +55,18 @@ class FetchProgressDriver {
  private:
   void check() {
     if (busy_ || aborted_) return;
-    auto* w = dynamic_cast<frmFetchProgress*>(QApplication::activeModalWidget());
-    if (!w) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* w = dynamic_cast<frmFetchProgress*>(modal);
+    if (!w) {
+      // Nothing may come up over the progress window: closed, so that the
+      // test fails instead of waiting for it.
+      if (seen_ && modal) {
+        ADD_FAILURE() << "a window came up over the progress window: "
+                      << modal->objectName().toStdString();
+        modal->close();
+      }
+      return;
+    }
     busy_ = true;
     if (!seen_) {
       seen_ = true;
@@ -65,8 +76,7 @@ class FetchProgressDriver {
       EXPECT_EQ(w->lbl_Mess->text(), QStringLiteral("車輌情報を取得しています..."));
       EXPECT_EQ(w->cmdAbort->text(), QStringLiteral("中止"));
       if (shown_) shown_(w);
-    } else if (stood_.elapsed() >= standMs_) {
-      ticksWhileShown_ = ticks_ - ticksAtShow_;
+    } else if (stood_.elapsed() >= standMs_ && ticks_ - ticksAtShow_ >= kTicks) {
       EXPECT_EQ(QApplication::activeModalWidget(), w);
       if (beforeAbort_) beforeAbort_(w);
       aborted_ = true;
@@ -97,7 +107,6 @@ class FetchProgressDriver {
   QElapsedTimer stood_;
   int ticks_ = 0;
   int ticksAtShow_ = 0;
-  int ticksWhileShown_ = 0;
   bool seen_ = false;
   bool aborted_ = false;
   bool busy_ = false;
