@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -476,11 +477,7 @@ void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
 
 void frmBrowser::Command1_Click() {
   if (fetching_) return;
-  fetching_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{fetching_};
+  const QScopedValueRollback<bool> fetching(fetching_, true);
   // The address and the cookies are taken now; the page loads behind the
   // modal progress window.
   frmBrowserCapture::FetchAndParse(cboAddress->currentText(), Cookies(), this);

@@ -255,6 +255,19 @@ class Site {
 
 // Answers each new-estimate sheet that comes up modally with the next
 // drive, then closes it with "終了".
+// A sheet after a failed fetch: the message came before it, once, and
+// nothing of an earlier lot stands beside the new picture.
+void expectFailedFetchSheet(const MsgBoxRecorder& boxes, frmZQ* f) {
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, S("車輌情報を取得できませんでした。"));
+  EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+  for (auto* l : f->Lbl_NaiYou) EXPECT_TRUE(l->text().isEmpty());
+  for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
+  for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
+  EXPECT_EQ(f->ImN[0]->value(), 0);
+  EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
+}
+
 class SheetDriver {
  public:
   explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
@@ -558,20 +571,11 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   bool driven = false;
   SheetDriver driver({[&](frmZQ* f) {
     driven = true;
-    // The message came before the sheet.
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
-    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    expectFailedFetchSheet(boxes_, f);
     // The address typed was fetched, without a login: the login page.
     const auto fetches = site.fetches();
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_EQ(fetches[0].path, "/shosai.asp?no=999");
-    // Nothing of the earlier lot beside the new picture.
-    for (auto* l : f->Lbl_NaiYou) EXPECT_TRUE(l->text().isEmpty());
-    for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
-    for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
-    EXPECT_EQ(f->ImN[0]->value(), 0);
-    EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
     EXPECT_EQ(f->ImNM[0]->value(), 0);  // no venue: no fee looked up
     EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
     EXPECT_EQ(f->Text2->text(), "1");
@@ -641,12 +645,7 @@ TEST_F(BrowserRoad, SlowSiteCaptureWaitsBehindTheProgressWindowUntilStop) {
   bool driven = false;
   SheetDriver driver({[&](frmZQ* f) {
     driven = true;
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
-    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
-    for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
-    for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
-    EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
+    expectFailedFetchSheet(boxes_, f);
     EXPECT_EQ(f->Pic[1]->picture().size(), first.size());
     EXPECT_TRUE(clipboardHasImage());
     clipboard()->clear();
