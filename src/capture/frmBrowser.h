@@ -7,8 +7,9 @@
 // the address box is fetched (off the window's thread, behind a modal
 // progress window whose "中止" ends it as a failed fetch) and parsed into
 // the current-estimate record, the lot's fields are handed over to the
-// sheet (ZQ画面Set) and the sheet is shown modally. While a captured sheet is open no capture starts: a picture
-// copied then waits on the clipboard until the sheet has closed.
+// sheet (ZQ画面Set) and the sheet is shown modally. While a captured sheet
+// is open, or the button's fetch runs, no capture starts: a picture copied
+// then waits on the clipboard.
 //
 // The start address comes from the environment variable LOTSCOPE_START_URL;
 // without it the address box starts empty and nothing loads. Home and
