@@ -377,9 +377,31 @@ TEST_F(NewSheetFaults, APictureWhoseFolderMovedIsStillShown) {
   ASSERT_FALSE(f->isUnloaded());
   EXPECT_EQ(f->Pic[1]->picture().pixelColor(3, 3), QColor(10, 200, 10));
   EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, old);
+
+  // Saved and printed again: the print data names the picture where it is,
+  // the stored path is not rewritten.
+  f->show();
+  bool menuShown = false;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
+    if (!menu || menuShown) return;
+    menuShown = true;
+    look.stop();
+    QTest::mouseClick(menu->Command3, Qt::LeftButton);
+  });
+  look.start();
+  QTest::mouseClick(f->Command2, Qt::LeftButton);
+  look.stop();
+  EXPECT_TRUE(menuShown);
+  grid::GridModel data;
+  grid::loadGrid(data, dir_.file("ZQData.vsg"));
+  EXPECT_EQ(data.text(1, 190), dir_.file("ZQ1234000056.Jpg"));
   forms::FormInstance<frmZQ2>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 3").toText(), old);
+  EXPECT_TRUE(boxes_.calls.empty());
 }
 
 }  // namespace
