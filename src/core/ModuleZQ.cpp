@@ -4,7 +4,9 @@
 #include "platform/progdir.h"
 #include "platform/vb.h"
 
+#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -303,6 +305,32 @@ LoadResult puf_LoadZQData(const int32_t& id) {
   } catch (...) {
     return LoadResult::Failed;
   }
+}
+
+}  // namespace ModuleZQ
+
+namespace ModuleZQ {
+
+QString EraBefore(const QString& year) {
+  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"),
+                                       QStringLiteral("昭和"), QStringLiteral("平成"),
+                                       QStringLiteral("令和")};
+  static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
+  const QString t = year.trimmed();
+  if (t.isEmpty()) return QString();
+  for (const QString& e : eraNames)
+    if (t.startsWith(e)) return QString();
+  if (t.size() >= 2 && eraLetters.contains(t[0]) && t[1].isDigit()) return QString();
+  return QStringLiteral("平成");
+}
+
+QString PicturePath(const QString& stored) {
+  if (stored.isEmpty() || QFileInfo(stored).isFile()) return stored;
+  const qsizetype cut = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
+  const QString name = stored.mid(cut + 1);
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return stored;
+  const QString beside = progdir::path(name);
+  return QFileInfo(beside).isFile() ? beside : stored;
 }
 
 }  // namespace ModuleZQ

@@ -156,6 +156,22 @@ enum class LoadResult {
 // values.
 LoadResult puf_LoadZQData(const int32_t& id);
 
+// The era printed before a lot's model year (見積.年式) or inspection text
+// (見積.車検): "平成" for a bare year ("15", "15年"); empty when the text names
+// its era already, as a captured lot page gives it ("H15年", "平成15年",
+// "R2"), or when it is blank. So the era is never shown twice, and never
+// without a year.
+QString EraBefore(const QString& year);
+
+// The lot picture a stored 画像ファイル名 names, to show or print: the stored
+// path when it names a regular file; otherwise, as after the program folder
+// has moved, the file of the same name in the program folder, when that is a
+// regular file. The name is the stored path's last component (after its last
+// "/" or "\"), taken exactly (no pattern, no separator, not "." or "..").
+// Else the stored path unchanged. Reads nothing but the file system and
+// changes nothing: the stored path stays as it was.
+QString PicturePath(const QString& stored);
+
 // The program's entry: shows the main menu modeless and returns.
 void Main();
 

@@ -28,8 +28,17 @@ namespace {
 const QString kZeiDb = QStringLiteral("Zei.db");
 const QString kTovraDb = QStringLiteral("Tovra.db");
 
+// Open OneDatabaseMessage scopes, and whether one of them has shown the
+// message.
+int messageScopes = 0;
+bool messageShown = false;
+
 // The message of a tax or master lookup that failed. The program goes on.
 void showDatabaseMessage() {
+  if (messageScopes > 0) {
+    if (messageShown) return;
+    messageShown = true;
+  }
   ui::msgBox(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが存在していません！もしくはﾃﾞｰﾀﾍﾞｰｽが壊れている可能性があります！") +
                  QStringLiteral("\r\n") + QStringLiteral("安全の為ｼｽﾃﾑを終了します！"),
              ui::vbOKOnly + ui::vbCritical);
@@ -76,6 +85,12 @@ int32_t clampToInt32(double x) {
 }
 
 }  // namespace
+
+OneDatabaseMessage::OneDatabaseMessage() {
+  if (messageScopes++ == 0) messageShown = false;
+}
+
+OneDatabaseMessage::~OneDatabaseMessage() { --messageScopes; }
 
 // ---- Automobile tax --------------------------------------------------------
 

@@ -59,6 +59,20 @@ int32_t GetJyuuryouZei();
 // the file is read all the same). May rewrite ZeiKubun.積載区分 (3).
 int32_t GetJibaiseki(int32_t months);
 
+// One message per user action: while at least one of these is alive, a
+// failing lookup (of Zei.db or of the fees in Tovra.db) shows the database
+// message only the first time; later failures in the same action give 0
+// silently. The sheet opens one around each of its handlers (a capture's
+// activation, a class change), which run a dozen lookups or more. Without
+// one, every failing lookup shows its message.
+class OneDatabaseMessage {
+ public:
+  OneDatabaseMessage();
+  ~OneDatabaseMessage();
+  OneDatabaseMessage(const OneDatabaseMessage&) = delete;
+  OneDatabaseMessage& operator=(const OneDatabaseMessage&) = delete;
+};
+
 // ---- Registration-agency fees (Tovra.db, T_諸費用) and deposited fees
 // (Zei.db, T_預り法定費用), by the fee column of the class.
 

@@ -10,6 +10,10 @@
 
 namespace PrnData {
 
+const char* const kNotWrittenMessage =
+    "見積は管理番号 %1 で保存しましたが、印刷データを書き込めなかったため印刷できません。"
+    "(SavePrnData Err)";
+
 namespace {
 
 using Cells = std::array<QString, kCols>;
@@ -177,6 +181,7 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
   const auto& s = rec.下取;
   const auto& h = rec.費用;
   const auto& z = rec.税金;
+  // The trade-in's year is a number: its era is always written.
   const QString heisei = u("平成");
   const QString five = QStringLiteral("5");
   using vb::Trim;
@@ -193,9 +198,10 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
   v[11] = num(today.month());
   v[12] = num(today.day());
   v[14] = c.受付担当者;
-  v[15] = heisei;
+  // The era only before a bare year: a captured year names its own.
+  v[15] = ModuleZQ::EraBefore(m.年式);
   v[16] = Trim(m.年式);
-  v[18] = heisei;
+  v[18] = ModuleZQ::EraBefore(m.車検);
   v[19] = Trim(m.車検);
   v[22] = num(m.支払総額);
   v[23] = num(z.取得税);
@@ -276,9 +282,10 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
   v[179] = m.冷房;
   v[180] = Trim(m.装備);
   v[183] = m.走行;
-  v[184] = heisei;
+  v[184] = ModuleZQ::EraBefore(m.年式);
   v[185] = m.車検;
-  v[190] = Trim(m.画像ファイル名);
+  // The picture where it is now, also after the program folder has moved.
+  v[190] = ModuleZQ::PicturePath(Trim(m.画像ファイル名));
   // Lines 1 to 8 of the specifications and the equipment; all nine repairs.
   for (int k = 1; k <= 8; ++k) {
     v[190 + k] = num(rec.仕様.金額(k));
@@ -328,7 +335,7 @@ bool SavePrnData(grid::GridModel& FGrid, const PrnSheetValues& sheet) {
     ok = false;
   }
   if (!ok)
-    ui::msgBox(QStringLiteral("印刷データの書き込みに失敗しました！(SavePrnData Err)"),
+    ui::msgBox(QString::fromUtf8(kNotWrittenMessage).arg(sheet.伝票ID),
                ui::vbOKOnly + ui::vbExclamation);
   return ok;
 }

@@ -47,8 +47,12 @@ void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec,
 // platform clock (clk::today()), then saves the grid as ZQData.vsg in the
 // program folder (our grid-file format, through a temporary file and a
 // rename, so a failure leaves the previous file whole). True when written;
-// on failure the message "印刷データの書き込みに失敗しました！(SavePrnData
-// Err)" (exclamation, program title) and false.
+// on failure kNotWrittenMessage with the estimate's number (exclamation,
+// program title) and false. The sheet calls it only after the estimate has
+// been saved, which the message says.
 bool SavePrnData(grid::GridModel& FGrid, const PrnSheetValues& sheet);
+
+// "%1": the estimate's number.
+extern const char* const kNotWrittenMessage;
 
 }  // namespace PrnData

@@ -22,12 +22,19 @@
 
 namespace ZQSave {
 
+const char* const kNumberTakenMessage =
+    "管理番号 %1 は他の見積の保存に使われたため、この見積は保存していません。\n"
+    "入力した内容はそのままです。もう一度「印刷(保存)」を押すと新しい管理番号で保存します。";
+
 namespace {
 
 using ModuleZQ::MitsumoriRec;
 using vb::Variant;
 
 const char* const kSaveError = "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)";
+
+// A new estimate's number that another writer has stored meanwhile.
+struct NumberTaken {};
 
 std::filesystem::path fsPath(const QString& p) {
   return std::filesystem::path(QFile::encodeName(p).toStdString());
@@ -437,12 +444,14 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     db::Transaction tx(d);
     // A new estimate never takes the place of a stored one (its number was
     // taken earlier and another save may have used it since).
-    if (mode == SaveMode::New && headerExists(d, number))
-      throw std::runtime_error("the estimate number is already stored");
-    // The detail rows are replaced whole, so what the record does not hold
-    // is read first and written back into each new row.
+    if (mode == SaveMode::New && headerExists(d, number)) throw NumberTaken();
+    // The detail rows are replaced whole. A stored estimate keeps what the
+    // record does not hold: it is read first and written back into each new
+    // row. A new estimate starts from empty rows: rows left under its number
+    // by an estimate deleted earlier are removed, nothing of them is kept.
     std::vector<DetailRow> details = detailRows(number);
-    for (DetailRow& r : details) r.row.append(keptColumns(d, r.table, r.row, number));
+    if (mode == SaveMode::Stored)
+      for (DetailRow& r : details) r.row.append(keptColumns(d, r.table, r.row, number));
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {
@@ -456,6 +465,12 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     tx.commit();
     if (pic) pic->keep();
     return true;
+  } catch (const NumberTaken&) {
+    MitsumoriRec.見積.スタート価格 = oldStart;
+    MitsumoriRec.見積.画像ファイル名 = oldPicturePath;
+    ui::msgBox(QString::fromUtf8(kNumberTakenMessage).arg(number),
+               ui::vbOKOnly + ui::vbExclamation);
+    return false;
   } catch (...) {
     MitsumoriRec.見積.スタート価格 = oldStart;
     MitsumoriRec.見積.画像ファイル名 = oldPicturePath;

@@ -5,11 +5,12 @@
 // rows are deleted, the picture file is put in place (new estimates only),
 // the header row of ZQ見積 is added or edited, and one row is added to each
 // of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取 (D画像 rows are deleted and
-// none is added). A save never erases what it does not write: each new
-// detail row takes over, from the estimate's first stored row of its table,
+// none is added). A save of a stored estimate never erases what it does not
+// write: each new detail row takes over, from the estimate's first stored row of its table,
 // every column that the record does not hold (the customer's other data and
 // billing columns, cost lines 10 to 17, ...), and the header's MEMO, which
-// the record never holds, is left as stored. Any failure undoes all of
+// the record never holds, is left as stored. A new estimate starts from
+// empty detail rows. Any failure undoes all of
 // it (rows and picture file) and shows "各データ書き込みに失敗しました！
 // (ErrNo:1082 puf_SaveZQ Err)".
 //
@@ -59,8 +60,10 @@ bool SaveGazou(const QImage& picture);
 // row's MID), as described at the top. In SaveMode::New `picture` is the
 // captured picture, saved as SaveGazou does inside the same transaction;
 // SaveMode::Stored ignores it. SaveMode::New only ever adds an estimate: a
-// number that is already stored fails the save (the 1082 message, nothing
-// changed), so the caller must take a fresh number before saving again.
+// number that is already stored fails the save with kNumberTakenMessage
+// (nothing changed), so the caller must take a fresh number before saving
+// again. In SaveMode::New the detail rows start empty: rows left under the
+// number are removed and none of their columns is kept.
 //
 // Header texts are trimmed of half-width blanks and stored as Null when
 // nothing is left; a start price (スタート価格) that is not blank is first
@@ -71,6 +74,10 @@ bool SaveGazou(const QImage& picture);
 // True when the estimate is stored. False, and nothing changed, when `id` is
 // below 1 (silently), or after the 1082 message when the database cannot be
 // opened or any step fails; the record is then as it was before the call.
+// The message of a new estimate whose number another writer has stored
+// ("%1" the number).
+extern const char* const kNumberTakenMessage;
+
 bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored,
                 const QImage& picture = QImage());
 

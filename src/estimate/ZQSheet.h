@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/ModulePic.h"
+#include "estimate/ModuleZQ2.h"
 #include "estimate/ZQSave.h"
 #include "platform/controls.h"
 #include "platform/database.h"
@@ -92,7 +93,8 @@ class ZQSheet : public forms::Form {
   // Money tab control: 見積, 代行諸費, 各税金, 非課税項.
   QTabWidget* SSTab2 = nullptr;
   std::array<ctl::NumberBox*, 12> ImNM{};
-  std::array<ctl::NumberBox*, 8> ImNSZ{};  // (0) and (1) are read-only
+  // Tax of each summary line; (0), (1) and the computed (6), (7) show only.
+  std::array<ctl::NumberBox*, 8> ImNSZ{};
   QFrame* Line1 = nullptr;
   QFrame* Line2 = nullptr;
   std::array<ctl::PlainLabel*, 10> lblHiyoT{};
@@ -170,6 +172,9 @@ class ZQSheet : public forms::Form {
   void ImNSyo_LostFocus(int16_t index);
   void ImNSita_LostFocus(int16_t index);
   void ImNM_LostFocus(int16_t index);
+  // The line taxes (2)..(5) that can be typed: a changed one counts into the
+  // totals at once.
+  void ImNSZ_LostFocus(int16_t index);
   // A committed cell edit of line grid `index`.
   void vsF_AfterEdit(int16_t index, int row, int col);
   // Class lists and buttons.
@@ -192,15 +197,22 @@ class ZQSheet : public forms::Form {
   // `id` in one transaction (mode and picture as ZQSave::puf_SaveZQ takes
   // them), writes the print data and shows the print menu modally. Stops at
   // the first step that fails (each has shown its message): no print data
-  // after a failed save, no print menu after either. True when the print
-  // menu was shown and has closed.
-  bool SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
+  // after a failed save, no print menu after either (it would print the
+  // previous estimate's print data).
+  enum class SaveResult {
+    NotSaved,  // nothing stored
+    Saved,     // the estimate is stored; its print data was not written
+    Printed,   // stored, print data written, the print menu shown and closed
+  };
+  SaveResult SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
 
   // Runs one handler. An error escaping it stops the handler and shows a
   // message naming it ("<procedure>_Err") with the error's text; the
-  // program goes on. True when the handler ran to its end.
+  // program goes on. True when the handler ran to its end. A damaged tax
+  // database shows its message once in a handler, however many lookups fail.
   template <class F>
   bool guarded(const char* procedure, F&& handler) {
+    const ModuleZQ2::OneDatabaseMessage oneMessage;
     return ui::guarded(procedure, std::forward<F>(handler));
   }
 

@@ -69,12 +69,13 @@ void ZQSheet::DispMitsumori() {
   MitsumoriType& rec = MitsumoriRec;
   auto& m = rec.見積;
 
-  // 1-2. The lot's picture, fitted into Pic(0). A file that is missing or
+  // 1-2. The lot's picture, fitted into Pic(0); looked for in the program
+  // folder too when the stored path names no file. A file that is missing or
   // holds no picture leaves the box as it is; the rest is shown as usual.
   const twips::Rect g = twips::geometry(Pic[0]);
   ModulePic::PicBox box{0, 0, g.width, g.height};
   if (!vb::Trim(m.画像ファイル名).isEmpty()) {
-    const QImage img = picture::load(m.画像ファイル名);
+    const QImage img = picture::load(ModuleZQ::PicturePath(m.画像ファイル名));
     if (!img.isNull()) {
       Pic[1]->setPicture(img);
       PaintPicFit(box);

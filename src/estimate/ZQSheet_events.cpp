@@ -91,6 +91,7 @@ void ZQSheet::connectEvents() {
   amounts(ImNSyo, 9, "ImNSyo", &ZQSheet::ImNSyo_LostFocus);
   amounts(ImNSita, 2, "ImNSita", &ZQSheet::ImNSita_LostFocus);
   amounts(ImNM, ImNM.size(), "ImNM", &ZQSheet::ImNM_LostFocus);
+  amounts(ImNSZ, 6, "ImNSZ", &ZQSheet::ImNSZ_LostFocus);  // (6), (7) show only
 
   // Line grids: a committed edit.
   for (size_t i = 0; i < vsF.size(); ++i) {
@@ -198,6 +199,10 @@ void ZQSheet::ImNM_LostFocus(int16_t index) {
     LineTaxKeisan(index);  // the tax line, then the totals
   else
     GoukeiKeisan();
+}
+
+void ZQSheet::ImNSZ_LostFocus(int16_t index) {
+  if (AmountChanged(ImNSZ.at(static_cast<size_t>(index)))) GoukeiKeisan();
 }
 
 // ---------------------------------------------------------------- grids
@@ -317,16 +322,17 @@ void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
 }
 
-bool ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
+ZQSheet::SaveResult ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode,
+                                          const QImage& picture) {
   {
     ui::WaitCursor wait;
-    if (!GetGamenData()) return false;
+    if (!GetGamenData()) return SaveResult::NotSaved;
     // One transaction: the detail rows are deleted inside the save.
-    if (!ZQSave::puf_SaveZQ(id, mode, picture)) return false;
+    if (!ZQSave::puf_SaveZQ(id, mode, picture)) return SaveResult::NotSaved;
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);
-    if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return false;
+    if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return SaveResult::Saved;
   }
   forms::FormInstance<frmPrnMenu>::instance()->showModal();
-  return true;
+  return SaveResult::Printed;
 }

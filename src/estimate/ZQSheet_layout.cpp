@@ -43,6 +43,13 @@ ctl::NumberBox* number(QWidget* parent, const QString& name, double x, double y,
   return b;
 }
 
+// A box that shows a computed amount: it takes no typing and no focus, so
+// what it shows is always what was computed.
+void showOnly(ctl::NumberBox* b) {
+  b->setReadOnly(true);
+  b->setFocusPolicy(Qt::NoFocus);
+}
+
 QLineEdit* textBox(QWidget* parent, const QString& name, double x, double y, double w,
                    double h = 22) {
   return formkit::lineEdit(parent, name, formkit::px(x, y, w, h));
@@ -292,11 +299,9 @@ void ZQSheet::buildTab2() {
     ImNSZ[r]->setAccessibleName(r < 7 ? QString::fromUtf8(lines[r].caption) + "の消費税"
                                       : QStringLiteral("消費税合計"));
   }
-  // The transport fee and the auction fee carry no tax line of their own.
-  ImNSZ[0]->setReadOnly(true);
-  ImNSZ[1]->setReadOnly(true);
-  ImNSZ[0]->setFocusPolicy(Qt::NoFocus);
-  ImNSZ[1]->setFocusPolicy(Qt::NoFocus);
+  // The transport fee and the auction fee carry no tax line of their own;
+  // the fees' tax (6) and the tax total (7) are computed: they show only.
+  for (int r : {0, 1, 6, 7}) showOnly(ImNSZ[r]);
   Line1 = new QFrame(sum);
   Line1->setObjectName("Line1");
   Line1->setFrameShape(QFrame::HLine);
@@ -333,6 +338,8 @@ void ZQSheet::buildTab2() {
          {"取得税", "自動車税", "重量税", "自賠責保険", "合計"});
   column(page(SSTab2, "SSTab2_page_3", "非課税項"), "ImNHika", ImNHika, 42,
          {"預り登録検査費用", "預り車庫提出費用", "預り下取費用", "任意保険料", "JAF", "合計"});
+  // The totals of the three pages are computed from their lines: shown only.
+  for (ctl::NumberBox* total : {ImNSyo[9], ImNZei[4], ImNHika[5]}) showOnly(total);
   SSTab2->setCurrentIndex(0);
 }
 

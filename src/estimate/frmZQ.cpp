@@ -52,18 +52,34 @@ void frmZQ::Form_Activate() {
   SetTantouCombo();
   ModuleZQ2::ResetZeiKubun();
   if (first) SetKubunCombo();
-  // The codes are back at their defaults: no list shows a choice that the
-  // costs are not computed from.
+  // The codes are back at their defaults: no list shows a choice and no
+  // button stays down that the costs are not computed from.
   for (QComboBox* c : Combo1) c->setCurrentIndex(-1);
+  ShowClassButtons();
   SetHaikiKubun();
   SetHouteiHiyou();
   GoukeiKeisan();
 }
 
+void frmZQ::ShowClassButtons() {
+  const auto& k = ModuleZQ2::ZeiKubun;
+  for (int16_t i = 0; i < 2; ++i) {
+    SSR自事[i]->setValue(k.自事区分 == i + 1);
+    SSR貨客[i]->setValue(k.貨客区分 == i);
+  }
+}
+
 void frmZQ::Command2_Click() {
-  if (NewMitsumoriID < 1 && !TakeNumber()) {
+  // The number is taken again at every press: another writer (a second copy
+  // of the program on the same folder) may have stored the one shown.
+  if (!TakeNumber()) {
     ui::msgBox(QString::fromUtf8(kNoNumberMessage), ui::vbOKOnly + ui::vbExclamation);
     return;
   }
-  if (SaveAndPrint(NewMitsumoriID, ZQSave::SaveMode::New, Pic[1]->picture())) Form_Activate();
+  const SaveResult saved = SaveAndPrint(NewMitsumoriID, ZQSave::SaveMode::New, Pic[1]->picture());
+  if (saved == SaveResult::NotSaved) return;  // what was typed stays, the number too
+  // The estimate is stored: the sheet moves on to the next number whatever
+  // its print data did; the sheet becomes active again only after the menu.
+  TakeNumber();
+  if (saved == SaveResult::Printed) Form_Activate();
 }

@@ -25,8 +25,9 @@ class frmZQ : public ZQSheet {
   // fees remembered for the lot's venue (both boxes, 0 when none; nothing
   // without a venue); the maker list (first activation only); the staff
   // list (every time); the class codes back to their defaults; the class
-  // lists filled (first activation only) and cleared of any choice, so that
-  // what they show agrees with the codes; the vehicle and displacement
+  // lists filled (first activation only) and cleared of any choice, and the
+  // 自事 and 貨客 buttons showing the default codes, so that what they show
+  // agrees with the codes; the vehicle and displacement
   // class from the lot's displacement; the statutory costs; the totals.
   void Form_Activate();
 
@@ -35,9 +36,16 @@ class frmZQ : public ZQSheet {
   // read (the lookup has said why when it could read nothing).
   bool TakeNumber();
 
-  // "印刷(保存)": saves under NewMitsumoriID with the lot's picture; after
-  // the print menu the sheet becomes active again.
+  // "印刷(保存)": takes the number again (another writer may have stored the
+  // one shown), saves under it with the lot's picture, and once the estimate
+  // is stored takes the next number, also when its print data could not be
+  // written (then no print menu opens). After the print menu the sheet
+  // becomes active again. A save that fails keeps everything typed.
   void Command2_Click() override;
+
+  // The 自事 and 貨客 buttons as the class codes of ModuleZQ2::ZeiKubun say:
+  // the pressed button of each pair is the code's, none for 貨客 -1.
+  void ShowClassButtons();
 
   // The message when the sheet has no number to save under.
   static const char* const kNoNumberMessage;

@@ -1,5 +1,6 @@
 #include "masters/ZQ一覧表.h"
 
+#include "core/ModuleZQ.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
@@ -40,17 +41,7 @@ constexpr Field kFields[] = {
 // A model year with its era: "平成" before a bare year; a year that names its
 // era already (as a lot page gives it: "H15年", "平成15年", "R2") as stored,
 // so that the era is not shown twice.
-QString eraYear(const QString& year) {
-  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"),
-                                       QStringLiteral("昭和"), QStringLiteral("平成"),
-                                       QStringLiteral("令和")};
-  static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
-  const QString t = year.trimmed();
-  for (const QString& e : eraNames)
-    if (t.startsWith(e)) return year;
-  if (t.size() >= 2 && eraLetters.contains(t[0]) && t[1].isDigit()) return year;
-  return QStringLiteral("平成") + year;
-}
+QString eraYear(const QString& year) { return ModuleZQ::EraBefore(year) + year; }
 
 QString cellText(const vb::Variant& v, Kind kind) {
   switch (kind) {

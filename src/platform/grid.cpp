@@ -6,7 +6,10 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStringView>
@@ -514,26 +517,31 @@ void Grid::setSelectRows(bool rows) {
 namespace {
 
 const QString kMagic = QStringLiteral("LOTSCOPE-GRID");
-constexpr int kVersion = 2;  // 2 added the hidden columns; 1 still loads
+// 3: UTF-8, only the backslash escapes; 2 added the hidden columns; 1 and 2
+// are Shift-JIS and still load.
+constexpr int kVersion = 3;
 
-// Shift-JIS has no yen sign of its own: the encoder writes U+00A5 as the
-// byte 0x5C, which reads back as a backslash. It is escaped as one, so the
-// byte can never start an escape it did not mean.
-bool isBackslash(QChar ch) { return ch == u'\\' || ch == QChar(0x00A5); }
+// The character that starts an escape. In versions 1 and 2 (Shift-JIS) the
+// encoder wrote the yen sign U+00A5 as the byte 0x5C, the backslash's, so
+// both were escaped and both start an escape there. In version 3 (UTF-8) the
+// yen sign is an ordinary character.
+bool isBackslash(QChar ch, int version) {
+  return ch == u'\\' || (version < 3 && ch == QChar(0x00A5));
+}
 
-bool needsEscape(QStringView s) {
+bool needsEscape(QStringView s, int version) {
   for (QChar ch : s)
-    if (isBackslash(ch) || ch == u'\t' || ch == u'\r' || ch == u'\n') return true;
+    if (isBackslash(ch, version) || ch == u'\t' || ch == u'\r' || ch == u'\n') return true;
   return false;
 }
 
 void appendEscaped(QString& out, const QString& s) {
-  if (!needsEscape(s)) {
+  if (!needsEscape(s, kVersion)) {
     out += s;
     return;
   }
   for (QChar ch : s) {
-    if (isBackslash(ch))
+    if (isBackslash(ch, kVersion))
       out += QLatin1String("\\\\");
     else if (ch == u'\t')
       out += QLatin1String("\\t");
@@ -593,6 +601,35 @@ std::vector<int> readSizes(const QString& path, QStringView line, const char* na
   return out;
 }
 
+// Writes the bytes whole or not at all: through a temporary file in the same
+// folder, renamed over the old file only when every byte was written.
+bool writeWhole(const QString& path, const QByteArray& data) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(data) != data.size() || !f.flush()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+// The text of a grid file. The first line is ASCII in every version and its
+// version says how the rest is encoded: UTF-8 from version 3 (a byte that is
+// no UTF-8 makes the file damaged), Shift-JIS before.
+QString readGridText(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("ファイルを読めません"));
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) fail(path, QStringLiteral("ファイルを読めません"));
+  const qsizetype eol = bytes.indexOf('\n');
+  const QList<QByteArray> head = bytes.left(eol < 0 ? bytes.size() : eol).split(' ');
+  if (head.size() < 3 || head[1] != QByteArray::number(kVersion)) return sjis::fromSjis(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  if (utf8.hasError()) fail(path, QStringLiteral("ファイルが壊れています：UTF-8 ではない文字があります"));
+  return text;
+}
+
 }  // namespace
 
 bool saveGrid(const GridModel& m, const QString& path) {
@@ -625,16 +662,13 @@ bool saveGrid(const GridModel& m, const QString& path) {
   for (int c = 0; c < cols; ++c) hidden[c] = m.colHidden(c) ? 1 : 0;
   appendSizes(out, "HIDDEN", hidden);
 
-  // Escaped before encoding: a 0x5C trail byte of a double-byte character
-  // is no backslash.
-  return sjis::writeTextFile(path, out);
+  return writeWhole(path, out.toUtf8());
 }
 
 void loadGrid(GridModel& m, const QString& path) {
   if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("ファイルがありません"));
-  const std::optional<QString> decoded = sjis::readTextFile(path);
-  if (!decoded) fail(path, QStringLiteral("ファイルを読めません"));
-  const QStringView text(*decoded);
+  const QString decoded = readGridText(path);
+  const QStringView text(decoded);
 
   // Lines end with CR LF; a last line without one still counts.
   std::vector<QStringView> lines;
@@ -656,6 +690,8 @@ void loadGrid(GridModel& m, const QString& path) {
   int version = 0;
   if (head[1] == u"1")
     version = 1;
+  else if (head[1] == u"2")
+    version = 2;
   else if (head[1] == QString::number(kVersion))
     version = kVersion;
   else
@@ -705,18 +741,18 @@ void loadGrid(GridModel& m, const QString& path) {
       if (last) end = line.size();
       if (++n > cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが多すぎます").arg(r));
       const QStringView raw = line.mid(pos, end - pos);
-      if (!needsEscape(raw)) {
+      if (!needsEscape(raw, version)) {
         cells.emplace_back(raw.toString());
       } else {
         cell.clear();
         for (qsizetype i = 0; i < raw.size(); ++i) {
           const QChar ch = raw[i];
-          if (!isBackslash(ch)) {
+          if (!isBackslash(ch, version)) {
             cell += ch;
             continue;
           }
           const QChar e = i + 1 < raw.size() ? raw[i + 1] : QChar();
-          if (isBackslash(e))
+          if (isBackslash(e, version))
             cell += u'\\';
           else if (e == u't')
             cell += u'\t';

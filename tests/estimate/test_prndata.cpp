@@ -64,9 +64,9 @@ std::array<Item, PrnData::kCols> expectedColumns(const ModuleZQ::MitsumoriType& 
       {11, {"作成日月", "5"}},
       {12, {"作成日日", "7"}},
       {14, {"受付担当者", c.受付担当者}},
-      {15, {"年式年号", "平成"}},
+      {15, {"年式年号", ""}},  // "H15" names its era
       {16, {"年式年月", m.年式.trimmed()}},
-      {18, {"車検日年号", "平成"}},
+      {18, {"車検日年号", ""}},  // "H18/5" too
       {19, {"車検日年月", m.車検.trimmed()}},
       {22, {"支払総額", n(m.支払総額)}},
       {23, {"取得税", n(z.取得税)}},
@@ -164,7 +164,7 @@ std::array<Item, PrnData::kCols> expectedColumns(const ModuleZQ::MitsumoriType& 
       {179, {"販売車冷房", m.冷房}},
       {180, {"販売車装備", m.装備.trimmed()}},
       {183, {"販売車走行距離", m.走行}},
-      {184, {"販売車年式年号", "平成"}},
+      {184, {"販売車年式年号", ""}},
       {185, {"販売車車検", m.車検}},
       {190, {"販売車写真", m.画像ファイル名.trimmed()}},
       {199, {"特別仕様計", n(m.仕様金額)}},
@@ -281,6 +281,67 @@ TEST_F(PrnDataTest, EstimateNumberAndAmounts) {
     EXPECT_EQ(g.text(1, item), "") << item;
 }
 
+// The era items: "平成" only before a bare year; a captured year or
+// inspection text that names its era ("H15年") prints without a second one,
+// and no era stands without a year. The trade-in's year is a number and
+// keeps its era.
+TEST_F(PrnDataTest, EraOnlyBeforeABareYear) {
+  const struct {
+    const char* text;
+    const char* era;
+  } cases[] = {
+      {"15", "平成"},   {" 15年 ", "平成"}, {"19.3", "平成"},   {"H15年", ""},   {"Ｈ15年", ""},
+      {"平成15年", ""}, {"R2", ""},         {"昭和63年", ""},  {"", ""},        {"  ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ModuleZQ::MitsumoriType r;
+    r.見積.年式 = QString::fromUtf8(c.text);
+    r.見積.車検 = QString::fromUtf8(c.text);
+    grid::GridModel g;
+    PrnData::SetPrnTitle(g);
+    PrnData::SetPrnValues(g, r, {1}, QDate(2024, 5, 7));
+    for (int item : {15, 18, 184}) EXPECT_EQ(g.text(1, item), QString::fromUtf8(c.era)) << item;
+    EXPECT_EQ(g.text(1, 16), r.見積.年式.trimmed());
+    EXPECT_EQ(g.text(1, 153), "平成");
+  }
+}
+
+// The picture item names the file where it is: a stored path that no
+// longer names a file (the program folder has moved) gives the file of the
+// same name in the program folder, when there is one; anything else stays
+// as stored.
+TEST_F(PrnDataTest, PictureItemFindsTheFileInTheProgramFolder) {
+  testing_support::writeFile(dir_.file("ZQ512000123.Jpg"), "x");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("ZQ1.Jpg"));  // a folder is no picture
+  const QString here = dir_.file("ZQ512000123.Jpg");
+  const struct {
+    QString stored, item;
+  } cases[] = {
+      {here, here},
+      {"/old/place/ZQ512000123.Jpg", here},
+      {" /old/place/ZQ512000123.Jpg ", here},
+      {"C:\\Lotscope\\ZQ512000123.Jpg", here},
+      {"ZQ512000123.Jpg", here},
+      {"/old/place/zq512000123.jpg", "/old/place/zq512000123.jpg"},  // the exact name only
+      {"/old/place/ZQ5120*.Jpg", "/old/place/ZQ5120*.Jpg"},          // no pattern
+      {"/old/place/ZQ1.Jpg", "/old/place/ZQ1.Jpg"},
+      {"/old/place/", "/old/place/"},
+      {"/old/..", "/old/.."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    ModuleZQ::MitsumoriType r;
+    r.見積.画像ファイル名 = c.stored;
+    grid::GridModel g;
+    PrnData::SetPrnTitle(g);
+    PrnData::SetPrnValues(g, r, {1}, QDate(2024, 5, 7));
+    EXPECT_EQ(g.text(1, 190), c.item);
+    EXPECT_EQ(r.見積.画像ファイル名, c.stored);  // the record keeps the stored path
+  }
+}
+
 // The grid is a working buffer: whatever it held before, the file has
 // 285 columns, 2 rows and nothing of an earlier estimate.
 TEST_F(PrnDataTest, ReusedGridKeepsNothingOfTheLastPrint) {
@@ -326,7 +387,8 @@ TEST_F(PrnDataTest, WriteFailureIsReportedAndTheOldFileStays) {
   progdir::setFolder(dir_.path());
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text,
-            QStringLiteral("印刷データの書き込みに失敗しました！(SavePrnData Err)"));
+            QStringLiteral("見積は管理番号 14 で保存しましたが、印刷データを書き込めなかったため"
+                           "印刷できません。(SavePrnData Err)"));
   EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
   EXPECT_EQ(boxes_.calls[0].title, ui::appTitle());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -400,7 +400,13 @@ TEST_F(SaveTest, NewEstimateNeverReplacesAStoredOne) {
   MitsumoriRec.見積.車名 = "別の車";
   const auto gathered = MitsumoriRec;
   EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
-  expectSaveMessage();
+  // The message says why, so that the next press (with a fresh number) is
+  // expected to work: it is not the save's failure message.
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, QString::fromUtf8(ZQSave::kNumberTakenMessage).arg(9));
+  EXPECT_TRUE(boxes_.calls[0].text.startsWith("管理番号 9 は"));
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  boxes_.calls.clear();
   EXPECT_EQ(fileBytes(path_), before);
   EXPECT_EQ(fileBytes(pic), storedPicture);
   EXPECT_EQ(MitsumoriRec, gathered);

@@ -272,15 +272,16 @@ TEST_F(SheetEndToEnd, AFailedSaveLeavesTheDatabaseAsItWasAndOpensNoMenu) {
   });
 }
 
-// Print data that cannot be written: the estimate stays saved, the print
-// data's message is shown, and no print menu opens over a stale file.
+// Print data that cannot be written: the estimate stays saved, the message
+// says so under its number, and no print menu opens over a stale file.
 TEST_F(SheetEndToEnd, PrintDataThatCannotBeWrittenOpensNoMenu) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("ZQData.vsg"));
   runSheet([&](frmZQ2* f) {
     typeInto(f, f->ImNM[2], "100000");
     EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
     ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, "印刷データの書き込みに失敗しました！(SavePrnData Err)");
+    EXPECT_EQ(boxes_.calls[0].text, QString::fromUtf8(PrnData::kNotWrittenMessage).arg(kId));
+    EXPECT_TRUE(boxes_.calls[0].text.startsWith("見積は管理番号 7 で保存しました"));
     db::Database d(zq_);
     EXPECT_EQ(d.scalar("SELECT 見積車輌金額 FROM ZQ見積 WHERE ID = ?1", {vb::Variant(kId)}),
               vb::Variant(100000));

@@ -78,6 +78,27 @@ inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
 
 using testing_support::fileBytes;
 
+// Whether the totals a sheet shows are those of the amounts it shows.
+inline void expectTotalsAgree(const ZQSheet* f) {
+  ZQSheetCalc::TotalsIn in;
+  for (size_t i = 0; i < in.ImNSyo.size(); ++i) in.ImNSyo[i] = f->ImNSyo[i]->value();
+  for (size_t i = 0; i < in.ImNZei.size(); ++i) in.ImNZei[i] = f->ImNZei[i]->value();
+  for (size_t i = 0; i < in.ImNHika.size(); ++i) in.ImNHika[i] = f->ImNHika[i]->value();
+  for (size_t i = 0; i < in.ImNSZ.size(); ++i) in.ImNSZ[i] = f->ImNSZ[i]->value();
+  for (size_t i = 0; i < in.ImNM.size(); ++i) in.ImNM[i] = f->ImNM[i]->value();
+  in.ImNM10 = f->ImNM[10]->value();
+  in.rate = ModuleZQ::MitsumoriRec.税金.消費税率;
+  const ZQSheetCalc::TotalsOut o = ZQSheetCalc::Totals(in);
+  EXPECT_EQ(f->ImNSyo[9]->value(), o.ImNSyo9);
+  EXPECT_EQ(f->ImNM[6]->value(), o.ImNSyo9);
+  EXPECT_DOUBLE_EQ(f->ImNSZ[6]->value(), o.ImNSZ6);
+  EXPECT_EQ(f->ImNZei[4]->value(), o.ImNZei4);
+  EXPECT_EQ(f->ImNHika[5]->value(), o.ImNHika5);
+  EXPECT_EQ(f->ImNSZ[7]->value(), o.ImNSZ7);
+  EXPECT_EQ(f->ImNM[11]->value(), o.ImNM11);
+}
+
+
 // The program folder with the three databases, a fixed day, and the sheet.
 class SheetFixture : public ::testing::Test {
  protected:
@@ -173,25 +194,6 @@ class SheetFixture : public ::testing::Test {
     emit c->activated(index);
   }
 
-  // Whether the totals shown are those of the amounts shown.
-  static void expectTotalsAgree(const frmZQ2* f) {
-    ZQSheetCalc::TotalsIn in;
-    for (size_t i = 0; i < in.ImNSyo.size(); ++i) in.ImNSyo[i] = f->ImNSyo[i]->value();
-    for (size_t i = 0; i < in.ImNZei.size(); ++i) in.ImNZei[i] = f->ImNZei[i]->value();
-    for (size_t i = 0; i < in.ImNHika.size(); ++i) in.ImNHika[i] = f->ImNHika[i]->value();
-    for (size_t i = 0; i < in.ImNSZ.size(); ++i) in.ImNSZ[i] = f->ImNSZ[i]->value();
-    for (size_t i = 0; i < in.ImNM.size(); ++i) in.ImNM[i] = f->ImNM[i]->value();
-    in.ImNM10 = f->ImNM[10]->value();
-    in.rate = ModuleZQ::MitsumoriRec.税金.消費税率;
-    const ZQSheetCalc::TotalsOut o = ZQSheetCalc::Totals(in);
-    EXPECT_EQ(f->ImNSyo[9]->value(), o.ImNSyo9);
-    EXPECT_EQ(f->ImNM[6]->value(), o.ImNSyo9);
-    EXPECT_DOUBLE_EQ(f->ImNSZ[6]->value(), o.ImNSZ6);
-    EXPECT_EQ(f->ImNZei[4]->value(), o.ImNZei4);
-    EXPECT_EQ(f->ImNHika[5]->value(), o.ImNHika5);
-    EXPECT_EQ(f->ImNSZ[7]->value(), o.ImNSZ7);
-    EXPECT_EQ(f->ImNM[11]->value(), o.ImNM11);
-  }
 
   int count(const QString& dbPath, const QString& sql, const std::vector<vb::Variant>& args = {}) {
     db::Database d(dbPath);

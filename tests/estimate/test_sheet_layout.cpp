@@ -168,9 +168,13 @@ TEST(SheetLayout, PagesGridsAndSettingsOfBothModes) {
       EXPECT_EQ(g->accessibleName(), f->SSTab1->tabText(i));
       EXPECT_TRUE(g->model()->editable());
     }
-    EXPECT_TRUE(f->ImNSZ[0]->isReadOnly());
-    EXPECT_TRUE(f->ImNSZ[1]->isReadOnly());
-    for (int i = 2; i < 8; ++i) EXPECT_FALSE(f->ImNSZ[i]->isReadOnly()) << i;
+    // The boxes of computed amounts show only; the line taxes can be typed.
+    for (const ctl::NumberBox* b : {f->ImNSZ[0], f->ImNSZ[1], f->ImNSZ[6], f->ImNSZ[7],
+                                    f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
+      EXPECT_TRUE(b->isReadOnly()) << b->objectName().toStdString();
+      EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+    }
+    for (int i = 2; i < 6; ++i) EXPECT_FALSE(f->ImNSZ[i]->isReadOnly()) << i;
     EXPECT_TRUE(f->SSR自事[0]->value());
     EXPECT_FALSE(f->SSR自事[1]->value());
     EXPECT_FALSE(f->SSR貨客[0]->value());

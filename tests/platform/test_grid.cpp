@@ -432,31 +432,55 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
   grid::loadGrid(back, path());
   expectSameGrid(src, back);
 
-  // The file itself: header, CR LF line ends, and 0x5C trail bytes that
-  // were not doubled.
+  // The file itself: header, CR LF line ends, UTF-8 text.
   const QByteArray bytes = fileBytes(path());
-  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 2 22 4 1 1\r\n"));
-  EXPECT_TRUE(bytes.contains("\t\x83\x5C\t"));             // ソ
-  EXPECT_TRUE(bytes.contains("\t\x83\x5C\\\\\x95\x5C\t"));  // ソ\表
+  EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 3 22 4 1 1\r\n"));
+  EXPECT_TRUE(bytes.contains("\t\xE3\x82\xBD\t"));                     // ソ
+  EXPECT_TRUE(bytes.contains("\t\xE3\x82\xBD\\\\\xE8\xA1\xA8\t"));  // ソ\表
   EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
   EXPECT_TRUE(bytes.endsWith("\r\nHIDDEN\t0\t0\t1\t0\r\n"));
   EXPECT_TRUE(bytes.endsWith("\r\n"));
   EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n'));
 }
 
-TEST_F(GridFile, YenSignCannotStartAnEscape) {
-  // Shift-JIS writes the yen sign as the backslash byte; it must come back
-  // as that character, not as an escape ("¥n" is no line break).
+// Every character survives the file, those that Shift-JIS cannot hold
+// included; the yen sign is an ordinary character and never starts an
+// escape ("¥n" is no line break), and a backslash stays a backslash.
+TEST_F(GridFile, EveryCharacterAndTheYenSignSurvive) {
+  const std::vector<QString> texts = {
+      "¥n",        "¥x",        "¥1,500",   "¥\\¥",   "𠮷野家",    "😀 lot",
+      "Crème é",   "ⅰⅱ①～－∥", "〜−‖",      "ＡＢＣ",   "C:\\é\\ZQ1.Jpg",
+  };
   GridModel src;
-  src.setSize(1, 2);
-  src.setText(0, 0, "¥n");
-  src.setText(0, 1, "¥x");
+  src.setSize(1, static_cast<int>(texts.size()));
+  for (size_t i = 0; i < texts.size(); ++i) src.setText(0, static_cast<int>(i), texts[i]);
   ASSERT_TRUE(grid::saveGrid(src, path()));
   GridModel back;
   ASSERT_NO_THROW(grid::loadGrid(back, path()));
-  EXPECT_FALSE(back.text(0, 0).contains('\n'));
-  EXPECT_EQ(back.text(0, 0).size(), 2);
-  EXPECT_EQ(back.text(0, 1).size(), 2);
+  expectSameGrid(src, back);
+  const QByteArray bytes = fileBytes(path());
+  EXPECT_TRUE(bytes.contains("\xC2\xA5n\t\xC2\xA5x\t"));  // the yen sign as UTF-8, unescaped
+  EXPECT_TRUE(bytes.contains("\xC2\xA5\\\\\xC2\xA5"));     // only the backslash escaped
+}
+
+// Files of version 2 are Shift-JIS, where the yen sign and the backslash
+// share the byte 0x5C: they still load by that rule, a doubled 0x5C as one
+// backslash and "\\n" as a line break; a 0x5C trail byte is part of its character.
+TEST_F(GridFile, VersionTwoFilesStillLoad) {
+  // "ソ" is 0x83 0x5C and "表" 0x95 0x5C in Shift-JIS.
+  writeFile(path(), QByteArray("LOTSCOPE-GRID 2 2 2 1 0\r\n"
+                                "\x83\x5C\\\\\x95\x5C\ta\\nb\r\n\\t\t\x8C\xA9\r\n"
+                                "WIDTHS\t-1\t700\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t1\r\n"));
+  GridModel m;
+  ASSERT_NO_THROW(grid::loadGrid(m, path()));
+  ASSERT_EQ(m.rows(), 2);
+  ASSERT_EQ(m.cols(), 2);
+  EXPECT_EQ(m.text(0, 0), QStringLiteral("ソ\\表"));
+  EXPECT_EQ(m.text(0, 1), QStringLiteral("a\nb"));
+  EXPECT_EQ(m.text(1, 0), QStringLiteral("\t"));
+  EXPECT_EQ(m.text(1, 1), QStringLiteral("見"));
+  EXPECT_EQ(m.colWidth(1), 700);
+  EXPECT_TRUE(m.colHidden(1));
 }
 
 TEST_F(GridFile, PrintDataShapeRoundTrip) {
@@ -498,7 +522,9 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
   const std::vector<Case> cases = {
       {"other format", "VSFLEXGRID 1 2 2 0 0\r\n" + rows + sizes, "グリッドファイルではありません"},
       {"empty file", "", "グリッドファイルではありません"},
-      {"version 3", "LOTSCOPE-GRID 3 2 2 0 0\r\n" + rows + sizes, "対応していない版です：3"},
+      {"version 4", "LOTSCOPE-GRID 4 2 2 0 0\r\n" + rows + sizes, "対応していない版です：4"},
+      {"not UTF-8 in version 3", "LOTSCOPE-GRID 3 2 2 0 0\r\n\x83\x5C\tb\r\nc\td\r\n" + sizes,
+       "UTF-8 ではない文字"},
       {"no version", "LOTSCOPE-GRID\r\n" + rows + sizes, "版がありません"},
       {"short first line", "LOTSCOPE-GRID 2 2 2\r\n" + rows + sizes, "1行目"},
       {"count not a number", "LOTSCOPE-GRID 2 2 x 0 0\r\n" + rows + sizes, "1行目"},

@@ -100,7 +100,7 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
   ASSERT_TRUE(good.open(QIODevice::ReadOnly));
   const QByteArray bytes = good.readAll();
   QByteArray otherVersion = bytes;
-  otherVersion.replace("LOTSCOPE-GRID 2 ", "LOTSCOPE-GRID 9 ");
+  otherVersion.replace("LOTSCOPE-GRID 3 ", "LOTSCOPE-GRID 9 ");
   const struct {
     const char* name;
     std::optional<QByteArray> content;  // nullopt: no file
