@@ -56,7 +56,7 @@ std::string u8(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
-ItemGeometry readItem(const LayoutItem& row) {
+ItemGeometry readPlacement(const LayoutItem& row) {
   using namespace LayoutModel;
   ItemGeometry g;
   g.top = converted("「上」の値が範囲外です。", [&] { return vb::Val(row.cell(kColTop)); });
@@ -64,12 +64,22 @@ ItemGeometry readItem(const LayoutItem& row) {
   g.height =
       converted("「高さ」の値が範囲外です。", [&] { return vb::Val(row.cell(kColHeight)); });
   g.width = converted("「幅」の値が範囲外です。", [&] { return vb::Val(row.cell(kColWidth)); });
+  return g;
+}
+
+void readKind(const LayoutItem& row, ItemGeometry& g) {
+  using namespace LayoutModel;
   g.kind = converted("「コマンド」の値が範囲外です。",
                      [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
   g.item = converted("「データ項目」の値が範囲外です。",
                      [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
   g.arreng = converted("「Arreng」の値が範囲外です。",
                        [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
+}
+
+ItemGeometry readItem(const LayoutItem& row) {
+  ItemGeometry g = readPlacement(row);
+  readKind(row, g);
   return g;
 }
 
@@ -198,8 +208,11 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
     ++gridRow;
     if (!checkAllows(row.cell(LayoutModel::kColCheck), prm.check)) continue;
     try {
-      const ItemGeometry g = readItem(row);
+      // The position first: a row that is not placed on the page is
+      // skipped before its kind, item and Arreng are read.
+      ItemGeometry g = readPlacement(row);
       if (!isDrawn(row, g, prm.check)) continue;
+      readKind(row, g);
       converted("文字の高さが大きすぎます。", [&] {
         if (g.kind == LayoutModel::kTitle) {
           const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};

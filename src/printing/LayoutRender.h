@@ -66,16 +66,24 @@ class RenderError : public std::runtime_error {
 
 // The numbers of one layout row as drawing reads them (leading-number
 // reading; kind and Arreng 16-bit, item 32-bit, rounded halves to even).
-// Throws RenderError when a number is beyond its range.
 struct ItemGeometry {
   double top = 0, left = 0, height = 0, width = 0;
   int16_t kind = 0;
   int32_t item = 0;
   int16_t arreng = 0;
 };
+// The position and size alone (上, 左, 高さ, 幅): what decides whether the
+// row is drawn at all. Kind, item and Arreng stay 0.
+ItemGeometry readPlacement(const LayoutModel::LayoutItem& row);
+// Adds the kind, the item number and Arreng of the row. Throws RenderError
+// when a number is beyond its range.
+void readKind(const LayoutModel::LayoutItem& row, ItemGeometry& g);
+// Both of the above.
 ItemGeometry readItem(const LayoutModel::LayoutItem& row);
 // Whether the row is drawn at all under the check rule (positions > 0,
-// sizes >= 0, the check cell).
+// sizes >= 0, the check cell). Needs only the placement: a row that is not
+// drawn never has its kind, item or Arreng read, so a value out of range
+// there is no error.
 bool isDrawn(const LayoutModel::LayoutItem& row, const ItemGeometry& g, CheckRule rule);
 
 // The text a NumData item draws for a value and how: digit cells (true) or

@@ -644,6 +644,39 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(answers.printerDialogs, 1);
 }
 
+// A ticked row that is not placed on the page (上 0) is skipped before its
+// kind is read: a kind beyond its range there stops neither the preview,
+// which draws every other row, nor the print.
+TEST_F(PrnZQTest, UnplacedRowIsSkippedBeforeItsKindIsRead) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  const QImage before = f->previewImage();
+  grid::Grid* g = f->vsFGrid;
+  g->setCurrent(1, 1);
+  f->Command1->click();  // an empty row 1, not saved
+  typeCell(g, 1, 1, "0");
+  typeCell(g, 1, 2, "10");
+  typeCell(g, 1, 3, "5");
+  typeCell(g, 1, 4, "5");
+  clickCheck(g, 1);
+  ASSERT_EQ(g->text(1, 0), "True");
+  typeCell(g, 1, 6, "40000");  // redraws: the row has a kind
+  typeCell(g, 1, 9, "99999");
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(f->previewImage(), before);
+
+  const QString pdf = files.dir.file("unplaced.pdf");
+  print_test::DialogAnswers answers(pdf);
+  boxes.answers = {ui::vbOK};
+  f->Command2->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);  // the question only
+  ASSERT_TRUE(QFile::exists(pdf));
+  const auto words = print_test::pdfWords(pdf);
+  EXPECT_EQ(print_test::findWords(words, f->m_Title).size(), 1u);
+  for (const auto& e : print_test::sampleItems())
+    EXPECT_GE(print_test::findWords(words, e.text).size(), 1u) << e.text.toStdString();
+}
+
 // The scroll bars move the page; the (hidden) font button gives the page
 // and the printer the chosen font's name, and Cancel in its dialog changes
 // nothing.
