@@ -412,7 +412,7 @@ void PrintAll::Command14_Click() { ModuleSpread::autoSizeCols(*vsF); }
 void PrintAll::Command8_Click() {
   dlgRowCol* dlg = forms::FormInstance<dlgRowCol>::instance();
   dlg->setGrid(vsF);
-  dlg->showModal();
+  dlg->showModal(this);
 }
 
 void PrintAll::Command5_Click() {
