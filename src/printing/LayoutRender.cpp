@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -53,6 +52,10 @@ auto converted(const char* what, F&& f) {
 }
 
 std::string u8(const QString& s) { return s.toStdString(); }
+
+QString pictureMessage(const QString& path) {
+  return QStringLiteral("画像ファイル「%1」を読めません。").arg(path);
+}
 
 }  // namespace
 
@@ -115,9 +118,7 @@ LayoutPicture loadLayoutPicture(const QString& path) {
     pic.state = LayoutPicture::State::Unreadable;
     return pic;
   }
-  QImageReader reader(&f);
-  reader.setDecideFormatFromContent(true);
-  QImage img = reader.read();
+  QImage img = picture::read(&f);
   if (img.isNull()) {
     pic.state = LayoutPicture::State::Unreadable;
     return pic;
@@ -178,7 +179,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       const LayoutPicture pic = loadLayoutPicture(path);
       if (pic.state == LayoutPicture::State::NoPicture) return;
       if (pic.state == LayoutPicture::State::Unreadable)
-        throw RenderError(u8(QStringLiteral("画像ファイル「%1」を読めません。").arg(path)));
+        throw RenderError(u8(pictureMessage(path)), path);
       const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z),
                                   ModulePrnter::puf_MmToTwip(top * z),
                                   ModulePrnter::puf_MmToTwip(g.width * z),
@@ -224,7 +225,8 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
       });
     } catch (const RenderError& e) {
       throw RenderError(
-          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())));
+          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())),
+          e.picture);
     }
   }
 }
@@ -233,9 +235,11 @@ bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
   try {
     DrawPage(p, src, RenderParams::preview(zoom));
     return true;
-  } catch (const std::exception&) {
-    ui::msgBox(QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！"),
-               ui::vbOKOnly + ui::vbExclamation);
+  } catch (const std::exception& e) {
+    QString text = QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！");
+    if (const auto* r = dynamic_cast<const RenderError*>(&e); r && !r->picture.isEmpty())
+      text += QStringLiteral("\r\n") + pictureMessage(r->picture);
+    ui::msgBox(text, ui::vbOKOnly + ui::vbExclamation);
     return false;
   }
 }
