@@ -3,6 +3,9 @@
 #include "platform/progdir.h"
 
 #include <QFile>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,19 @@ MsgBoxRecorder::~MsgBoxRecorder() {
   ui::setMsgBoxHandler({});
   ui::setBeepHandler({});
   ui::setEndProgramHandler({});
+}
+
+void clickInWindow(QWidget* w, QPoint pos) {
+  QWidget* top = w->window();
+  ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+  const QPoint at = w->mapTo(top, pos.isNull() ? w->rect().center() : pos);
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void keyToWindow(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
+  QWidget* top = w->window();
+  ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+  QTest::keyClick(top->windowHandle(), key, mods);
 }
 
 }  // namespace testing_support

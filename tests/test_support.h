@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace testing_support {
 
@@ -83,5 +86,11 @@ class MsgBoxRecorder {
   int beeps = 0;
   int ends = 0;  // endProgram() calls
 };
+
+// Real input through the window, as the window system delivers it: a left
+// click at `pos` of the widget (its centre when pos is null), and a key.
+// The widget's window must be shown.
+void clickInWindow(QWidget* w, QPoint pos = QPoint());
+void keyToWindow(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 }  // namespace testing_support

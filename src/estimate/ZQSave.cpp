@@ -4,6 +4,7 @@
 #include "estimate/ZQJobs.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
+#include "platform/picture.h"
 #include "platform/progdir.h"
 #include "platform/vb.h"
 
@@ -32,6 +33,7 @@ using ModuleZQ::MitsumoriRec;
 using vb::Variant;
 
 const char* const kSaveError = "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)";
+const char* const kScaledMessage = "画像が大きいため縮小して保存しました。";
 
 // A new estimate's number that another writer has stored meanwhile.
 struct NumberTaken {};
@@ -70,14 +72,15 @@ QString uniqueFileBeside(const QString& target, const char* tag) {
 //
 // The picture is kept as it came, without loss, as a Windows bitmap: quick
 // to write, and every reader of the file loads it by its content whatever
-// the ".Jpg" of its name says.
+// the ".Jpg" of its name says. A picture too large to show and print is
+// scaled down to the largest size the readers take (picture::forStore).
 class PictureFile {
  public:
   PictureFile(const QString& target, const QImage& picture) : target_(target) {
     if (picture.isNull()) return;  // nothing to write; an old file stays
     staged_ = uniqueFileBeside(target_, "new");
     try {
-      writeStaged(picture);
+      writeStaged(picture::forStore(picture, &scaled_));
     } catch (...) {
       std::error_code ec;
       std::filesystem::remove(fsPath(staged_), ec);
@@ -129,6 +132,9 @@ class PictureFile {
     placed_ = true;
   }
 
+  // Whether the picture was scaled down before it was written.
+  bool scaled() const { return scaled_; }
+
   // The save went through: the new picture stays and the old one goes.
   void keep() {
     kept_ = true;
@@ -154,7 +160,7 @@ class PictureFile {
   }
 
   QString target_, staged_, backup_;
-  bool placed_ = false, kept_ = false;
+  bool placed_ = false, kept_ = false, scaled_ = false;
 };
 
 // Column names and values of one row, in order.
@@ -463,7 +469,11 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     for (const DetailRow& r : details) r.row.insert(d, r.table);
     if (pic) pic->place();
     tx.commit();
-    if (pic) pic->keep();
+    if (pic) {
+      pic->keep();
+      if (pic->scaled())
+        ui::msgBox(QString::fromUtf8(kScaledMessage), ui::vbOKOnly + ui::vbInformation);
+    }
     return true;
   } catch (const NumberTaken&) {
     MitsumoriRec.見積.スタート価格 = oldStart;

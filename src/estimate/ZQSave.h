@@ -47,7 +47,9 @@ inline constexpr int kMaxNamePartBytes = 64;
 QString confineNamePart(const QString& s);
 
 // Writes `picture` to GetGazouFName() as a Windows bitmap, without loss,
-// whatever the name's ".Jpg" says (readers load the file by its content),
+// whatever the name's ".Jpg" says (readers load the file by its content);
+// a picture over picture::kMaxStoredPixels is first scaled down to that
+// many pixels, its aspect kept,
 // through a temporary file in the same folder, synced to the disk and then
 // renamed, so an old file, read-only or not, is replaced whole (a temporary
 // file is removed on every path that fails), and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
@@ -58,7 +60,9 @@ bool SaveGazou(const QImage& picture);
 
 // Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
 // row's MID), as described at the top. In SaveMode::New `picture` is the
-// captured picture, saved as SaveGazou does inside the same transaction;
+// captured picture, saved as SaveGazou does inside the same transaction
+// (a picture that had to be scaled down is followed, once the save went
+// through, by the information "画像が大きいため縮小して保存しました。");
 // SaveMode::Stored ignores it. SaveMode::New only ever adds an estimate: a
 // number that is already stored fails the save with kNumberTakenMessage
 // (nothing changed), so the caller must take a fresh number before saving

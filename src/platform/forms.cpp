@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace forms {
 
@@ -37,6 +38,22 @@ int Form::showModal() {
   load();
   if (unloaded_) return QDialog::Rejected;
   return exec();
+}
+
+int Form::showModal(QWidget* owner) {
+  load();
+  if (unloaded_) return QDialog::Rejected;
+  QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+  if (ownerWindow) {
+    create();  // the form's own window, to give it its transient parent
+    windowHandle()->setTransientParent(ownerWindow);
+  }
+  const QPointer<Form> guard(this);
+  const int r = exec();
+  // The owner may go while the form lives on.
+  if (ownerWindow && guard && guard->windowHandle())
+    guard->windowHandle()->setTransientParent(nullptr);
+  return r;
 }
 
 int Form::exec() {

@@ -28,6 +28,11 @@ class Form : public QDialog {
   void showModeless();
   // Show modally (loads first); returns when the form has closed.
   int showModal();
+  // Show modally over an owner form: for this showing the owner's window is
+  // the form's transient parent, so the form stays above the owner and is
+  // centred on it. The owner does not own the form: a form that only hides
+  // outlives it.
+  int showModal(QWidget* owner);
   // Form_Unload and destruction of the window. Safe to call from the form's
   // own handlers: the object goes away once control returns to the loop.
   void unload();

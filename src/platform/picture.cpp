@@ -5,18 +5,51 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 
 namespace picture {
+
+QSize storedSize(QSize size) {
+  const qint64 w = size.width(), h = size.height();
+  if (w <= 0 || h <= 0 || w * h <= kMaxStoredPixels) return size;
+  const double k = std::sqrt(static_cast<double>(kMaxStoredPixels) / (static_cast<double>(w) * h));
+  qint64 sw = std::max<qint64>(1, static_cast<qint64>(std::floor(w * k)));
+  qint64 sh = std::max<qint64>(1, static_cast<qint64>(std::floor(h * k)));
+  // A side held at 1 pixel leaves the other side the whole allowance.
+  if (sw * sh > kMaxStoredPixels) {
+    if (sw == 1) sh = kMaxStoredPixels;
+    else sw = kMaxStoredPixels / sh;
+  }
+  return QSize(static_cast<int>(sw), static_cast<int>(sh));
+}
+
+QImage forStore(const QImage& img, bool* scaled) {
+  const QSize to = storedSize(img.size());
+  const bool scale = !img.isNull() && to != img.size();
+  if (scaled) *scaled = scale;
+  if (!scale) return img;
+  return img.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage read(QIODevice* device) {
+  // Qt's allocation limit is one for the whole program: raised, never
+  // lowered (0 is no limit).
+  const int limit = QImageReader::allocationLimit();
+  if (limit != 0 && limit < kDecodeLimitMB) QImageReader::setAllocationLimit(kDecodeLimitMB);
+  QImageReader reader(device);
+  reader.setDecideFormatFromContent(true);
+  return reader.read();  // null when unreadable
+}
 
 QImage load(const QString& path) {
   // Only a regular file: a folder or a pipe holds no picture, and reading a
   // pipe could wait for ever.
   const QFileInfo info(path);
   if (path.isEmpty() || !info.isFile()) return {};
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  QImage img = reader.read();
-  return img;  // null when unreadable
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return read(&f);
 }
 
 bool save(const QImage& img, const QString& path, const char* format) {

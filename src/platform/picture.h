@@ -2,10 +2,37 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QtGlobal>
+
+class QIODevice;
 
 namespace picture {
 
+// The most pixels a stored picture has: a larger one is scaled down to this
+// before it is stored, so that whatever the program stores it can show and
+// print.
+inline constexpr qint64 kMaxStoredPixels = 32'000'000;
+// The largest file such a picture makes as a bitmap (at most 4 bytes a
+// pixel, row padding included, and the headers): the readers' file limit.
+inline constexpr qint64 kMaxPictureFileBytes = kMaxStoredPixels * 4 + 64 * 1024;
+// The decode limit of every picture read (MB of decoded image): a stored
+// picture at up to 8 bytes a pixel, or a picture of up to 64 megapixels at
+// 4 bytes, which the capture takes and scales down.
+inline constexpr int kDecodeLimitMB = 256;
+
+// The size a picture is stored at: its own size when it has at most
+// kMaxStoredPixels pixels, else scaled down with its aspect kept (each side
+// at least 1) to at most that many.
+QSize storedSize(QSize size);
+// The picture as it is stored (see storedSize; smooth scaling). `scaled`,
+// when given, tells whether it was scaled down.
+QImage forStore(const QImage& img, bool* scaled = nullptr);
+
+// A picture read from a device by its content, within the decode limit;
+// null when it holds no picture we can read.
+QImage read(QIODevice* device);
 // A null QImage when the file is missing or holds no picture we can read.
 QImage load(const QString& path);
 // Saves a picture in the given format ("JPG", "PNG", "BMP"), through a

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -54,9 +53,13 @@ auto converted(const char* what, F&& f) {
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
+QString pictureMessage(const QString& path) {
+  return QStringLiteral("画像ファイル「%1」を読めません。").arg(path);
+}
+
 }  // namespace
 
-ItemGeometry readItem(const LayoutItem& row) {
+ItemGeometry readPlacement(const LayoutItem& row) {
   using namespace LayoutModel;
   ItemGeometry g;
   g.top = converted("「上」の値が範囲外です。", [&] { return vb::Val(row.cell(kColTop)); });
@@ -64,12 +67,22 @@ ItemGeometry readItem(const LayoutItem& row) {
   g.height =
       converted("「高さ」の値が範囲外です。", [&] { return vb::Val(row.cell(kColHeight)); });
   g.width = converted("「幅」の値が範囲外です。", [&] { return vb::Val(row.cell(kColWidth)); });
+  return g;
+}
+
+void readKind(const LayoutItem& row, ItemGeometry& g) {
+  using namespace LayoutModel;
   g.kind = converted("「コマンド」の値が範囲外です。",
                      [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
   g.item = converted("「データ項目」の値が範囲外です。",
                      [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
   g.arreng = converted("「Arreng」の値が範囲外です。",
                        [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
+}
+
+ItemGeometry readItem(const LayoutItem& row) {
+  ItemGeometry g = readPlacement(row);
+  readKind(row, g);
   return g;
 }
 
@@ -105,9 +118,7 @@ LayoutPicture loadLayoutPicture(const QString& path) {
     pic.state = LayoutPicture::State::Unreadable;
     return pic;
   }
-  QImageReader reader(&f);
-  reader.setDecideFormatFromContent(true);
-  QImage img = reader.read();
+  QImage img = picture::read(&f);
   if (img.isNull()) {
     pic.state = LayoutPicture::State::Unreadable;
     return pic;
@@ -168,7 +179,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       const LayoutPicture pic = loadLayoutPicture(path);
       if (pic.state == LayoutPicture::State::NoPicture) return;
       if (pic.state == LayoutPicture::State::Unreadable)
-        throw RenderError(u8(QStringLiteral("画像ファイル「%1」を読めません。").arg(path)));
+        throw RenderError(u8(pictureMessage(path)), path);
       const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z),
                                   ModulePrnter::puf_MmToTwip(top * z),
                                   ModulePrnter::puf_MmToTwip(g.width * z),
@@ -198,8 +209,11 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
     ++gridRow;
     if (!checkAllows(row.cell(LayoutModel::kColCheck), prm.check)) continue;
     try {
-      const ItemGeometry g = readItem(row);
+      // The position first: a row that is not placed on the page is
+      // skipped before its kind, item and Arreng are read.
+      ItemGeometry g = readPlacement(row);
       if (!isDrawn(row, g, prm.check)) continue;
+      readKind(row, g);
       converted("文字の高さが大きすぎます。", [&] {
         if (g.kind == LayoutModel::kTitle) {
           const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
@@ -211,7 +225,8 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
       });
     } catch (const RenderError& e) {
       throw RenderError(
-          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())));
+          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())),
+          e.picture);
     }
   }
 }
@@ -220,9 +235,11 @@ bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
   try {
     DrawPage(p, src, RenderParams::preview(zoom));
     return true;
-  } catch (const std::exception&) {
-    ui::msgBox(QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！"),
-               ui::vbOKOnly + ui::vbExclamation);
+  } catch (const std::exception& e) {
+    QString text = QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！");
+    if (const auto* r = dynamic_cast<const RenderError*>(&e); r && !r->picture.isEmpty())
+      text += QStringLiteral("\r\n") + pictureMessage(r->picture);
+    ui::msgBox(text, ui::vbOKOnly + ui::vbExclamation);
     return false;
   }
 }

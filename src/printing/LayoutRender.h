@@ -6,6 +6,7 @@
 
 #include "printing/LayoutModel.h"
 #include "printing/ModulePrnter.h"
+#include "platform/picture.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -59,23 +60,35 @@ struct PageSource {
 // An item that cannot be drawn: a cell beyond its range, a picture file
 // that cannot be read. Drawing stops at it. what() is the reason in
 // Japanese (UTF-8); DrawPage puts the item's designer row before it.
+// `picture` names the picture file that could not be read, if that was it.
 class RenderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  RenderError(const std::string& what, QString picturePath)
+      : std::runtime_error(what), picture(std::move(picturePath)) {}
+  QString picture;
 };
 
 // The numbers of one layout row as drawing reads them (leading-number
 // reading; kind and Arreng 16-bit, item 32-bit, rounded halves to even).
-// Throws RenderError when a number is beyond its range.
 struct ItemGeometry {
   double top = 0, left = 0, height = 0, width = 0;
   int16_t kind = 0;
   int32_t item = 0;
   int16_t arreng = 0;
 };
+// The position and size alone (上, 左, 高さ, 幅): what decides whether the
+// row is drawn at all. Kind, item and Arreng stay 0.
+ItemGeometry readPlacement(const LayoutModel::LayoutItem& row);
+// Adds the kind, the item number and Arreng of the row. Throws RenderError
+// when a number is beyond its range.
+void readKind(const LayoutModel::LayoutItem& row, ItemGeometry& g);
+// Both of the above.
 ItemGeometry readItem(const LayoutModel::LayoutItem& row);
 // Whether the row is drawn at all under the check rule (positions > 0,
-// sizes >= 0, the check cell).
+// sizes >= 0, the check cell). Needs only the placement: a row that is not
+// drawn never has its kind, item or Arreng read, so a value out of range
+// there is no error.
 bool isDrawn(const LayoutModel::LayoutItem& row, const ItemGeometry& g, CheckRule rule);
 
 // The text a NumData item draws for a value and how: digit cells (true) or
@@ -92,8 +105,9 @@ NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule);
 void DrawPage(QPainter& p, const PageSource& src, const RenderParams& params);
 
 // The preview page: the page drawn on a painter (twips), any error shown as
-// "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation)
-// and the drawing stopped there. False after an error.
+// "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation),
+// with a third line "画像ファイル「<path>」を読めません。" when a picture file
+// could not be read, and the drawing stopped there. False after an error.
 bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom);
 
 // The paper modes of the preview: 0 B5 portrait, 1 B5 landscape, 2 A4
@@ -108,11 +122,12 @@ QImage PreviewImage(const PageSource& src, double zoom,
                     const ModulePrnter::PreviewSize& pageTwips);
 
 // A picture item's file: only an existing regular file by its exact name,
-// read by its content, at most kMaxPictureBytes. NoPicture for an empty
+// read by its content, at most kMaxPictureBytes (any picture the program
+// stores fits), within the decode limit. NoPicture for an empty
 // name, a missing or non-regular file, an empty file or a picture of zero
 // size; Unreadable (an error of the drawing) for a file that is too large
 // or holds no picture we can read.
-constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = picture::kMaxPictureFileBytes;
 struct LayoutPicture {
   enum class State { NoPicture, Picture, Unreadable } state = State::NoPicture;
   QImage image;

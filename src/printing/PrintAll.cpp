@@ -224,6 +224,11 @@ void PrintAll::formLoad() {
   } else {
     try {
       grid::loadGrid(*vsF->model(), gridPath);
+      // A list has at least its number column, which becomes the row
+      // headers.
+      if (vsF->cols() < 1)
+        problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") +
+                  QStringLiteral("一覧表に列がありません：%1").arg(gridPath);
     } catch (const grid::FormatError& e) {
       problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") + QString::fromUtf8(e.what());
     }
@@ -256,9 +261,9 @@ void PrintAll::Text4_Change(int index) {
   if (settingMargin_) return;
   QLineEdit* box = Text4[static_cast<size_t>(index)];
   const QString text = box->text();
-  // An empty box (while a new number is typed) changes nothing yet.
-  if (vb::Trim(text).isEmpty()) return;
-  const auto v = vb::parseNumeric(text);
+  // An empty box is a margin of 0 mm: the spin control shows 0 and the box
+  // stays empty.
+  const auto v = vb::Trim(text).isEmpty() ? std::optional<double>(0.0) : vb::parseNumeric(text);
   if (!v || *v < 0 || *v > 100 || text.contains(u',')) {
     // Refused: the box returns to its last margin and the margin stays.
     settingMargin_ = true;
@@ -407,7 +412,7 @@ void PrintAll::Command14_Click() { ModuleSpread::autoSizeCols(*vsF); }
 void PrintAll::Command8_Click() {
   dlgRowCol* dlg = forms::FormInstance<dlgRowCol>::instance();
   dlg->setGrid(vsF);
-  dlg->showModal();
+  dlg->showModal(this);
 }
 
 void PrintAll::Command5_Click() {

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr double kTw = twips::kPerPixel;  // twips per pixel of the layout grid
+constexpr double kPreviewH = 530;            // the preview frame's height
+constexpr double kDesignerTop = 160;         // where the designer's tab control starts
 
 using formkit::at;
 using formkit::indexed;
@@ -74,7 +76,7 @@ void frmPrnZQ::buildControls() {
     pal.setColor(QPalette::Window, QColor(128, 128, 128));
     Picture1->setPalette(pal);
   }
-  at(Picture1, 8, 8, 560, 560);
+  at(Picture1, 8, 8, 560, kPreviewH);
   picMain = new prnzq::PreviewPage(Picture1);
   picMain->setObjectName(QStringLiteral("picMain"));
   picMain->setAccessibleName(QStringLiteral("印刷プレビュー"));
@@ -83,10 +85,10 @@ void frmPrnZQ::buildControls() {
   wPic->hide();
   XSLBar = new QScrollBar(Qt::Horizontal, this);
   XSLBar->setObjectName(QStringLiteral("XSLBar"));
-  at(XSLBar, 8, 570, 560, 17);
+  at(XSLBar, 8, 10 + kPreviewH, 560, 17);
   YSLBar = new QScrollBar(Qt::Vertical, this);
   YSLBar->setObjectName(QStringLiteral("YSLBar"));
-  at(YSLBar, 570, 8, 17, 560);
+  at(YSLBar, 570, 8, 17, kPreviewH);
 
   ImFrame3D1 = new ctl::Frame3D(this);
   ImFrame3D1->setObjectName(QStringLiteral("ImFrame3D1"));
@@ -151,32 +153,37 @@ void frmPrnZQ::buildControls() {
 }
 
 void frmPrnZQ::buildTabs() {
+  // The designer lies over the lower part of the preview, its tabs below
+  // the preview's scroll bar: in front, it leaves the top of the page free
+  // to click (the page always starts there); sent behind, its tabs stay
+  // free to click.
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
-  at(SSTab1, 8, 8, 580, 580);
+  SSTab1->setTabPosition(QTabWidget::South);
+  at(SSTab1, 8, kDesignerTop, 580, 600 - kDesignerTop);
   // Opaque over the preview, the strip beside the tabs included.
   SSTab1->setAutoFillBackground(true);
 
   auto* tab0 = new QWidget;
-  FGrid = makeGrid(tab0, QStringLiteral("FGrid"), "データ項目", 8, 30, 556, 250);
+  FGrid = makeGrid(tab0, QStringLiteral("FGrid"), "データ項目", 8, 30, 556, 140);
   Label5[0] = caption(tab0, indexed("Label5", 0), "データ項目", FGrid, 8, 6, 200);
-  FGridKO = makeGrid(tab0, QStringLiteral("FGridKO"), "ユーザー項目", 8, 312, 556, 220);
-  Label5[1] = caption(tab0, indexed("Label5", 1), "ユーザー項目", FGridKO, 8, 288, 200);
+  FGridKO = makeGrid(tab0, QStringLiteral("FGridKO"), "ユーザー項目", 8, 202, 556, 170);
+  Label5[1] = caption(tab0, indexed("Label5", 1), "ユーザー項目", FGridKO, 8, 178, 200);
   SSTab1->addTab(tab0, QStringLiteral("印刷用データ項目"));
 
   auto* tab1 = new QWidget;
-  vsFGrid = makeGrid(tab1, QStringLiteral("vsFGrid"), "印刷書式設定", 8, 8, 556, 470);
+  vsFGrid = makeGrid(tab1, QStringLiteral("vsFGrid"), "印刷書式設定", 8, 8, 556, 330);
   vsFGrid->model()->setEditable(true);
   vsFGrid->setSelectRows(false);
   vsFGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   vsFGrid->installEventFilter(this);
-  cmdSave = button(tab1, QStringLiteral("cmdSave"), "書式保存", 8, 488, 96);
-  cmdRead = button(tab1, QStringLiteral("cmdRead"), "書式読込", 108, 488, 96);
-  Command1 = button(tab1, QStringLiteral("Command1"), "行の挿入", 208, 488, 96);
-  Command4 = button(tab1, QStringLiteral("Command4"), "行の削除", 308, 488, 96);
-  Command9[1] = button(tab1, indexed("Command9", 1), "昇順ｿｰﾄ", 408, 488, 76);
-  Command9[2] = button(tab1, indexed("Command9", 2), "降順ｿｰﾄ", 488, 488, 76);
+  cmdSave = button(tab1, QStringLiteral("cmdSave"), "書式保存", 8, 346, 96);
+  cmdRead = button(tab1, QStringLiteral("cmdRead"), "書式読込", 108, 346, 96);
+  Command1 = button(tab1, QStringLiteral("Command1"), "行の挿入", 208, 346, 96);
+  Command4 = button(tab1, QStringLiteral("Command4"), "行の削除", 308, 346, 96);
+  Command9[1] = button(tab1, indexed("Command9", 1), "昇順ｿｰﾄ", 408, 346, 76);
+  Command9[2] = button(tab1, indexed("Command9", 2), "降順ｿｰﾄ", 488, 346, 76);
   SSTab1->addTab(tab1, QStringLiteral("印刷書式設定"));
 
   auto* tab2 = new QWidget;

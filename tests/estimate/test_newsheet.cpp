@@ -58,6 +58,7 @@ class NewSheet : public ::testing::Test {
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
     forms::FormInstance<frmZQ>::unload();
+    forms::FormInstance<frmZQ2>::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clk::reset();
   }
@@ -239,6 +240,87 @@ namespace {
 
 // A master database that cannot be read: the lists and the fee lookups say
 // so, the activation goes on to its end and the sheet stays open.
+// A captured picture of 40 megapixels: "印刷(保存)" stores it at 32
+// megapixels with its aspect kept and says so; the customer copy shows it in
+// the preview and prints it to PDF, and the stored estimate's sheet shows it.
+TEST_F(NewSheet, APictureTooLargeIsStoredAt32MegapixelsShownAndPrinted) {
+  dir_.createDatabase("ZQD97");
+  dir_.createDatabase("ZQdataM");
+  MitsumoriRec.見積.第回 = QStringLiteral("512");
+  MitsumoriRec.見積.出品NO = QStringLiteral("123");
+  const QColor green(30, 160, 90);
+  frmZQ* f = showSheet();
+  {
+    QImage big(8000, 5000, QImage::Format_RGB32);  // as the capture leaves it
+    big.fill(green);
+    f->Pic[1]->setPicture(big);
+  }
+  const QString pdf = dir_.file("big.pdf");
+  print_test::DialogAnswers answers(pdf);
+  int printers = 0;
+  // The print menu opens the customer copy, which prints and closes; then
+  // the menu closes.
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
+    if (!menu) return;
+    QTimer::singleShot(0, [&] {
+      if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
+        ++printers;
+        QTest::mouseClick(p->Command2, Qt::LeftButton);
+        QTest::mouseClick(p->Command3, Qt::LeftButton);
+      }
+    });
+    QTest::mouseClick(menu->Command2, Qt::LeftButton);
+    QTest::mouseClick(menu->Command3, Qt::LeftButton);
+  });
+  QTest::mouseClick(f->Command2, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(printers, 1);
+
+  // The message, then only the printer's question: the preview read the
+  // picture without an error.
+  ASSERT_EQ(boxes_.calls.size(), 2u);
+  EXPECT_EQ(boxes_.calls[0].text, S("画像が大きいため縮小して保存しました。"));
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbInformation);
+  EXPECT_EQ(boxes_.calls[1].text, S("用紙を準備して下さい。\r\nＯＫで印刷を開始します。"));
+
+  const QString stored = dir_.file("ZQ512000123.Jpg");
+  {
+    const QImage back = picture::load(stored);
+    ASSERT_EQ(back.size(), QSize(7155, 4472));
+    EXPECT_LE(qint64(back.width()) * back.height(), picture::kMaxStoredPixels);
+    EXPECT_EQ(back.pixelColor(3000, 2000), green);
+  }
+
+  // The picture box of the shipped layout (左 17, 上 62, 幅 60, 高さ 46 mm),
+  // rendered from the PDF at 20 dpi: the picture fills its width, centred.
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess render;
+  render.start("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf, dir_.file("page")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage page(dir_.file("page.png"));
+  ASSERT_FALSE(page.isNull());
+  const auto at = [&](double xMm, double yMm) {
+    return page.pixelColor(int(xMm * 20 / 25.4), int(yMm * 20 / 25.4));
+  };
+  for (const auto& [x, y] : {std::pair{25.0, 75.0}, {47.0, 85.0}, {70.0, 95.0}}) {
+    const QColor c = at(x, y);
+    EXPECT_NEAR(c.red(), green.red(), 12) << x << "," << y;
+    EXPECT_NEAR(c.green(), green.green(), 12) << x << "," << y;
+    EXPECT_NEAR(c.blue(), green.blue(), 12) << x << "," << y;
+  }
+  EXPECT_EQ(at(47, 63.5), QColor(Qt::white));  // above the fitted picture
+
+  // The stored estimate's sheet shows the stored picture.
+  frmZQ2* sheet = forms::FormInstance<frmZQ2>::instance();
+  sheet->ACwId = 1;
+  sheet->load();
+  ASSERT_FALSE(sheet->isUnloaded());
+  EXPECT_EQ(sheet->Pic[1]->picture().size(), QSize(7155, 4472));
+  const QImage& shown = sheet->Pic[0]->surface();
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), green);
+}
+
 TEST(NewSheetWithoutMasters, ActivationReportsAndTheSheetStays) {
   TempProgramDir dir;
   MsgBoxRecorder boxes;

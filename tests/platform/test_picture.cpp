@@ -102,4 +102,52 @@ TEST(Picture, ReplacesAReadOnlyFile) {
   EXPECT_EQ(picture::load(p).size(), QSize(40, 30));
 }
 
+// The stored size: up to 32 megapixels a picture keeps its size; beyond,
+// it is scaled down to at most 32 megapixels with its aspect kept.
+TEST(Picture, StoredSize) {
+  const struct {
+    QSize in, out;
+  } cases[] = {
+      {{40, 30}, {40, 30}},
+      {{8000, 4000}, {8000, 4000}},      // exactly 32 megapixels
+      {{8000, 4001}, {7999, 4000}},      // one row over
+      {{8000, 5000}, {7155, 4472}},      // 40 megapixels
+      {{10000, 10000}, {5656, 5656}},    // 100 megapixels
+      {{40000, 1000}, {35777, 894}},     // a wide panorama
+      {{1, 40000000}, {1, 32000000}},    // a side held at one pixel
+      {{0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.in.width()) + "x" + std::to_string(c.in.height()));
+    const QSize out = picture::storedSize(c.in);
+    EXPECT_EQ(out, c.out);
+    EXPECT_LE(qint64(out.width()) * out.height(), picture::kMaxStoredPixels);
+    if (c.in != c.out && std::min(c.in.width(), c.in.height()) > 100) {
+      const double aspect = double(c.in.width()) / c.in.height();
+      EXPECT_NEAR(double(out.width()) / out.height() / aspect, 1.0, 0.002);
+    }
+  }
+  // A picture within the limit is stored as it is, not copied.
+  bool scaled = true;
+  const QImage small = sample();
+  EXPECT_EQ(picture::forStore(small, &scaled).cacheKey(), small.cacheKey());
+  EXPECT_FALSE(scaled);
+}
+
+// A picture just beyond Qt's own default decode limit (128 MB: here 5800 x
+// 5800 pixels, 134.56 MB decoded) is read, as the capture reads a copied
+// file before storing it scaled down.
+TEST(Picture, ReadsPicturesBeyondQtsDefaultDecodeLimit) {
+  QTemporaryDir dir;
+  const QString p = dir.path() + "/big.bmp";
+  {
+    QImage big(5800, 5800, QImage::Format_RGB32);
+    big.fill(QColor(20, 140, 60));
+    ASSERT_TRUE(big.save(p, "BMP"));
+  }
+  const QImage back = picture::load(p);
+  ASSERT_EQ(back.size(), QSize(5800, 5800));
+  EXPECT_EQ(back.pixelColor(5799, 5799), QColor(20, 140, 60));
+}
+
 }  // namespace

@@ -101,6 +101,15 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
   const QByteArray bytes = good.readAll();
   QByteArray otherVersion = bytes;
   otherVersion.replace("LOTSCOPE-GRID 3 ", "LOTSCOPE-GRID 9 ");
+  // A well-formed grid file without columns.
+  const QString noColsPath = dir.file("nocols.vsg");
+  {
+    grid::GridModel noCols;
+    noCols.setSize(3, 0);
+    ASSERT_TRUE(grid::saveGrid(noCols, noColsPath));
+  }
+  const QByteArray noColumns = ts::fileBytes(noColsPath);
+  ASSERT_FALSE(noColumns.isEmpty());
   const struct {
     const char* name;
     std::optional<QByteArray> content;  // nullopt: no file
@@ -110,6 +119,7 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
       {"other version", otherVersion},
       {"truncated", bytes.left(bytes.size() / 2)},
       {"empty", QByteArray()},
+      {"no columns", noColumns},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +134,10 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
     EXPECT_EQ(f->showModal(), QDialog::Rejected);
     ASSERT_EQ(msgs.calls.size(), 1u);
     EXPECT_TRUE(msgs.calls[0].text.startsWith("印刷データがありません。"));
+    // A file that is there but cannot be used is named.
+    if (c.content) {
+      EXPECT_TRUE(msgs.calls[0].text.contains(dir.file("hyou.vsg")));
+    }
     EXPECT_EQ(msgs.calls[0].icon, ui::vbCritical);
     EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -142,7 +156,7 @@ TEST_F(PrintAllTest, MarginBoxes) {
       {"5", "5", 5, 284},     {"15", "15", 15, 850}, {"10", "10", 10, 567},
       {"5.5", "5.5", 6, 312}, {"0", "0", 0, 0},      {"100", "100", 100, 5670},
       {"-5", "6", 6, 340},    {"101", "6", 6, 340},  {"abc", "6", 6, 340},
-      {"1,5", "6", 6, 340},   {"", "", 6, 340},
+      {"1,5", "6", 6, 340},   {"", "", 0, 0},        {"  ", "  ", 0, 0},
   };
   for (int i = 0; i < 4; ++i) {
     for (const auto& c : cases) {
@@ -169,6 +183,52 @@ TEST_F(PrintAllTest, MarginBoxes) {
   f->VScroll1[3]->setValue(10);
   EXPECT_EQ(f->Text4[3]->text(), "10");
   EXPECT_EQ(f->margin(3), 567);
+  // An emptied box is the last margin text: refused text brings it back
+  // empty, and the margin stays 0.
+  f->Text4[2]->clear();
+  EXPECT_EQ(f->VScroll1[2]->value(), 0);
+  EXPECT_EQ(f->margin(2), 0);
+  f->Text4[2]->setText("abc");
+  EXPECT_EQ(f->Text4[2]->text(), "");
+  EXPECT_EQ(f->VScroll1[2]->value(), 0);
+  EXPECT_EQ(f->margin(2), 0);
+}
+
+// The left and top margin boxes emptied by the user's keys: the list prints
+// 6 mm further left and higher than with the loaded 6 mm, that is at 0 mm.
+TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
+  printall_test::writeList(dir.file("hyou.vsg"), {10001, 10002});
+  PrintAll* f = open();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  const auto corner = [&] {
+    // The top left cell: the column header of the row-header column.
+    const auto pdf = printall_test::readPdf(seams.pdfPath);
+    for (const Word& w : pdf.words)
+      if (w.page == 1 && w.text == "伝票番号") return std::make_pair(w.xMin, w.yMin);
+    ADD_FAILURE() << "no column header";
+    return std::make_pair(0.0, 0.0);
+  };
+  click(f, "PrintBtn");
+  ASSERT_TRUE(msgs.calls.empty());
+  const auto at6 = corner();
+
+  for (int i : {0, 1}) {
+    ts::clickInWindow(f->Text4[i]);
+    ts::keyToWindow(f, Qt::Key_End);
+    ts::keyToWindow(f, Qt::Key_Backspace);
+    EXPECT_EQ(f->Text4[i]->text(), "");
+    EXPECT_EQ(f->VScroll1[i]->value(), 0);
+  }
+  click(f, "PrintBtn");
+  ASSERT_TRUE(msgs.calls.empty());
+  const auto at0 = corner();
+  const double sixMm = 340 / 20.0;  // points
+  EXPECT_NEAR(at6.first - at0.first, sixMm, 0.5);
+  EXPECT_NEAR(at6.second - at0.second, sixMm, 0.5);
+  // The right and bottom margins stay 6 mm.
+  EXPECT_EQ(f->margin(2), 340);
+  EXPECT_EQ(f->margin(3), 340);
 }
 
 TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {

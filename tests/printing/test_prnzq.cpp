@@ -12,12 +12,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
 
 using namespace prnzq_test;
 using LayoutModel::Layout;
 using testing_support::MsgBoxRecorder;
+namespace ts = testing_support;
 
 namespace {
 
@@ -418,22 +420,47 @@ TEST_F(PrnZQTest, SortOrdersByTheColumnsType) {
 }
 
 // "書式設定" shows the designer and "消す" hides it; a click on the preview
-// sends it behind the page, a click on its tabs brings it back. An edit
-// redraws the preview once the row has a kind; a row without one does not.
+// sends it behind the page, a click on its tabs brings it back (clicks
+// through the window, where the widget on top takes them). An edit redraws
+// the preview once the row has a kind; a row without one does not.
 TEST_F(PrnZQTest, DesignModeAndRedrawAfterAnEdit) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
   const auto inFront = [f] {
     const auto kids = f->children();
     return kids.indexOf(f->SSTab1) > kids.indexOf(f->Picture1);
   };
-  f->Command7->click();
-  EXPECT_TRUE(f->SSTab1->isVisible());
-  EXPECT_TRUE(inFront());
-  QTest::mouseClick(f->picMain, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(inFront());
-  emit f->SSTab1->tabBarClicked(1);
-  EXPECT_TRUE(inFront());
+  const auto hit = [f](QWidget* w, QPoint pos) { return f->childAt(w->mapTo(f, pos)); };
+  // A point of the page under the designer, and one above it.
+  const QPoint under = f->picMain->mapFrom(f->Picture1, QPoint(280, 400));
+  const QPoint above = f->picMain->mapFrom(f->Picture1, QPoint(280, 40));
+  QTabBar* tabs = f->SSTab1->tabBar();
+  ASSERT_EQ(hit(f->picMain, under), f->picMain);
+
+  for (const double zoom : {0.7, 0.4}) {
+    SCOPED_TRACE(zoom);
+    f->Combo1->setCurrentIndex(zoom == 0.7 ? 3 : 6);
+    f->Combo1_Click();
+    ts::clickInWindow(f->Command7);  // 書式設定
+    EXPECT_TRUE(f->SSTab1->isVisible());
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
+    // The top of the page stays free and takes the click.
+    ASSERT_EQ(hit(f->picMain, above), f->picMain);
+    ts::clickInWindow(f->picMain, above);
+    EXPECT_FALSE(inFront());
+    EXPECT_EQ(hit(f->picMain, under), f->picMain);
+    // The tabs stay free behind the page and bring the designer back.
+    const QPoint tab = tabs->tabRect(1).center();
+    ASSERT_EQ(hit(tabs, tab), tabs);
+    ts::clickInWindow(tabs, tab);
+    EXPECT_TRUE(inFront());
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
+  }
+  f->Combo1->setCurrentIndex(3);
+  f->Combo1_Click();
 
   f->SSTab1->setCurrentIndex(1);
   grid::Grid* g = f->vsFGrid;
@@ -642,6 +669,39 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
 
   f->Command6->click();
   EXPECT_EQ(answers.printerDialogs, 1);
+}
+
+// A ticked row that is not placed on the page (上 0) is skipped before its
+// kind is read: a kind beyond its range there stops neither the preview,
+// which draws every other row, nor the print.
+TEST_F(PrnZQTest, UnplacedRowIsSkippedBeforeItsKindIsRead) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  const QImage before = f->previewImage();
+  grid::Grid* g = f->vsFGrid;
+  g->setCurrent(1, 1);
+  f->Command1->click();  // an empty row 1, not saved
+  typeCell(g, 1, 1, "0");
+  typeCell(g, 1, 2, "10");
+  typeCell(g, 1, 3, "5");
+  typeCell(g, 1, 4, "5");
+  clickCheck(g, 1);
+  ASSERT_EQ(g->text(1, 0), "True");
+  typeCell(g, 1, 6, "40000");  // redraws: the row has a kind
+  typeCell(g, 1, 9, "99999");
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(f->previewImage(), before);
+
+  const QString pdf = files.dir.file("unplaced.pdf");
+  print_test::DialogAnswers answers(pdf);
+  boxes.answers = {ui::vbOK};
+  f->Command2->click();
+  ASSERT_EQ(boxes.calls.size(), 1u);  // the question only
+  ASSERT_TRUE(QFile::exists(pdf));
+  const auto words = print_test::pdfWords(pdf);
+  EXPECT_EQ(print_test::findWords(words, f->m_Title).size(), 1u);
+  for (const auto& e : print_test::sampleItems())
+    EXPECT_GE(print_test::findWords(words, e.text).size(), 1u) << e.text.toStdString();
 }
 
 // The scroll bars move the page; the (hidden) font button gives the page

@@ -160,7 +160,8 @@ TEST_F(RenderRulesTest, Kinds) {
 
 // An item that cannot be drawn (an item number beyond the data, a company
 // item beyond 11, a picture that is no picture) ends the preview with one
-// message; what came before stays, nothing after is drawn.
+// message, which names a picture file it could not read on a third line;
+// what came before stays, nothing after is drawn.
 TEST_F(RenderRulesTest, ErrorStopsThePreview) {
   testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   data.setText(1, 190, dir.file("junk.jpg"));
@@ -177,7 +178,9 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
                           row({"True", "50", "10", "5", "0", "後", "1"})};
     const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, kErrorText);
+    EXPECT_EQ(boxes.calls[0].text,
+              i == 2 ? kErrorText + "\r\n画像ファイル「" + dir.file("junk.jpg") + "」を読めません。"
+                     : kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     EXPECT_EQ(findWords(words, "前").size(), 1u);
     EXPECT_TRUE(findWords(words, "後").empty());

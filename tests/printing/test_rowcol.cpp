@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace ts = testing_support;
 
@@ -175,6 +176,66 @@ TEST_F(RowColTest, AllRowsAndColumnsAndTheOptionsLast) {
     d->close();
   });
   EXPECT_TRUE(forms::FormInstance<dlgRowCol>::exists());
+  // Leave the options as a fresh program has them.
+  first->Option2->setChecked(true);
+  first->Option4->setChecked(true);
+}
+
+// Shown from a list printer on the screen, the dialog has the list printer's
+// window as its owner (transient parent) for each showing and is centred on
+// it; the dialog outlives the list printer, and the next list printer owns
+// it in turn. Opened by clicks through the windows, closed once by Escape
+// and once by a click on "閉じる".
+TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
+  dlgRowCol* first = nullptr;
+  const auto showFromWindow = [&](const std::function<void(dlgRowCol*)>& drive) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<dlgRowCol*>(QApplication::activeModalWidget());
+      EXPECT_NE(d, nullptr);
+      if (d) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        ASSERT_NE(d->windowHandle(), nullptr);
+        EXPECT_EQ(d->windowHandle()->transientParent(), form->windowHandle());
+        EXPECT_LE((d->frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 4);
+        drive(d);
+      }
+      ran = true;
+      if (d && d->isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        d->hide();
+      }
+    });
+    ts::clickInWindow(form->findChild<QPushButton*>("Command8"));
+    EXPECT_TRUE(ran);
+  };
+
+  showFromWindow([&](dlgRowCol* d) {
+    first = d;
+    ts::clickInWindow(d->Option1);
+    ts::clickInWindow(d->Option3);
+    EXPECT_TRUE(d->Option1->isChecked());
+    ts::keyToWindow(d, Qt::Key_Escape);
+  });
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isVisible());
+  // Hidden, it belongs to no window.
+  EXPECT_EQ(first->windowHandle()->transientParent(), nullptr);
+
+  forms::FormInstance<PrintAll>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(forms::FormInstance<dlgRowCol>::exists());
+  form = forms::FormInstance<PrintAll>::instance();
+  form->load();
+  g = form->vsF;
+  showFromWindow([&](dlgRowCol* d) {
+    EXPECT_EQ(d, first);
+    EXPECT_TRUE(d->Option1->isChecked());
+    EXPECT_TRUE(d->Option3->isChecked());
+    ts::clickInWindow(d->Command1);
+  });
   // Leave the options as a fresh program has them.
   first->Option2->setChecked(true);
   first->Option4->setChecked(true);
