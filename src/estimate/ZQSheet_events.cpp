@@ -323,6 +323,7 @@ bool ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& pict
     if (!GetGamenData()) return false;
     // One transaction: the detail rows are deleted inside the save.
     if (!ZQSave::puf_SaveZQ(id, mode, picture)) return false;
+    saved_ = true;
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);
     if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return false;
