@@ -106,15 +106,19 @@ TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
     ASSERT_NE(f, nullptr);
     list_test::clickThroughWindow(f->findChild<QPushButton*>("Command2"));
   };
+  // Every key from this one call site, as a user's keys all come alike.
+  const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+    return list_test::pressKey(list, k, Qt::NoModifier, answer);
+  };
   list_test::clickCellThroughWindow(list, 1, 8);  // the car-name column
-  ASSERT_TRUE(list_test::pressIntoModal(list, Qt::Key_F8, closePrinter));
+  ASSERT_TRUE(key(Qt::Key_F8, closePrinter));
   list_test::flush();
   EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
-  press(list, Qt::Key_F2);
-  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名1", "車名2", "車名3"}));
-  press(list, Qt::Key_F1);
+  key(Qt::Key_F1, {});
   EXPECT_EQ(list_test::column(list, 8), QStringList({"車名3", "車名2", "車名1"}));
-  EXPECT_TRUE(list_test::pressIntoModal(list, Qt::Key_F8, closePrinter));
+  key(Qt::Key_F2, {});
+  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名1", "車名2", "車名3"}));
+  EXPECT_TRUE(key(Qt::Key_F8, closePrinter));
   EXPECT_TRUE(boxes_.calls.empty());
 }
 

@@ -63,6 +63,10 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
   for (const auto& way : ways) {
     SCOPED_TRACE(std::string(way.no.name) + ", " + way.yes.name);
     frmZQ一覧表* f = openList();
+    // Every key from this one call site, as a user's keys all come alike.
+    const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+      return pressKey(f, k, Qt::NoModifier, answer);
+    };
     const std::vector<int> before = [&] {
       std::vector<int> ids;
       for (int r = 1; r < f->FGrid->rows(); ++r) ids.push_back(estimateAt(f, r));
@@ -71,17 +75,17 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     clickCellThroughWindow(f, 1, 8);
     ASSERT_EQ(f->FGrid->row(), 1);
     QString asked;
-    ASSERT_TRUE(pressIntoModal(f, Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.no, &asked); }));
+    ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.no, &asked); }));
     EXPECT_EQ(asked, question(1));
     for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
 
-    press(f, Qt::Key_Down);
+    key(Qt::Key_Down, {});
     ASSERT_EQ(highlighted(f), std::vector<int>({2}));
     const int shown = estimateAt(f, 2);
     EXPECT_EQ(f->SelRow, 2);
     EXPECT_EQ(f->SelID, shown);
     asked.clear();
-    ASSERT_TRUE(pressIntoModal(f, Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.yes, &asked); }));
+    ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.yes, &asked); }));
     EXPECT_EQ(asked, question(2));
     for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), id == shown ? 0 : 1) << id;
 
@@ -91,7 +95,7 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     EXPECT_TRUE(highlighted(f).empty());
     EXPECT_EQ(f->SelID, 0);
     bool told = false;
-    EXPECT_TRUE(pressIntoModal(f, Qt::Key_F3, [&](QWidget* m) {
+    EXPECT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
       QString text;
       answerBox(m, {"OK by key", QMessageBox::Yes, true}, &text);
       told = text == "データが選択されていません！";
@@ -133,6 +137,37 @@ TEST_F(ListInput, AtOpeningNothingIsCurrentAndTheFirstCursorKeyMovesToTheFirstRo
     forms::FormInstance<frmZQ見積Menu>::unload();
     flush();
   }
+}
+
+// The list sees a key once whichever of its controls, or the window itself,
+// takes it first after a modal window closed: here the window gets the
+// focus back with no control focused, so the next keys go to the window.
+TEST_F(ListInput, AfterAModalWindowTheWindowItselfTakesTheNextKeys) {
+  frmZQ一覧表* f = openList();
+  clickCellThroughWindow(f, 2, 8);
+  QString asked;
+  // Every key from this one call site, as a user's keys all come alike.
+  const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+    return pressKey(f, k, Qt::NoModifier, answer);
+  };
+  ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"いいえ by mouse", QMessageBox::No, false}, &asked);
+  }));
+  EXPECT_EQ(asked, question(2));
+  f->FGrid->clearFocus();
+  ASSERT_EQ(f->focusWidget(), nullptr);
+  key(Qt::Key_F2, {});  // by car name, ascending
+  EXPECT_EQ(column(f, 0), QStringList({"1", "2", "3", "4", "5"}));
+  key(Qt::Key_F1, {});
+  EXPECT_EQ(column(f, 0), QStringList({"5", "4", "3", "2", "1"}));
+  // The selection stayed on its estimate through both sorts.
+  EXPECT_EQ(f->SelRow, 2);
+  EXPECT_EQ(f->SelID, 4);
+  asked.clear();
+  EXPECT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"いいえ by key", QMessageBox::No, true}, &asked);
+  }));
+  EXPECT_EQ(asked, question(2));
 }
 
 }  // namespace

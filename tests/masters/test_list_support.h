@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QMap>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -67,18 +68,32 @@ inline void clickThroughWindow(QWidget* w) {
                     w->mapTo(w->window(), w->rect().center()));
 }
 
-// Presses `key` on `window` as the window system does when the key opens a
-// modal window: the press goes to `window`, the release to the modal window
-// while it is open; then `answer` closes it. Whether a modal window opened
-// (without one the release goes back to `window`).
-inline bool pressIntoModal(QWidget* window, Qt::Key key, std::function<void(QWidget*)> answer) {
+// Presses `key` on `window` as the window system does: the press goes to
+// `window`; when the key opens a modal window the release goes to that
+// window while it is open, and `answer` then closes it (without an answer a
+// modal window is a failure and is closed). Every key of a test takes this
+// one road, so that no key differs from another in how it was sent. Whether
+// a modal window opened (without one the release goes back to `window`).
+inline bool pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods,
+                     const std::function<void(QWidget*)>& answer) {
   OnModal on([&](QWidget* m) {
-    QTest::keyRelease(m->windowHandle(), key);
-    answer(m);
+    QTest::keyRelease(m->windowHandle(), key, mods);
+    if (answer) {
+      answer(m);
+    } else {
+      ADD_FAILURE() << "a modal window opened: " << m->metaObject()->className();
+      m->close();
+    }
   });
-  QTest::keyPress(window->windowHandle(), key);
-  if (!on.seen()) QTest::keyRelease(window->windowHandle(), key);
+  QPointer<QWidget> target(window);
+  QTest::keyPress(window->windowHandle(), key, mods);
+  // The key may have closed the window (F10).
+  if (!on.seen() && target && target->windowHandle())
+    QTest::keyRelease(target->windowHandle(), key, mods);
   return on.seen();
+}
+inline bool pressIntoModal(QWidget* window, Qt::Key key, const std::function<void(QWidget*)>& answer) {
+  return pressKey(window, key, Qt::NoModifier, answer);
 }
 
 // A click on a cell of the list, as the user makes it.
@@ -104,9 +119,10 @@ inline std::vector<int> highlighted(frmZQ一覧表* f) {
 }
 
 // A key pressed and released as the window system delivers it: to the
-// list's window, which hands it to its focused control.
+// list's window, which hands it to its focused control; the key is to open
+// no modal window.
 inline void press(frmZQ一覧表* f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(f->windowHandle(), key, mods);
+  pressKey(f, key, mods, {});
 }
 
 // Column c of every data row.
