@@ -14,6 +14,7 @@
 
 namespace {
 
+using list_test::openList;
 using list_test::press;
 
 class ListToPrinter : public list_test::ListFixture {

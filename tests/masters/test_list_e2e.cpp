@@ -17,6 +17,7 @@ using list_test::clickThroughWindow;
 using list_test::column;
 using list_test::highlighted;
 using list_test::OnModal;
+using list_test::openList;
 using list_test::press;
 using list_test::pressIntoModal;
 
@@ -24,15 +25,6 @@ namespace {
 
 class ListToSheet : public SheetFixture {
  protected:
-  // Opens the list as the menu does and makes it the active window.
-  frmZQ一覧表* openList() {
-    frmZQ一覧表* list = forms::FormInstance<frmZQ一覧表>::instance();
-    list->showModeless();
-    QApplication::setActiveWindow(list);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(list));
-    list->FGrid->setFocus();
-    return list;
-  }
 
   void SetUp() override {
     SheetFixture::SetUp();

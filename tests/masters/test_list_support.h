@@ -132,6 +132,16 @@ inline QStringList column(frmZQ一覧表* f, int c) {
   return out;
 }
 
+// Opens the list as the menu does (modeless) and makes it the active window.
+inline frmZQ一覧表* openList() {
+  frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
+  f->showModeless();
+  QApplication::setActiveWindow(f);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+  f->FGrid->setFocus();
+  return f;
+}
+
 class ListFixture : public ::testing::Test {
  protected:
   void SetUp() override { zq_ = dir_.createDatabase("ZQD97"); }
@@ -174,16 +184,6 @@ class ListFixture : public ::testing::Test {
         d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key),
                  {vb::Variant(id)})
             .number());
-  }
-
-  // Opens the list as the menu does (modeless) and makes it the active window.
-  frmZQ一覧表* openList() {
-    frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
-    f->showModeless();
-    QApplication::setActiveWindow(f);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-    f->FGrid->setFocus();
-    return f;
   }
 
   TempProgramDir dir_;
