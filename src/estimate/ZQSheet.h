@@ -205,6 +205,8 @@ class ZQSheet : public forms::Form {
     Printed,   // stored, print data written, the print menu shown and closed
   };
   SaveResult SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
+  // True once this sheet has stored its estimate (whatever followed the save).
+  bool hasSaved() const { return saved_; }
 
   // Runs one handler. An error escaping it stops the handler and shows a
   // message naming it ("<procedure>_Err") with the error's text; the
@@ -244,4 +246,5 @@ class ZQSheet : public forms::Form {
   // A grid edit whose handler is running (a message box it shows must not
   // raise the edit a second time).
   bool inAfterEdit_ = false;
+  bool saved_ = false;
 };

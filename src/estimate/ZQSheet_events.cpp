@@ -329,6 +329,7 @@ ZQSheet::SaveResult ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode,
     if (!GetGamenData()) return SaveResult::NotSaved;
     // One transaction: the detail rows are deleted inside the save.
     if (!ZQSave::puf_SaveZQ(id, mode, picture)) return SaveResult::NotSaved;
+    saved_ = true;
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);
     if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return SaveResult::Saved;

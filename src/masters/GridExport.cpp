@@ -4,10 +4,23 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace gridexport {
+
+QString withExtension(const QString& name, const QString& ext) {
+  const qsizetype slash = name.lastIndexOf('/');
+  const qsizetype dot = name.lastIndexOf('.');
+  if (dot <= slash + 1) return name + '.' + ext;
+  if (QStringView(name).mid(dot + 1).compare(ext, Qt::CaseInsensitive) == 0) return name;
+  return name.left(dot + 1) + ext;
+}
 
 bool isReadOnly(const QString& path) {
   const QFileInfo fi(path);
@@ -16,15 +29,74 @@ bool isReadOnly(const QString& path) {
   return !(fi.permissions() & QFileDevice::WriteOwner);
 }
 
-bool mayReplace(const QString& path) {
-  if (!QFileInfo::exists(path)) return true;
-  return ui::msgBox(QStringLiteral("%1 は既にあります。\r\n置き換えますか？").arg(QFileInfo(path).fileName()),
-                    ui::vbYesNo + ui::vbExclamation) == ui::vbYes;
+namespace {
+
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+Outcome failure(const QString& path, const QString& cause) {
+  return failed(path, QStringLiteral("ファイル %1 に書き込めません！\r\n%2").arg(fileName(path), cause));
+}
+
+QString causeOf(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("ディスクがいっぱいです。");
+    case EACCES:
+    case EPERM: return QStringLiteral("保存先に書き込む権限がありません。");
+    case EROFS: return QStringLiteral("保存先は読み取り専用です。");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("保存先のフォルダがありません。");
+    case EISDIR: return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    case EIO: return QStringLiteral("ディスクの読み書き中にエラーが発生しました。");
+    default: return {};
+  }
+}
+
+// What the file's folder shows about a failure whose cause is not known.
+int diagnose(const QString& path) {
+  const QFileInfo fi(path);
+  const QFileInfo folder(fi.absolutePath());
+  if (!folder.exists() || !folder.isDir()) return ENOENT;
+  if (fi.isDir()) return EISDIR;
+  const QByteArray dir = QFile::encodeName(folder.absoluteFilePath());
+  struct statvfs vfs {};
+  if (::statvfs(dir.constData(), &vfs) == 0) {
+    if (vfs.f_flag & ST_RDONLY) return EROFS;
+    if (vfs.f_bavail == 0) return ENOSPC;
+  }
+  if (::access(dir.constData(), W_OK) != 0) return EACCES;
+  return 0;
 }
 
 Outcome readOnlyFailure(const QString& path) {
-  return failed(path, QStringLiteral("ファイル %1 は読み取り専用のため置き換えられません！")
-                          .arg(QFileInfo(path).fileName()));
+  return failed(path, QStringLiteral("ファイル %1 は読み取り専用のため置き換えられません！").arg(fileName(path)));
+}
+
+}  // namespace
+
+std::optional<Outcome> askBeforeWriting(const QString& path) {
+  const QFileInfo fi(path);
+  if (const int err = diagnose(path); err == ENOENT || err == EISDIR)
+    return failure(path, causeOf(err));
+  if (isReadOnly(path)) return readOnlyFailure(path);
+  const bool exists = fi.exists();
+  const QString ask = exists ? QStringLiteral("%1 は既にあります。\r\n置き換えますか？")
+                             : QStringLiteral("%1 は存在しません。\r\n作成しますか？");
+  if (ui::msgBox(ask.arg(fi.fileName()), ui::vbYesNo + (exists ? ui::vbExclamation : ui::vbQuestion)) !=
+      ui::vbYes)
+    return cancelled();
+  return std::nullopt;
+}
+
+Outcome writeFailure(const QString& path, int err, const QString& detail) {
+  std::fprintf(stderr, "export to %s failed (%d): %s\n", qUtf8Printable(path), err, qUtf8Printable(detail));
+  std::fflush(stderr);
+  QString cause = causeOf(err);
+  if (cause.isEmpty()) cause = causeOf(diagnose(path));
+  if (cause.isEmpty()) cause = QStringLiteral("ファイルを書き込めませんでした。");
+  return failure(path, cause);
 }
 
 Progress::Progress(const QString& status) : gage_(new frmGage(QApplication::activeWindow())) {

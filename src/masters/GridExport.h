@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class frmGage;
 
@@ -25,14 +26,29 @@ inline Outcome failed(const QString& file, const QString& why) {
   return {Result::Failed, file, why};
 }
 
+// The file name with its last extension made `ext` (given without the
+// point): a name whose last extension is already `ext` in any letter case
+// stays as it is; a name without an extension gets "." + ext. Only the file
+// name's own extension counts, never a point in a folder name, and the
+// point that starts a hidden file's name begins no extension.
+QString withExtension(const QString& name, const QString& ext);
+
 // An existing file marked read-only (whoever runs the program): it is never
 // replaced.
 bool isReadOnly(const QString& path);
-// Asks before a file of that name is replaced (the save dialog does not
-// ask); true when there is none or the user agreed.
-bool mayReplace(const QString& path);
-// The "cannot replace" outcome for such a file.
-Outcome readOnlyFailure(const QString& path);
+
+// Before anything is written: a file that cannot be written at all (its
+// folder is missing, a folder has its name, or it is read-only) gives the
+// failure at once, without a question; otherwise one question, whether to
+// create the file when there is none or to replace the one there is.
+// Cancelled when the user says no.
+std::optional<Outcome> askBeforeWriting(const QString& path);
+
+// The failure of a write to `path`, worded by its cause in Japanese: from
+// the system's error number `err` when it is known (0 when not), else from
+// what the file's folder shows. `detail` (the text of Qt or of the workbook
+// library) goes to standard error, not to the user.
+Outcome writeFailure(const QString& path, int err, const QString& detail);
 
 // The progress window, shown for the lifetime of the object and unloaded
 // on every path.

@@ -6,18 +6,13 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace ModuleCSV {
 
 using gridexport::Outcome;
 
-QString pf_ExtCheck(const QString& name) {
-  const qsizetype slash = name.lastIndexOf('/');
-  const qsizetype dot = name.lastIndexOf('.');
-  if (dot <= slash) return name + QStringLiteral(".txt");
-  if (name.mid(dot + 1).compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) return name;
-  return name.left(dot) + QStringLiteral(".txt");
-}
+QString pf_ExtCheck(const QString& name) { return gridexport::withExtension(name, QStringLiteral("txt")); }
 
 Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount) {
   const QString chosen = ui::getSaveFileName(parent, QStringLiteral("名前を付けて保存"),
@@ -26,8 +21,7 @@ Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
   if (chosen.isEmpty()) return gridexport::cancelled();
   const QString name = pf_ExtCheck(chosen);
   // Asked about the name that will be written, after its extension changed.
-  if (!gridexport::mayReplace(name)) return gridexport::cancelled();
-  if (gridexport::isReadOnly(name)) return gridexport::readOnlyFailure(name);
+  if (auto stop = gridexport::askBeforeWriting(name)) return *stop;
 
   gridexport::Progress progress(QStringLiteral("テキストファイルへ書き出し中！"));
   const int rows = gridexport::clampRows(grid, rowCount);
@@ -46,9 +40,10 @@ Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
 
   QSaveFile f(name);
   const QByteArray bytes = sjis::toSjis(text);
+  errno = 0;
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
-                                        .arg(name, f.errorString()));
+    return gridexport::writeFailure(name, f.error() == QFileDevice::ResourceError ? ENOSPC : errno,
+                                    f.errorString());
   progress.setStatus(QStringLiteral("終了しました！"));
   return {gridexport::Result::Written, name, {}};
 }

@@ -10,14 +10,14 @@ namespace ModuleCSV {
 // Asks for a file in the save dialog and writes rows 0 to rowCount - 1 and
 // columns 0 to colCount - 1 of the grid: each line is a double quote, every
 // cell's text followed by a comma, a double quote. The chosen name's last
-// extension becomes .txt; an existing file of that name is replaced only
-// after asking, never when it is read-only. The file is written to a temporary name and renamed.
+// extension becomes .txt; before writing, one question about that name:
+// create it, or replace the file there (never a read-only one). The file is
+// written to a temporary name and renamed. A failure says its cause in
+// Japanese.
 gridexport::Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
                                  int rowCount);
 
-// The file name with its last extension made "txt" (any letter case of
-// "txt" is kept; a name without an extension gets ".txt"). Only the file
-// name's own extension counts, never a point in a folder name.
+// The file name with its last extension made "txt" (gridexport::withExtension).
 QString pf_ExtCheck(const QString& name);
 
 }  // namespace ModuleCSV

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace ModuleExcel {
@@ -20,9 +22,17 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
-Outcome lxwFailure(const QString& name, lxw_error e) {
-  return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
-                                      .arg(name, QString::fromUtf8(lxw_strerror(e))));
+// A failure of the workbook library: a cell too long for a sheet is named;
+// anything else is a file that could not be written.
+Outcome lxwFailure(const QString& name, lxw_error e, int err) {
+  if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+    std::fprintf(stderr, "export to %s failed: %s\n", qUtf8Printable(name), lxw_strerror(e));
+    std::fflush(stderr);
+    return gridexport::failed(
+        name, QStringLiteral("ファイル %1 に書き込めません！\r\n1 つのセルの文字数が多すぎます（シートのセルは 32,767 文字まで）。")
+                  .arg(QFileInfo(name).fileName()));
+  }
+  return gridexport::writeFailure(name, err, QString::fromUtf8(lxw_strerror(e)));
 }
 
 }  // namespace
@@ -32,21 +42,20 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
                                      progdir::path(QStringLiteral("DATA.xlsx")),
                                      QStringLiteral("DATA.xlsx (*.xlsx);;ALL FILE (*)"));
   if (name.isEmpty()) return gridexport::cancelled();
-  if (!QFileInfo(name).fileName().contains('.')) name += QStringLiteral(".xlsx");
-  if (!gridexport::mayReplace(name)) return gridexport::cancelled();
-  if (gridexport::isReadOnly(name)) return gridexport::readOnlyFailure(name);
+  // A workbook always goes under an .xlsx name, so that spreadsheet
+  // programs open it without a warning; asked about that name.
+  name = gridexport::withExtension(name, QStringLiteral("xlsx"));
   const int rows = gridexport::clampRows(grid, rowCount);
   const int cols = gridexport::clampCols(grid, colCount);
   if (rows > kMaxRows || cols > kMaxCols)
     return gridexport::failed(name, QStringLiteral("行または列が多すぎてシートに入りません！"));
+  if (auto stop = gridexport::askBeforeWriting(name)) return *stop;
 
   gridexport::Progress progress(QStringLiteral("エクセルファイルへ書き出し中！"));
   // The workbook goes to a temporary name in the same folder first.
   const QFileInfo target(name);
   QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-  if (!tmp.open())
-    return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
-                                        .arg(name, tmp.errorString()));
+  if (!tmp.open()) return gridexport::writeFailure(name, errno, tmp.errorString());
   tmp.close();
   // The new file keeps the old one's permissions, or gets the usual ones.
   tmp.setPermissions(target.exists() ? target.permissions()
@@ -55,7 +64,7 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
   const QByteArray tmpPath = QFile::encodeName(tmp.fileName());
 
   lxw_workbook* wb = workbook_new(tmpPath.constData());
-  if (!wb) return lxwFailure(name, LXW_ERROR_CREATING_XLSX_FILE);
+  if (!wb) return lxwFailure(name, LXW_ERROR_CREATING_XLSX_FILE, errno);
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
   const long long total = static_cast<long long>(rows) * cols;
   for (int r = 0; r < rows; ++r) {
@@ -67,18 +76,19 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
                                                    text.toUtf8().constData(), nullptr);
         if (e != LXW_NO_ERROR) {
           lxw_workbook_free(wb);
-          return lxwFailure(name, e);
+          return lxwFailure(name, e, 0);
         }
       }
       progress.cell(static_cast<long long>(cols) * r + c, total);
     }
   }
   progress.cell(1, 1);
+  errno = 0;
   const lxw_error e = workbook_close(wb);
-  if (e != LXW_NO_ERROR) return lxwFailure(name, e);
+  if (e != LXW_NO_ERROR) return lxwFailure(name, e, errno);
   // An atomic replace of the chosen file.
   if (std::rename(tmpPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    return gridexport::failed(name, QStringLiteral("ファイル %1 を置き換えられません！").arg(name));
+    return gridexport::writeFailure(name, errno, QString::fromLocal8Bit(std::strerror(errno)));
   tmp.setAutoRemove(false);
   progress.setStatus(QStringLiteral("終了しました！"));
   return {gridexport::Result::Written, name, {}};

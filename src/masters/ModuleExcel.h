@@ -7,11 +7,12 @@ class QWidget;
 
 namespace ModuleExcel {
 
-// Asks for a file in the save dialog (a name without an extension gets
-// ".xlsx") and writes grid cell (r, c) into cell (r + 1, c + 1) of the
-// workbook's sheet as text. An existing file of the chosen name is replaced
-// after one question, never when it is read-only. Written to a temporary
-// name and renamed.
+// Asks for a file in the save dialog (a name whose last extension is not
+// "xlsx" in any letter case gets ".xlsx" in its place, or appended when it
+// has none) and writes grid cell (r, c) into cell (r + 1, c + 1) of the
+// workbook's sheet as text. Before writing, one question about that name:
+// create it, or replace the file there (never a read-only one). Written to
+// a temporary name and renamed. A failure says its cause in Japanese.
 gridexport::Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
                                    int rowCount);
 

@@ -2,6 +2,7 @@
 
 #include "core/ModuleZQ.h"
 #include "platform/database.h"
+#include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/vb.h"
@@ -10,6 +11,7 @@
 #include <QPalette>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -185,9 +187,14 @@ bool pf_伝票Del(int32_t id) {
     t.commit();
     return true;
   } catch (const std::exception& e) {
+    // The user is told the cause in Japanese; the engine's text (with the
+    // database's path) goes to standard error.
+    const auto* dbError = dynamic_cast<const db::Error*>(&e);
+    std::fprintf(stderr, "pf_伝票Del_Err (%d): %s\n", dbError ? dbError->code() : 0, e.what());
+    std::fflush(stderr);
     ui::msgBox(QStringLiteral("データの削除に失敗しました。データは削除されていません！"
-                              "(pf_伝票Del Err)\r\n%1")
-                   .arg(QString::fromUtf8(e.what())),
+                              "(pf_伝票Del Err)\r\n") +
+                   (dbError ? ui::describeDatabaseError(dbError->code()) : ui::describeOtherError()),
                ui::vbOKOnly + ui::vbCritical);
     return false;
   }

@@ -10,8 +10,9 @@
 #include "platform/vb.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -69,9 +70,11 @@ frmZQ一覧表::frmZQ一覧表(QWidget* parent) : forms::Form(parent) {
     cmdFkey[i] = b;
   }
 
-  QObject::connect(FGrid, &QAbstractItemView::clicked, this, [this] {
-    ui::guarded("FGrid_Click", [this] { FGrid_Click(); });
-  });
+  // The selection is the highlighted current row, whatever moved it.
+  QObject::connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this] { FGrid_RowColChange(); });
+  QObject::connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   [this] { FGrid_RowColChange(); });
   // The form sees every key before the control that has the focus.
   qApp->installEventFilter(this);
 }
@@ -79,12 +82,7 @@ frmZQ一覧表::frmZQ一覧表(QWidget* parent) : forms::Form(parent) {
 frmZQ一覧表::~frmZQ一覧表() { qApp->removeEventFilter(this); }
 
 void frmZQ一覧表::formLoad() {
-  ui::guarded("Form_Load", [this] {
-    ZQ一覧表::FGridSettei(*FGrid);
-    ZQ一覧表::pf_伝票Set(*FGrid->model());
-  });
-  SelRow = 0;
-  SelID = 0;
+  ui::guarded("Form_Load", [this] { reload(); });
 }
 
 bool frmZQ一覧表::formUnload() {
@@ -94,29 +92,20 @@ bool frmZQ一覧表::formUnload() {
 }
 
 bool frmZQ一覧表::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->window() == this)
-    lastKey_ = nullptr;
   if (e->type() != QEvent::KeyPress || !watched->isWidgetType() || isUnloaded())
     return forms::Form::eventFilter(watched, e);
-  auto* w = static_cast<QWidget*>(watched);
-  if (w->window() != this) return forms::Form::eventFilter(watched, e);
-  // A key goes first to the focused control (to the window when nothing
-  // has the focus), then up to the parents that do not take it: the form
-  // looks at it once, at its first receiver.
-  if (e == lastKey_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
-  lastKey_ = e;
-  lastReceiver_ = w;
+  // A key goes first to the window's focused control (to the window itself
+  // when nothing has the focus), then up to the parents that do not take
+  // it: the form looks at it once, at its first receiver. Nothing is
+  // remembered between keys, so a key whose release went to a window the
+  // command opened changes nothing for the next one.
+  QWidget* first = focusWidget() ? focusWidget() : this;
+  if (watched != first) return forms::Form::eventFilter(watched, e);
 
   const int key = static_cast<QKeyEvent*>(e)->key();
-  const int keyCode = key >= Qt::Key_F1 && key <= Qt::Key_F24 ? 112 + (key - Qt::Key_F1)
-                      : key == Qt::Key_Up                     ? 38
-                      : key == Qt::Key_Down                   ? 40
-                                                              : 0;
-  QPointer<QWidget> receiver(w);
+  const int keyCode = key >= Qt::Key_F1 && key <= Qt::Key_F24 ? 112 + (key - Qt::Key_F1) : 0;
+  QPointer<QWidget> receiver(first);
   Form_KeyDown(keyCode);
-  if (receiver && receiver == FGrid && !isUnloaded())
-    ui::guarded("FGrid_KeyDown", [&] { FGrid_KeyDown(keyCode); });
   // The key still reaches the focused control, unless it has gone.
   return !receiver;
 }
@@ -139,33 +128,31 @@ void frmZQ一覧表::cmdFkey_Click(int Index) {
   });
 }
 
-void frmZQ一覧表::FGrid_Click() {
+void frmZQ一覧表::FGrid_RowColChange() {
   const int row = FGrid->row();
-  if (row <= 0) return;
+  if (row < 1 || row >= FGrid->rows() || !FGrid->selectionModel()->isRowSelected(row)) {
+    SelRow = 0;
+    SelID = 0;
+    return;
+  }
   SelRow = row;
   SelID = ZQ一覧表::cellNumber(FGrid->text(row, ZQ一覧表::kIdCol));
 }
 
-void frmZQ一覧表::FGrid_KeyDown(int keyCode) {
-  const int row = FGrid->row();
-  if (keyCode == 38 && row > 1) {
-    SelRow = row - 1;
-  } else if (keyCode == 40 && row >= 0 && row < FGrid->rows() - 1) {
-    SelRow = row + 1;
-  } else {
-    return;
-  }
-  SelID = ZQ一覧表::cellNumber(FGrid->text(SelRow, ZQ一覧表::kIdCol));
+void frmZQ一覧表::clearCurrent() {
+  // Through the view, so that taking the focus does not make a cell
+  // current on its own either.
+  FGrid->setCurrentIndex(QModelIndex());
+  FGrid->clearSelection();
+  FGrid_RowColChange();
 }
 
 void frmZQ一覧表::sortCommand(bool descending) {
-  // The selection follows its estimate to the row where it now stands.
-  QPersistentModelIndex selected;
-  if (SelID > 0 && SelRow > 0 && SelRow < FGrid->rows())
-    selected = FGrid->model()->index(SelRow, ZQ一覧表::kIdCol);
+  // The current row stays on its estimate through the sort.
   const int col = FGrid->col() >= 0 ? FGrid->col() : ZQ一覧表::kIdCol;
   ZQ一覧表::sortList(*FGrid->model(), col, descending);
-  if (selected.isValid()) SelRow = selected.row();
+  lastSort_ = {col, descending};
+  FGrid_RowColChange();
   FGrid->setFocus();
 }
 
@@ -181,14 +168,15 @@ void frmZQ一覧表::deleteCommand() {
                       QStringLiteral("削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
   if (ui::msgBox(ask, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
   if (!ZQ一覧表::pf_伝票Del(SelID)) return;
-  SelRow = 0;
-  SelID = 0;
+  // Read again in number order; the sort is gone and nothing is selected.
   reload();
 }
 
 void frmZQ一覧表::reload() {
   ZQ一覧表::FGridSettei(*FGrid);
   ZQ一覧表::pf_伝票Set(*FGrid->model());
+  lastSort_ = {};
+  clearCurrent();
 }
 
 void frmZQ一覧表::openCommand() {
@@ -196,9 +184,23 @@ void frmZQ一覧表::openCommand() {
     ui::msgBox(noSelection(), ui::vbOKOnly + ui::vbCritical);
     return;
   }
-  frmZQ2* sheet = forms::FormInstance<frmZQ2>::instance();
-  sheet->ACwId = SelID;
+  const int32_t id = SelID;
+  const int col = FGrid->col();
+  QPointer<frmZQ2> sheet = forms::FormInstance<frmZQ2>::instance();
+  sheet->ACwId = id;
   sheet->showModal();
+  if (!sheet || !sheet->hasSaved() || isUnloaded()) return;
+  // What was saved shows at once: the list is read again, sorted as it was,
+  // with the estimate still selected.
+  const Sort sort = lastSort_;
+  reload();
+  if (sort.col >= 0) {
+    ZQ一覧表::sortList(*FGrid->model(), sort.col, sort.descending);
+    lastSort_ = sort;
+  }
+  const int row = FGrid->model()->findRow(ZQ一覧表::kIdCol, QString::number(id), 1);
+  if (row > 0) FGrid->setCurrent(row, col >= 0 ? col : 0);
+  FGrid->setFocus();
 }
 
 void frmZQ一覧表::printCommand() {

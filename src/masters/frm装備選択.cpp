@@ -250,14 +250,13 @@ void frm装備選択::P_Paste(int index) {
     QString text = QApplication::clipboard()->text();
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
-    // The text fills the selected range; with one cell selected it runs
-    // down from that cell. Nothing goes past the grid's last row or column.
-    const bool oneCell = s.row1 == s.row2 && s.col1 == s.col2;
-    const int lastRow = oneCell ? m->rows() - 1 : s.row2;
-    const int lastCol = oneCell ? m->cols() - 1 : s.col2;
-    for (int k = 0; k < lines.size() && s.row1 + k <= lastRow; ++k) {
+    // The text fills the selected range and nothing else: one cell selected
+    // takes the first field of the first line, a selection of several rows
+    // as many lines as it has rows. A name's row is its stored identifier,
+    // so a paste never runs on into the rows below.
+    for (int k = 0; k < lines.size() && s.row1 + k <= s.row2; ++k) {
       const QStringList cells = lines[k].split('\t');
-      for (int j = 0; j < cells.size() && s.col1 + j <= lastCol; ++j)
+      for (int j = 0; j < cells.size() && s.col1 + j <= s.col2; ++j)
         m->setText(s.row1 + k, s.col1 + j, cells[j]);
     }
   }

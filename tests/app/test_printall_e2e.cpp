@@ -14,6 +14,9 @@
 
 namespace {
 
+using list_test::openList;
+using list_test::press;
+
 class ListToPrinter : public list_test::ListFixture {
  protected:
   printall_test::DialogSeams seams;
@@ -89,6 +92,35 @@ TEST_F(ListToPrinter, F8PrintsEveryEstimateInListOrder) {
     for (int p = a; p <= pdf.pages; p += across) seen << perPage[static_cast<size_t>(p)];
     EXPECT_EQ(seen, shown) << "page across " << a;
   }
+}
+
+// F8 opens the list printer; the key's release reaches it while it is
+// open, and it is closed with the mouse: the list then takes the next key
+// (F1 sorts), and F8 opens the printer again.
+TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
+  for (int id = 1; id <= 3; ++id)
+    addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(4 - id)}});
+  frmZQ一覧表* list = openList();
+  ListHandOff::setPrintAll([] { forms::FormInstance<PrintAll>::instance()->showModal(); });
+  const auto closePrinter = [](QWidget* m) {
+    auto* f = qobject_cast<PrintAll*>(m);
+    ASSERT_NE(f, nullptr);
+    list_test::clickThroughWindow(f->findChild<QPushButton*>("Command2"));
+  };
+  // Every key from this one call site, as a user's keys all come alike.
+  const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+    return list_test::pressKey(list, k, Qt::NoModifier, answer);
+  };
+  list_test::clickCellThroughWindow(list, 1, 8);  // the car-name column
+  ASSERT_TRUE(key(Qt::Key_F8, closePrinter));
+  list_test::flush();
+  EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
+  key(Qt::Key_F1, {});
+  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名3", "車名2", "車名1"}));
+  key(Qt::Key_F2, {});
+  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名1", "車名2", "車名3"}));
+  EXPECT_TRUE(key(Qt::Key_F8, closePrinter));
+  EXPECT_TRUE(boxes_.calls.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,8 +68,16 @@ class ExportTest : public ::testing::Test {
   grid::GridModel grid;
 };
 
+QString createQuestion(const char* name) {
+  return QString::fromUtf8(name) + QStringLiteral(" は存在しません。\r\n作成しますか？");
+}
+QString replaceQuestion(const char* name) {
+  return QString::fromUtf8(name) + QStringLiteral(" は既にあります。\r\n置き換えますか？");
+}
+
 TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   answer = dir.file("DATA.txt");
+  boxes.answers = {ui::vbYes};
   const gridexport::Outcome o = text();
   EXPECT_EQ(o.result, Result::Written);
   ASSERT_EQ(dialogs.size(), 1u);
@@ -78,7 +87,8 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   // Commas and quotes inside a cell go out as they stand.
   EXPECT_EQ(fileBytes(answer), sjis::toSjis("\"見本,a,b,\"q\",\"\r\n") + QByteArray("\",,,\"\r\n"));
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
-  EXPECT_TRUE(boxes.calls.empty());
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, createQuestion("DATA.txt"));
   flush();
   EXPECT_EQ(gagesShown(), 0);
 
@@ -86,69 +96,134 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   grid.setRows(0);
   boxes.answers = {ui::vbYes};
   EXPECT_EQ(text().result, Result::Written);
-  EXPECT_EQ(boxes.calls.size(), 1u);
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[1].text, replaceQuestion("DATA.txt"));
   EXPECT_EQ(fileBytes(answer), QByteArray());
 }
 
-TEST_F(ExportTest, OnlyTheLastExtensionBecomesTxt) {
+// The text export always writes a .txt file, the workbook an .xlsx file:
+// only the last extension of the file's own name changes.
+TEST_F(ExportTest, OnlyTheLastExtensionChanges) {
   const struct {
     const char* chosen;
-    const char* written;
-  } cases[] = {{"DATA", "DATA.txt"},
-               {"DATA.csv", "DATA.txt"},
-               {"DATA.TXT", "DATA.TXT"},
-               {"DATA.Txt", "DATA.Txt"},
-               {"my.data/x.csv", "my.data/x.txt"},
-               {"my.data/x", "my.data/x.txt"},
-               {"a.b.c", "a.b.txt"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(ModuleCSV::pf_ExtCheck(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.written)) << c.chosen;
+    const char* text;
+    const char* workbook;
+  } cases[] = {{"DATA", "DATA.txt", "DATA.xlsx"},
+               {"DATA.csv", "DATA.txt", "DATA.xlsx"},
+               {"DATA.TXT", "DATA.TXT", "DATA.xlsx"},
+               {"DATA.Txt", "DATA.Txt", "DATA.xlsx"},
+               {"report.xls", "report.txt", "report.xlsx"},
+               {"report.XLSX", "report.txt", "report.XLSX"},
+               {"report.xlsx.bak", "report.xlsx.txt", "report.xlsx.xlsx"},
+               {"my.data/x.csv", "my.data/x.txt", "my.data/x.xlsx"},
+               {"my.data/x", "my.data/x.txt", "my.data/x.xlsx"},
+               {"a.b.c", "a.b.txt", "a.b.xlsx"},
+               {"dir/.hidden", "dir/.hidden.txt", "dir/.hidden.xlsx"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ModuleCSV::pf_ExtCheck(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.text)) << c.chosen;
+    EXPECT_EQ(gridexport::withExtension(QString::fromUtf8(c.chosen), "xlsx"), QString::fromUtf8(c.workbook))
+        << c.chosen;
+  }
 
   ASSERT_TRUE(QDir(dir.path()).mkdir("my.data"));
-  answer = dir.file("my.data/x.csv");
-  const gridexport::Outcome o = text();
-  EXPECT_EQ(o.result, Result::Written);
-  EXPECT_EQ(o.file, dir.file("my.data/x.txt"));
-  EXPECT_EQ(files("/my.data"), QStringList({"x.txt"}));
+  const struct {
+    const char* chosen;
+    bool workbook;
+    const char* written;
+  } writes[] = {{"my.data/x.csv", false, "my.data/x.txt"}, {"my.data/report.xls", true, "my.data/report.xlsx"}};
+  for (const auto& w : writes) {
+    answer = dir.file(w.chosen);
+    boxes.calls.clear();
+    boxes.answers = {ui::vbYes};
+    const gridexport::Outcome o = w.workbook ? xlsx() : text();
+    EXPECT_EQ(o.result, Result::Written) << w.chosen;
+    EXPECT_EQ(o.file, dir.file(w.written));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, createQuestion(w.written + 8)) << w.chosen;
+  }
+  EXPECT_EQ(files("/my.data"), QStringList({"report.xlsx", "x.txt"}));
   EXPECT_FALSE(QFile::exists(dir.file("my.txt")));
 }
 
-TEST_F(ExportTest, AFileOfTheChangedNameIsReplacedOnlyAfterAsking) {
-  writeFile(dir.file("DATA.txt"), "old");
-  answer = dir.file("DATA.csv");
-  boxes.answers = {ui::vbNo};
-  EXPECT_EQ(text().result, Result::Cancelled);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_TRUE(boxes.calls[0].text.contains("DATA.txt"));
-  EXPECT_EQ(boxes.calls[0].buttons, ui::vbYesNo);
-  EXPECT_EQ(fileBytes(dir.file("DATA.txt")), "old");
-
-  boxes.answers = {ui::vbYes};
-  EXPECT_EQ(text().result, Result::Written);
-  EXPECT_EQ(boxes.calls.size(), 2u);
-  EXPECT_TRUE(fileBytes(dir.file("DATA.txt")).startsWith("\""));
-  EXPECT_EQ(files(), QStringList({"DATA.txt"}));
+// Before writing, one question about the name that will be written: create
+// it when there is none, replace it when there is one. No writes nothing.
+TEST_F(ExportTest, OneQuestionBeforeWritingCreateOrReplace) {
+  const struct {
+    const char* chosen;
+    bool workbook;
+    const char* written;
+    bool exists;
+    int answer;
+  } cases[] = {
+      {"new.csv", false, "new.txt", false, ui::vbNo},   {"new.csv", false, "new.txt", false, ui::vbYes},
+      {"old.csv", false, "old.txt", true, ui::vbNo},    {"old.csv", false, "old.txt", true, ui::vbYes},
+      {"new.xls", true, "new.xlsx", false, ui::vbNo},   {"new.xls", true, "new.xlsx", false, ui::vbYes},
+      {"old.xls", true, "old.xlsx", true, ui::vbNo},    {"old.xls", true, "old.xlsx", true, ui::vbYes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + (c.answer == ui::vbYes ? " yes" : " no"));
+    const QString written = dir.file(c.written);
+    QFile::remove(written);
+    if (c.exists) writeFile(written, "old");
+    writeFile(dir.file(c.chosen), "chosen");  // a file of the chosen name is left alone
+    answer = dir.file(c.chosen);
+    boxes.calls.clear();
+    boxes.answers = {c.answer};
+    const gridexport::Outcome o = c.workbook ? xlsx() : text();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, c.exists ? replaceQuestion(c.written) : createQuestion(c.written));
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbYesNo);
+    EXPECT_EQ(boxes.calls[0].icon, c.exists ? ui::vbExclamation : ui::vbQuestion);
+    EXPECT_EQ(fileBytes(dir.file(c.chosen)), "chosen");
+    if (c.answer == ui::vbYes) {
+      EXPECT_EQ(o.result, Result::Written);
+      EXPECT_NE(fileBytes(written), "old");
+      EXPECT_FALSE(fileBytes(written).isEmpty());
+    } else {
+      EXPECT_EQ(o.result, Result::Cancelled);
+      EXPECT_EQ(QFile::exists(written), c.exists);
+      if (c.exists) {
+        EXPECT_EQ(fileBytes(written), "old");
+      }
+    }
+    QFile::remove(dir.file(c.chosen));
+    QFile::remove(written);
+  }
+  EXPECT_TRUE(files().isEmpty());
 }
 
+// A cancel writes nothing and says nothing; a failure says its cause in
+// Japanese (the text of Qt or of the workbook library goes to standard
+// error); a file that cannot be written at all fails before any question.
 TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
   // A cancelled dialog: nothing written, nothing said.
   answer.clear();
   EXPECT_EQ(text().result, Result::Cancelled);
   EXPECT_EQ(xlsx().result, Result::Cancelled);
   EXPECT_TRUE(files().isEmpty());
+  EXPECT_TRUE(boxes.calls.empty());
 
-  // A folder that does not exist (and a path through a file) cannot be written.
   writeFile(dir.file("plain"), "x");
-  for (const char* where : {"nofolder/x.txt", "plain/x.txt"}) {
-    answer = dir.file(where);
-    gridexport::Outcome o = text();
-    EXPECT_EQ(o.result, Result::Failed) << where;
-    EXPECT_FALSE(o.error.isEmpty());
-    answer = dir.file(QString(where).replace(".txt", ".xlsx"));
-    o = xlsx();
-    EXPECT_EQ(o.result, Result::Failed) << where;
-    EXPECT_FALSE(o.error.isEmpty());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.xlsx"));
+  const struct {
+    const char* chosen;
+    const char* file;  // the name the message gives
+    const char* cause;
+  } cases[] = {{"nofolder/x", "x", "保存先のフォルダがありません。"},
+               {"plain/x", "x", "保存先のフォルダがありません。"},
+               {"taken", "taken", "同じ名前のフォルダがあります。"}};
+  for (const auto& c : cases) {
+    for (bool workbook : {false, true}) {
+      SCOPED_TRACE(std::string(c.chosen) + (workbook ? " workbook" : " text"));
+      answer = dir.file(c.chosen);
+      const gridexport::Outcome o = workbook ? xlsx() : text();
+      EXPECT_EQ(o.result, Result::Failed);
+      EXPECT_EQ(o.error, QStringLiteral("ファイル %1.%2 に書き込めません！\r\n%3")
+                             .arg(QString::fromUtf8(c.file), workbook ? "xlsx" : "txt", QString::fromUtf8(c.cause)));
+    }
   }
+  EXPECT_TRUE(boxes.calls.empty());
 
   // A read-only file stays as it was, whoever runs the program.
   for (const char* name : {"ro.txt", "ro.xlsx"}) {
@@ -156,20 +231,28 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
     writeFile(path, "keep");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     answer = path;
-    boxes.answers = {ui::vbYes};
     const gridexport::Outcome o = QString(name).endsWith(".txt") ? text() : xlsx();
     EXPECT_EQ(o.result, Result::Failed) << name;
-    EXPECT_TRUE(o.error.contains("読み取り専用")) << o.error.toStdString();
+    EXPECT_EQ(o.error, QStringLiteral("ファイル %1 は読み取り専用のため置き換えられません！").arg(name));
     EXPECT_EQ(fileBytes(path), "keep");
   }
-  // A cell longer than a sheet cell holds fails the workbook; the text
-  // file takes it whole.
+  EXPECT_TRUE(boxes.calls.empty());
+
+  // A cell longer than a sheet cell holds fails the workbook, said in
+  // Japanese, the library's English on standard error; the text file takes
+  // it whole.
   grid.setText(1, 1, QString(40000, QChar('x')));
   answer = dir.file("long.xlsx");
+  boxes.answers = {ui::vbYes};
+  testing::internal::CaptureStderr();
   gridexport::Outcome o = xlsx();
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(o.result, Result::Failed);
-  EXPECT_FALSE(o.error.isEmpty());
+  EXPECT_EQ(o.error, QStringLiteral("ファイル long.xlsx に書き込めません！\r\n"
+                                    "1 つのセルの文字数が多すぎます（シートのセルは 32,767 文字まで）。"));
+  EXPECT_NE(err.find("32,767 characters"), std::string::npos) << err;
   answer = dir.file("long.txt");
+  boxes.answers = {ui::vbYes};
   EXPECT_EQ(text().result, Result::Written);
   EXPECT_EQ(QFileInfo(answer).size(), 17 + 40007);  // the first row, then "",x…x,,"
   ASSERT_TRUE(QFile::remove(answer));
@@ -178,10 +261,38 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
   EXPECT_EQ(gagesShown(), 0);
 }
 
+// The Japanese cause of a failed write, by the system's error number, and
+// by what the folder shows when the number says nothing.
+TEST_F(ExportTest, AFailedWriteIsWordedByItsCause) {
+  const struct {
+    int err;
+    const char* cause;
+  } cases[] = {{ENOSPC, "ディスクがいっぱいです。"},
+               {EACCES, "保存先に書き込む権限がありません。"},
+               {EROFS, "保存先は読み取り専用です。"},
+               {ENOENT, "保存先のフォルダがありません。"},
+               {EFBIG, "ファイルが大きすぎます。"},
+               {EIO, "ディスクの読み書き中にエラーが発生しました。"},
+               {0, "ファイルを書き込めませんでした。"},
+               {EINVAL, "ファイルを書き込めませんでした。"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const gridexport::Outcome o = gridexport::writeFailure(dir.file("x.txt"), c.err, "Some English detail");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(o.result, Result::Failed);
+    EXPECT_EQ(o.error, QStringLiteral("ファイル x.txt に書き込めません！\r\n") + QString::fromUtf8(c.cause)) << c.err;
+    EXPECT_NE(err.find("Some English detail"), std::string::npos);
+  }
+  // Unknown, but the folder has gone.
+  const gridexport::Outcome o = gridexport::writeFailure(dir.file("gone/x.txt"), 0, "detail");
+  EXPECT_TRUE(o.error.endsWith("保存先のフォルダがありません。"));
+}
+
 TEST_F(ExportTest, WorkbookHoldsEveryCellAsTextInItsSheet) {
   grid.setText(1, 2, "<&>");
   grid.setText(1, 0, "12");  // a number, written as text
   answer = dir.file("book");
+  boxes.answers = {ui::vbYes};
   const gridexport::Outcome o = xlsx();
   ASSERT_EQ(o.result, Result::Written) << o.error.toStdString();
   EXPECT_EQ(o.file, dir.file("book.xlsx"));
@@ -206,7 +317,8 @@ TEST_F(ExportTest, WorkbookHoldsEveryCellAsTextInItsSheet) {
   answer = dir.file("book.xlsx");
   boxes.answers = {ui::vbYes};
   ASSERT_EQ(xlsx().result, Result::Written);
-  EXPECT_EQ(boxes.calls.size(), 1u);
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[1].text, replaceQuestion("book.xlsx"));
   EXPECT_TRUE(part(o.file, "xl/sharedStrings.xml").contains("<t>新</t>"));
   EXPECT_EQ(files(), QStringList({"book.xlsx"}));
 }

@@ -246,8 +246,10 @@ TEST_F(ListTest, AFailedDeleteLeavesEveryTableAsItWas) {
   struct Case {
     const char* name;
     bool lock;
+    const char* cause;  // the message's second line
   };
-  for (const Case& tc : {Case{"refused midway", false}, Case{"locked", true}}) {
+  for (const Case& tc : {Case{"refused midway", false, "データベースに書き込めない値があります。"},
+                         Case{"locked", true, "データベースがほかで使用中です。"}}) {
     SCOPED_TRACE(tc.name);
     std::unique_ptr<db::Database> other;
     if (tc.lock) {
@@ -264,9 +266,12 @@ TEST_F(ListTest, AFailedDeleteLeavesEveryTableAsItWas) {
     boxes_.answers = {ui::vbYes};
     press(f, Qt::Key_F3);
     ASSERT_EQ(boxes_.calls.size(), 2u);
-    EXPECT_TRUE(boxes_.calls[1].text.startsWith(
-        "データの削除に失敗しました。データは削除されていません！(pf_伝票Del Err)"))
-        << boxes_.calls[1].text.toStdString();
+    // In Japanese, by cause: neither the engine's English text nor the
+    // database's path.
+    EXPECT_EQ(boxes_.calls[1].text,
+              QStringLiteral("データの削除に失敗しました。データは削除されていません！(pf_伝票Del Err)\r\n") +
+                  QString::fromUtf8(tc.cause));
+    EXPECT_FALSE(boxes_.calls[1].text.contains(dir_.path()));
     other.reset();
     for (const QString& t : deletedTables()) EXPECT_EQ(rowsOf(t, 3), 1) << t.toStdString();
     EXPECT_EQ(column(f, 0), QStringList({"3", "2", "1", "1"}));

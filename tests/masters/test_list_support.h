@@ -14,8 +14,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QAbstractButton>
 #include <QMap>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace list_test {
@@ -33,6 +37,109 @@ inline void flush() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+}
+
+// Acts once on the next modal window, as soon as it is up, from a fresh
+// event of its own loop; looks for it while the object lives.
+class OnModal {
+ public:
+  explicit OnModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible() || seen_) return;
+      seen_ = true;
+      timer_.stop();
+      QTimer::singleShot(0, m, [this, m] { act_(m); });
+    });
+    timer_.start();
+  }
+  bool seen() const { return seen_; }
+
+ private:
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  bool seen_ = false;
+};
+
+// A click on a button as the user makes it: through its window.
+inline void clickThroughWindow(QWidget* w) {
+  QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->mapTo(w->window(), w->rect().center()));
+}
+
+// Presses `key` on `window` as the window system does: the press goes to
+// `window`; when the key opens a modal window the release goes to that
+// window while it is open, and `answer` then closes it (without an answer a
+// modal window is a failure and is closed). Every key of a test takes this
+// one road, so that no key differs from another in how it was sent. Whether
+// a modal window opened (without one the release goes back to `window`).
+inline bool pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods,
+                     const std::function<void(QWidget*)>& answer) {
+  OnModal on([&](QWidget* m) {
+    QTest::keyRelease(m->windowHandle(), key, mods);
+    if (answer) {
+      answer(m);
+    } else {
+      ADD_FAILURE() << "a modal window opened: " << m->metaObject()->className();
+      m->close();
+    }
+  });
+  QPointer<QWidget> target(window);
+  QTest::keyPress(window->windowHandle(), key, mods);
+  // The key may have closed the window (F10).
+  if (!on.seen() && target && target->windowHandle())
+    QTest::keyRelease(target->windowHandle(), key, mods);
+  return on.seen();
+}
+inline bool pressIntoModal(QWidget* window, Qt::Key key, const std::function<void(QWidget*)>& answer) {
+  return pressKey(window, key, Qt::NoModifier, answer);
+}
+
+// A click on a cell of the list, as the user makes it.
+inline void clickCell(frmZQ一覧表* f, int row, int col) {
+  f->FGrid->scrollTo(f->FGrid->model()->index(row, col));
+  const QRect r = f->FGrid->visualRect(f->FGrid->model()->index(row, col));
+  ASSERT_TRUE(r.isValid()) << row << "," << col;
+  QTest::mouseClick(f->FGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+// The same click delivered to the list's window.
+inline void clickCellThroughWindow(frmZQ一覧表* f, int row, int col) {
+  f->FGrid->scrollTo(f->FGrid->model()->index(row, col));
+  const QRect r = f->FGrid->visualRect(f->FGrid->model()->index(row, col));
+  ASSERT_TRUE(r.isValid()) << row << "," << col;
+  QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    f->FGrid->viewport()->mapTo(f, r.center()));
+}
+// The rows the grid shows highlighted.
+inline std::vector<int> highlighted(frmZQ一覧表* f) {
+  std::vector<int> rows;
+  for (const QModelIndex& i : f->FGrid->selectionModel()->selectedRows()) rows.push_back(i.row());
+  return rows;
+}
+
+// A key pressed and released as the window system delivers it: to the
+// list's window, which hands it to its focused control; the key is to open
+// no modal window.
+inline void press(frmZQ一覧表* f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  pressKey(f, key, mods, {});
+}
+
+// Column c of every data row.
+inline QStringList column(frmZQ一覧表* f, int c) {
+  QStringList out;
+  for (int r = 1; r < f->FGrid->rows(); ++r) out << f->FGrid->text(r, c);
+  return out;
+}
+
+// Opens the list as the menu does (modeless) and makes it the active window.
+inline frmZQ一覧表* openList() {
+  frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
+  f->showModeless();
+  QApplication::setActiveWindow(f);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+  f->FGrid->setFocus();
+  return f;
 }
 
 class ListFixture : public ::testing::Test {
@@ -77,38 +184,6 @@ class ListFixture : public ::testing::Test {
         d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key),
                  {vb::Variant(id)})
             .number());
-  }
-
-  // Opens the list as the menu does (modeless) and makes it the active window.
-  frmZQ一覧表* openList() {
-    frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
-    f->showModeless();
-    QApplication::setActiveWindow(f);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-    f->FGrid->setFocus();
-    return f;
-  }
-
-  // A click on a cell of the list, as the user makes it.
-  static void clickCell(frmZQ一覧表* f, int row, int col) {
-    f->FGrid->scrollTo(f->FGrid->model()->index(row, col));
-    const QRect r = f->FGrid->visualRect(f->FGrid->model()->index(row, col));
-    ASSERT_TRUE(r.isValid()) << row << "," << col;
-    QTest::mouseClick(f->FGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-  }
-
-  // A key pressed while the list's grid has the focus.
-  static void press(frmZQ一覧表* f, Qt::Key key) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != f) target = f->FGrid;
-    QTest::keyClick(target, key);
-  }
-
-  // Column c of every data row.
-  static QStringList column(frmZQ一覧表* f, int c) {
-    QStringList out;
-    for (int r = 1; r < f->FGrid->rows(); ++r) out << f->FGrid->text(r, c);
-    return out;
   }
 
   TempProgramDir dir_;

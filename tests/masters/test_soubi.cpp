@@ -220,27 +220,39 @@ TEST_F(SoubiTest, CopyAndCutPutTheSelectionOnTheClipboard) {
   EXPECT_EQ(f->vsF[0]->rows(), 2);
 }
 
-TEST_F(SoubiTest, PasteSpreadsOverTheSelectionAndStaysInsideTheGrid) {
+// A paste fills the selected range and nothing else: a name's row is its
+// stored identifier, so the rows below a selection never change.
+TEST_F(SoubiTest, PasteFillsTheSelectedRangeOnly) {
+  const struct {
+    const char* name;
+    const char* clip;
+    int row1, row2;  // the selection
+    QStringList names;
+  } cases[] = {
+      // One cell: the first field of the first line, nothing below.
+      {"one cell, several lines", "甲\t余り\r\n乙\r丙\n丁\r\n戊\r\n", 2, 2, {"一", "甲", "三", "四"}},
+      {"one cell, one line", "甲", 3, 3, {"一", "二", "甲", "四"}},
+      {"one cell, fields", "甲\t乙\t丙", 1, 1, {"甲", "二", "三", "四"}},
+      {"the last row", "甲\r\n乙\r\n", 4, 4, {"一", "二", "三", "甲"}},
+      // Several rows: as many lines as rows.
+      {"two rows, three lines", "Ａ\r\nＢ\r\nＣ\r\n", 1, 2, {"Ａ", "Ｂ", "三", "四"}},
+      {"three rows, two lines", "Ａ\nＢ", 2, 4, {"一", "Ａ", "Ｂ", "四"}},
+      {"as cut gives it", "Ａ\tx\rＢ\rＣ\r", 1, 3, {"Ａ", "Ｂ", "Ｃ", "四"}},
+  };
   frm装備選択* f = open();
   ASSERT_TRUE(f);
   grid::Grid* g = f->vsF[0];
-  fill(g, {"一", "二", "三"});
-  focus(g);
-
-  // One cell selected: the lines run down from it; tabs beyond the name
-  // column and lines beyond the last row are dropped.
-  QApplication::clipboard()->setText("甲\t余り\r\n乙\r丙\n丁\r\n戊\r\n");
-  select(g, 2, 2);
-  click(f, 4);  // 貼りつけ
-  EXPECT_EQ(column(g, 1), QStringList({"一", "甲", "乙"}));
-  EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
-  EXPECT_EQ(g->rows(), 4);
-
-  // A selection takes only as many lines as it has rows.
-  QApplication::clipboard()->setText("Ａ\r\nＢ\r\nＣ\r\n");
-  select(g, 1, 2);
-  click(f, 4);
-  EXPECT_EQ(column(g, 1), QStringList({"Ａ", "Ｂ", "乙"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill(g, {"一", "二", "三", "四"});
+    focus(g);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clip));
+    select(g, c.row1, c.row2);
+    click(f, 4);  // 貼りつけ
+    EXPECT_EQ(column(g, 1), c.names);
+    EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(g->rows(), 5);
+  }
 }
 
 TEST_F(SoubiTest, RowInsertDeleteAndAppend) {

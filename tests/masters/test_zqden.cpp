@@ -159,14 +159,16 @@ TEST_F(ZqdenTest, ExportButtonsReportSuccessFailureAndCancelHonestly) {
   QTest::mouseClick(f->Command6, Qt::LeftButton);
   EXPECT_EQ(boxes.calls.size(), 1u);
 
-  // Written: the completion message.
+  // Written (after the question whether to create the file): the
+  // completion message.
   boxes.calls.clear();
-  boxes.answers = {ui::vbYes};
+  boxes.answers = {ui::vbYes, ui::vbYes};
   answer = dir.file("work.xlsx");
   QTest::mouseClick(f->Command6, Qt::LeftButton);
-  ASSERT_EQ(boxes.calls.size(), 2u);
-  EXPECT_EQ(boxes.calls[1].text, "エクセルへのデータの書出しが終了しました！");
-  EXPECT_EQ(boxes.calls[1].icon, ui::vbInformation);
+  ASSERT_EQ(boxes.calls.size(), 3u);
+  EXPECT_EQ(boxes.calls[1].text, "work.xlsx は存在しません。\r\n作成しますか？");
+  EXPECT_EQ(boxes.calls[2].text, "エクセルへのデータの書出しが終了しました！");
+  EXPECT_EQ(boxes.calls[2].icon, ui::vbInformation);
   QProcess unzip;
   unzip.start("unzip", {"-p", answer, "xl/worksheets/sheet1.xml"});
   ASSERT_TRUE(unzip.waitForFinished(10000));
@@ -174,10 +176,12 @@ TEST_F(ZqdenTest, ExportButtonsReportSuccessFailureAndCancelHonestly) {
 
   // CSV: 50 lines of ten empty cells.
   boxes.calls.clear();
+  boxes.answers = {ui::vbYes};
   answer = dir.file("work.csv");
   QTest::mouseClick(f->Command7, Qt::LeftButton);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "CSVデータの書出しが終了しました！");
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[0].text, "work.txt は存在しません。\r\n作成しますか？");
+  EXPECT_EQ(boxes.calls[1].text, "CSVデータの書出しが終了しました！");
   EXPECT_EQ(fileBytes(dir.file("work.txt")), QByteArray("\",,,,,,,,,,\"\r\n").repeated(50));
 
   // A failure says so, and no completion message follows.
@@ -188,6 +192,7 @@ TEST_F(ZqdenTest, ExportButtonsReportSuccessFailureAndCancelHonestly) {
     QTest::mouseClick(b, Qt::LeftButton);
     ASSERT_FALSE(boxes.calls.empty());
     EXPECT_TRUE(boxes.calls.back().text.contains("失敗しました")) << boxes.calls.back().text.toStdString();
+    EXPECT_TRUE(boxes.calls.back().text.endsWith("保存先のフォルダがありません。"));
     EXPECT_EQ(boxes.calls.back().icon, ui::vbExclamation);
     for (const auto& c : boxes.calls) EXPECT_FALSE(c.text.contains("終了しました"));
   }

@@ -1,0 +1,173 @@
+// The estimate list under real input: keys and clicks delivered to its
+// window, questions shown as real message boxes, and the release of a key
+// that opened a modal window delivered to that window while it is open, as
+// the window system does. The list sees every key once, and the selected
+// estimate is always the highlighted row.
+#include "test_list_support.h"
+
+#include <QMessageBox>
+
+using namespace list_test;
+
+namespace {
+
+class ListInput : public ListFixture {
+ protected:
+  void SetUp() override {
+    ListFixture::SetUp();
+    for (int id = 1; id <= kCount; ++id)
+      addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(id)}});
+    // The questions show as real boxes, answered by the test.
+    ui::setMsgBoxHandler({});
+  }
+  // The estimate shown in a row of the list.
+  static int estimateAt(frmZQ一覧表* f, int row) { return f->FGrid->text(row, 0).toInt(); }
+
+  static constexpr int kCount = 5;
+};
+
+// How a question is answered: by a key on its window or by a click on the
+// button. Each records what the box said.
+struct Answer {
+  const char* name;
+  QMessageBox::StandardButton button;
+  bool byKey;
+};
+
+void answerBox(QWidget* modal, const Answer& a, QString* text) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  ASSERT_NE(box, nullptr);
+  *text = box->text();
+  if (a.byKey) {
+    // Return takes the default button (はい), Escape the escape button (いいえ).
+    QTest::keyClick(box->windowHandle(), a.button == QMessageBox::Yes ? Qt::Key_Return : Qt::Key_Escape);
+  } else {
+    clickThroughWindow(box->button(a.button));
+  }
+}
+
+QString question(int row) {
+  return QString::number(row) +
+         QStringLiteral(" 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
+                        "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
+}
+
+// A click, F3, "いいえ", Down, F3, "はい": the second question names the row now
+// highlighted and exactly its estimate goes, whichever way each question
+// was answered.
+TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimate) {
+  const struct {
+    Answer no, yes;
+  } ways[] = {{{"いいえ by mouse", QMessageBox::No, false}, {"はい by key", QMessageBox::Yes, true}},
+              {{"いいえ by key", QMessageBox::No, true}, {"はい by mouse", QMessageBox::Yes, false}}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(std::string(way.no.name) + ", " + way.yes.name);
+    frmZQ一覧表* f = openList();
+    // Every key from this one call site, as a user's keys all come alike.
+    const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+      return pressKey(f, k, Qt::NoModifier, answer);
+    };
+    const std::vector<int> before = [&] {
+      std::vector<int> ids;
+      for (int r = 1; r < f->FGrid->rows(); ++r) ids.push_back(estimateAt(f, r));
+      return ids;
+    }();
+    clickCellThroughWindow(f, 1, 8);
+    ASSERT_EQ(f->FGrid->row(), 1);
+    QString asked;
+    ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.no, &asked); }));
+    EXPECT_EQ(asked, question(1));
+    for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
+
+    key(Qt::Key_Down, {});
+    ASSERT_EQ(highlighted(f), std::vector<int>({2}));
+    const int shown = estimateAt(f, 2);
+    EXPECT_EQ(f->SelRow, 2);
+    EXPECT_EQ(f->SelID, shown);
+    asked.clear();
+    ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.yes, &asked); }));
+    EXPECT_EQ(asked, question(2));
+    for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), id == shown ? 0 : 1) << id;
+
+    // Read again; nothing current, highlighted or selected.
+    EXPECT_EQ(f->FGrid->rows(), static_cast<int>(before.size()));
+    EXPECT_EQ(f->FGrid->row(), -1);
+    EXPECT_TRUE(highlighted(f).empty());
+    EXPECT_EQ(f->SelID, 0);
+    bool told = false;
+    EXPECT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+      QString text;
+      answerBox(m, {"OK by key", QMessageBox::Yes, true}, &text);
+      told = text == "データが選択されていません！";
+    }));
+    EXPECT_TRUE(told);
+
+    forms::FormInstance<frmZQ一覧表>::unload();
+    flush();
+    forms::FormInstance<frmZQ見積Menu>::unload();
+    flush();
+    addEstimate(shown, {{"車名", QStringLiteral("車名%1").arg(shown)}});
+  }
+}
+
+// At opening no cell is current, nothing is highlighted or selected (also
+// after the window takes the focus); the first cursor key, whichever it is,
+// moves to the first row and selects its estimate.
+TEST_F(ListInput, AtOpeningNothingIsCurrentAndTheFirstCursorKeyMovesToTheFirstRow) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {{"Down", Qt::Key_Down, {}},          {"Up", Qt::Key_Up, {}},
+              {"PageDown", Qt::Key_PageDown, {}},  {"End", Qt::Key_End, {}},
+              {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"Right", Qt::Key_Right, {}}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    frmZQ一覧表* f = openList();
+    EXPECT_EQ(f->FGrid->row(), -1);
+    EXPECT_TRUE(highlighted(f).empty());
+    EXPECT_EQ(f->SelID, 0);
+    press(f, k.key, k.mods);
+    EXPECT_EQ(f->FGrid->row(), 1);
+    EXPECT_EQ(highlighted(f), std::vector<int>({1}));
+    EXPECT_EQ(f->SelRow, 1);
+    EXPECT_EQ(f->SelID, kCount);
+    forms::FormInstance<frmZQ一覧表>::unload();
+    flush();
+    forms::FormInstance<frmZQ見積Menu>::unload();
+    flush();
+  }
+}
+
+// The list sees a key once whichever of its controls, or the window itself,
+// takes it first after a modal window closed: here the window gets the
+// focus back with no control focused, so the next keys go to the window.
+TEST_F(ListInput, AfterAModalWindowTheWindowItselfTakesTheNextKeys) {
+  frmZQ一覧表* f = openList();
+  clickCellThroughWindow(f, 2, 8);
+  QString asked;
+  // Every key from this one call site, as a user's keys all come alike.
+  const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+    return pressKey(f, k, Qt::NoModifier, answer);
+  };
+  ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"いいえ by mouse", QMessageBox::No, false}, &asked);
+  }));
+  EXPECT_EQ(asked, question(2));
+  f->FGrid->clearFocus();
+  ASSERT_EQ(f->focusWidget(), nullptr);
+  key(Qt::Key_F2, {});  // by car name, ascending
+  EXPECT_EQ(column(f, 0), QStringList({"1", "2", "3", "4", "5"}));
+  key(Qt::Key_F1, {});
+  EXPECT_EQ(column(f, 0), QStringList({"5", "4", "3", "2", "1"}));
+  // The selection stayed on its estimate through both sorts.
+  EXPECT_EQ(f->SelRow, 2);
+  EXPECT_EQ(f->SelID, 4);
+  asked.clear();
+  EXPECT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"いいえ by key", QMessageBox::No, true}, &asked);
+  }));
+  EXPECT_EQ(asked, question(2));
+}
+
+}  // namespace
