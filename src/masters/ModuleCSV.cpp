@@ -2,10 +2,10 @@
 
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 #include "platform/sjis.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ModuleCSV {
 
@@ -44,11 +44,10 @@ Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
     text += QLatin1String("\"\r\n");
   }
 
-  QSaveFile f(name);
-  const QByteArray bytes = sjis::toSjis(text);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+  QString cause;
+  if (!safefile::write(name, sjis::toSjis(text), &cause))
     return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
-                                        .arg(name, f.errorString()));
+                                        .arg(name, cause));
   progress.setStatus(QStringLiteral("終了しました！"));
   return {gridexport::Result::Written, name, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
   gridexport::Progress progress(QStringLiteral("エクセルファイルへ書き出し中！"));
   // The workbook goes to a temporary name in the same folder first.
   const QFileInfo target(name);
-  QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+  QTemporaryFile tmp(safefile::temporaryName(target.absoluteFilePath(), true));
   if (!tmp.open())
     return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
                                         .arg(name, tmp.errorString()));
@@ -76,6 +77,11 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
   progress.cell(1, 1);
   const lxw_error e = workbook_close(wb);
   if (e != LXW_NO_ERROR) return lxwFailure(name, e);
+  // On the disk before it takes the old file's place.
+  QString cause;
+  if (!safefile::sync(tmp.fileName(), &cause))
+    return gridexport::failed(name, QStringLiteral("ファイル %1 に書き込めません！\r\n%2")
+                                        .arg(name, cause));
   // An atomic replace of the chosen file.
   if (std::rename(tmpPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
     return gridexport::failed(name, QStringLiteral("ファイル %1 を置き換えられません！").arg(name));

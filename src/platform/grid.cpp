@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include "platform/safefile.h"
 #include "platform/sjis.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
@@ -627,7 +628,7 @@ bool saveGrid(const GridModel& m, const QString& path) {
 
   // Escaped before encoding: a 0x5C trail byte of a double-byte character
   // is no backslash.
-  return sjis::writeTextFile(path, out);
+  return safefile::write(path, sjis::toSjis(out));
 }
 
 void loadGrid(GridModel& m, const QString& path) {

@@ -14,9 +14,7 @@
 #include <QImage>
 #include <QMap>
 #include <QStringList>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using ModuleZQ::MitsumoriRec;
 using testing_support::fullRecord;
@@ -39,28 +37,7 @@ QImage testPicture(QColor color) {
 
 using testing_support::fileBytes;
 
-// Limits the size of files this process writes for its lifetime, the way a
-// full disk refuses a write part way (writes beyond it fail with EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit l = old_;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 class SaveTest : public ::testing::Test {
  protected:

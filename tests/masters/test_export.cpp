@@ -130,6 +130,24 @@ TEST_F(ExportTest, AFileOfTheChangedNameIsReplacedOnlyAfterAsking) {
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
 }
 
+// On a full disk the chosen file keeps its old content and the export
+// fails; nothing tells of a finished export.
+TEST_F(ExportTest, AFullDiskLeavesTheOldFileAndFails) {
+  for (const char* name : {"DATA.txt", "DATA.xlsx"}) {
+    const QString path = dir.file(name);
+    writeFile(path, "old export, kept whole");
+    answer = path;
+    testing_support::expectFailedWritesKeepTheOldFile(path, [&] {
+      boxes.answers = {ui::vbYes};  // replace it
+      const gridexport::Outcome o = QString(name).endsWith(".txt") ? text() : xlsx();
+      EXPECT_FALSE(o.error.isEmpty());
+      return o.result != Result::Failed;
+    });
+  }
+  flush();
+  EXPECT_EQ(gagesShown(), 0);
+}
+
 TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
   // A cancelled dialog: nothing written, nothing said.
   answer.clear();
