@@ -174,24 +174,26 @@ class Row {
   void insert(db::Database& d, const char* table) const {
     QStringList cols, marks;
     for (int i = 0; i < names_.size(); ++i) {
-      cols << "\"" + names_[i] + "\"";
+      cols << db::quoteIdentifier(names_[i]);
       marks << QStringLiteral("?%1").arg(i + 1);
     }
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-               .arg(QString::fromUtf8(table), cols.join(", "), marks.join(", ")),
+    d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(db::quoteIdentifier(QString::fromUtf8(table)), cols.join(", "),
+                    marks.join(", ")),
            values_);
   }
 
-  // UPDATE ... WHERE "ID" = the value after the row's own values.
+  // UPDATE ... WHERE "ID" = the value after the row's own values. (Names
+  // are joined in, never put through arg(): a "%1" in a column name stays.)
   void updateById(db::Database& d, const char* table, int32_t id) const {
     QStringList sets;
     for (int i = 0; i < names_.size(); ++i)
-      sets << QStringLiteral("\"%1\" = ?%2").arg(names_[i]).arg(i + 1);
+      sets << db::quoteIdentifier(names_[i]) + QStringLiteral(" = ?") + QString::number(i + 1);
     std::vector<Variant> params = values_;
     params.emplace_back(id);
-    d.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"ID\" = ?%3")
-               .arg(QString::fromUtf8(table), sets.join(", "))
-               .arg(names_.size() + 1),
+    d.exec(QStringLiteral("UPDATE ") + db::quoteIdentifier(QString::fromUtf8(table)) +
+               QStringLiteral(" SET ") + sets.join(", ") + QStringLiteral(" WHERE \"ID\" = ?") +
+               QString::number(names_.size() + 1),
            params);
   }
 
@@ -363,7 +365,7 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   const QString t = QString::fromUtf8(table);
   QStringList columns;
   {
-    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
+    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
     while (info.step()) {
       const QString column = info.value(QStringLiteral("name")).toText();
       if (!written.has(column)) columns << column;
@@ -372,10 +374,10 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   Row kept;
   if (columns.isEmpty()) return kept;
   QStringList quoted;
-  for (const QString& c : columns) quoted << "\"" + c + "\"";
+  for (const QString& c : columns) quoted << db::quoteIdentifier(c);
   db::Statement st = d.prepare(
-      QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
-          .arg(quoted.join(", "), t),
+      QStringLiteral("SELECT %1 FROM %2 WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
+          .arg(quoted.join(", "), db::quoteIdentifier(t)),
       {Variant(id)});
   if (!st.step()) return kept;
   for (int i = 0; i < columns.size(); ++i) kept.add(columns[i], st.value(i));

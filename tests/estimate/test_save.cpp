@@ -291,6 +291,34 @@ TEST_F(SaveTest, OtherEstimatesAreLeftAlone) {
   EXPECT_EQ(onlyRow("ZQ見積", "ID", 1).value("車名"), Variant("車名Ａ２"));
 }
 
+// Columns another tool added to a detail table keep their values through a
+// save, whatever their names hold: a double quote, a "%1", a blank.
+TEST_F(SaveTest, ColumnsWithQuotesInTheirNamesAreKept) {
+  const QStringList odd = {"メモ\"引用\"", "a\"\"b", "%1 %2", "\""};
+  {
+    db::Database d(path_);
+    for (const QString& t : {QString("ZQ顧客"), QString("D費用")})
+      for (const QString& c : odd)
+        d.exec("ALTER TABLE " + db::quoteIdentifier(t) + " ADD COLUMN " + db::quoteIdentifier(c) +
+               " TEXT");
+  }
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
+  {
+    db::Database d(path_);
+    for (const QString& c : odd)
+      d.exec("UPDATE \"ZQ顧客\" SET " + db::quoteIdentifier(c) + " = ?1 WHERE MID = 4",
+             {Variant("値" + c)});
+  }
+  MitsumoriRec.顧客.顧客名 = "二回目";
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
+  EXPECT_TRUE(boxes_.calls.empty());
+  const QMap<QString, Variant> row = onlyRow("ZQ顧客", "MID", 4);
+  EXPECT_EQ(row.value("顧客名"), Variant("二回目"));
+  for (const QString& c : odd) EXPECT_EQ(row.value(c), Variant("値" + c)) << c.toStdString();
+  EXPECT_EQ(count("D費用", "MID", 4), 1);
+}
+
 // ---- Failures ------------------------------------------------------------
 
 TEST_F(SaveTest, NumberBelowOneDoesNothing) {
