@@ -7,9 +7,11 @@
 #include "platform/progdir.h"
 #include "platform/vb.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -401,16 +403,44 @@ QString confineNamePart(const QString& s) {
   return out;
 }
 
-QString GetGazouFName() {
-  const auto& m = MitsumoriRec.見積;
-  const QString kai = confineNamePart(vb::Trim(m.第回));
-  const QString no =
-      confineNamePart(vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000")));
-  return progdir::path(QStringLiteral("ZQ") + kai + no + QStringLiteral(".Jpg"));
+namespace {
+
+// A name part as the file name holds it: confined; when that changed the
+// page's text (a character replaced, the part cut), a point and a digest of
+// the original text follow, so that two texts the confinement makes equal
+// ("5/12" and "5_12") still name two files. The confinement never gives a
+// point, so such a name never equals one made of unchanged parts.
+QString namePart(const QString& text, const char* which) {
+  const QString confined = confineNamePart(text);
+  if (confined == text) return confined;
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArray(which) + '\0' + text.toUtf8(), QCryptographicHash::Sha256);
+  return confined + u'.' + QString::fromLatin1(digest.toHex().left(kNameDigestChars));
 }
 
-bool SaveGazou(const QImage& picture) {
-  const QString path = GetGazouFName();
+}  // namespace
+
+QString GetGazouFName(int32_t estimateId) {
+  const auto& m = MitsumoriRec.見積;
+  const QString kai = vb::Trim(m.第回);
+  const QString no = vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000"));
+  // A lot without either number (a login page was captured): the estimate's
+  // own number names the file.
+  if (kai.isEmpty() && no.isEmpty())
+    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) + QStringLiteral(".Jpg"));
+  return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") +
+                       QStringLiteral(".Jpg"));
+}
+
+bool isStagedPictureName(const QString& fileName) {
+  // PictureFile's staged form of a name GetGazouFName gives.
+  static const QRegularExpression form(
+      QStringLiteral("^\\.ZQ[\\p{L}\\p{Nd}_.\\-]*\\.Jpg\\.new-[A-Za-z0-9]{6}\\z"));
+  return form.match(fileName).hasMatch();
+}
+
+bool SaveGazou(const QImage& picture, int32_t estimateId) {
+  const QString path = GetGazouFName(estimateId);
   MitsumoriRec.見積.画像ファイル名 = path;
   try {
     PictureFile file(path, picture);
@@ -448,7 +478,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {
-      const QString path = GetGazouFName();
+      const QString path = GetGazouFName(number);
       MitsumoriRec.見積.画像ファイル名 = path;
       pic.emplace(path, picture);
     }
