@@ -68,6 +68,8 @@ QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
+// The permission bits of a file (0644 and the like); 01000 when it is missing.
+unsigned fileMode(const QString& path);
 // Writes the file (replacing it); a failure fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
 

@@ -9,11 +9,7 @@
 
 namespace {
 
-unsigned modeOf(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000;
-  return st.st_mode & 0777;
-}
+using testing_support::fileMode;
 
 TEST(CookieJar, OwnerOnlyAndWholeOrUnchanged) {
   QTemporaryDir dir;
@@ -22,7 +18,7 @@ TEST(CookieJar, OwnerOnlyAndWholeOrUnchanged) {
   login.setDomain("127.0.0.1");
   login.setPath("/");
   ASSERT_TRUE(CookieJar::save(path, {login}));
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(fileMode(path), 0600u);
   const QByteArray one = testing_support::fileBytes(path);
   EXPECT_EQ(QNetworkCookie::parseCookies(one.trimmed()).value(0).value(), "ok");
 
@@ -30,7 +26,7 @@ TEST(CookieJar, OwnerOnlyAndWholeOrUnchanged) {
   // owner's alone on its next write.
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
   ASSERT_TRUE(CookieJar::save(path, {login}));
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(fileMode(path), 0600u);
 
   // A full disk leaves the jar as it was, still the owner's alone.
   QNetworkCookie other("second", "value");
@@ -38,7 +34,7 @@ TEST(CookieJar, OwnerOnlyAndWholeOrUnchanged) {
   testing_support::expectFailedWritesKeepTheOldFile(
       path, [&] { return CookieJar::save(path, {login, other}); });
   EXPECT_EQ(testing_support::fileBytes(path), one);
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(fileMode(path), 0600u);
 }
 
 }  // namespace

@@ -18,15 +18,11 @@ using testing_support::writeFile;
 
 namespace {
 
+using testing_support::fileMode;
+
 QStringList entries(const QTemporaryDir& dir) {
   return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                     QDir::Name);
-}
-
-unsigned modeOf(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000;  // no file
-  return st.st_mode & 0777;
 }
 
 TEST(SafeFile, ReplacesWholeAndKeepsThePermissions) {
@@ -38,20 +34,20 @@ TEST(SafeFile, ReplacesWholeAndKeepsThePermissions) {
   ::umask(mask);
   ASSERT_TRUE(written);
   EXPECT_EQ(fileBytes(path), "first");
-  EXPECT_EQ(modeOf(path), 0640u);
+  EXPECT_EQ(fileMode(path), 0640u);
 
   // A replaced file keeps its own, wider or narrower.
   for (const unsigned mode : {0644u, 0600u, 0660u}) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     ASSERT_TRUE(safefile::write(path, QByteArray(100000, 'x')));
     EXPECT_EQ(fileBytes(path), QByteArray(100000, 'x'));
-    EXPECT_EQ(modeOf(path), mode);
+    EXPECT_EQ(fileMode(path), mode);
   }
 
   // Given permissions win over the old file's.
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
   ASSERT_TRUE(safefile::write(path, "", nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(fileMode(path), 0600u);
   EXPECT_EQ(fileBytes(path), "");
   EXPECT_EQ(entries(dir), QStringList{"hyou.vsg"});
 }
@@ -74,7 +70,7 @@ TEST(SafeFile, AWriteTheDiskRefusesLeavesTheOldFile) {
   m.setSize(2, 3);
   m.setText(1, 1, "新");
   expectFailedWritesKeepTheOldFile(path, [&] { return grid::saveGrid(m, path); });
-  EXPECT_EQ(modeOf(path), 0640u);
+  EXPECT_EQ(fileMode(path), 0640u);
 }
 
 TEST(SafeFile, RefusesWhatItMustNotReplace) {
