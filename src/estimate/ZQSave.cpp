@@ -367,7 +367,8 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   const QString t = QString::fromUtf8(table);
   QStringList columns;
   {
-    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
+    db::Statement info =
+        d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
     while (info.step()) {
       const QString column = info.value(QStringLiteral("name")).toText();
       if (!written.has(column)) columns << column;
@@ -427,7 +428,8 @@ QString GetGazouFName(int32_t estimateId) {
   // A lot without either number (a login page was captured): the estimate's
   // own number names the file.
   if (kai.isEmpty() && no.isEmpty())
-    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) + QStringLiteral(".Jpg"));
+    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) +
+                         QStringLiteral(".Jpg"));
   return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") +
                        QStringLiteral(".Jpg"));
 }

@@ -85,7 +85,8 @@ QString temporaryName(const QString& target, bool placeholder) {
     for (int i = 0; i < kRandomChars; ++i)
       suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
   }
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kMark) + suffix;
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kMark) +
+         suffix;
 }
 
 bool isTemporaryName(const QString& fileName) {
