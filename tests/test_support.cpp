@@ -2,12 +2,15 @@
 
 #include "platform/progdir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace testing_support {
 
@@ -48,10 +51,36 @@ QByteArray fileBytes(const QString& path) {
   return f.readAll();
 }
 
+unsigned fileMode(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000;
+  return st.st_mode & 0777;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}
+
+void expectFailedWritesKeepTheOldFile(const QString& path, const std::function<bool()>& write) {
+  const QByteArray before = fileBytes(path);
+  ASSERT_FALSE(before.isEmpty()) << "no old file " << path.toStdString();
+  const QFile::Permissions perms = QFile::permissions(path);
+  const QDir folder = QFileInfo(path).absoluteDir();
+  const QStringList files = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const rlim_t limit : {rlim_t(0), rlim_t(7)}) {
+    SCOPED_TRACE(testing::Message() << path.toStdString() << " limited to " << limit << " bytes");
+    bool reported = false;
+    {
+      FileSizeLimit cap(limit);
+      reported = !write();
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QFile::permissions(path), perms);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), files);
+  }
 }
 
 QByteArray randomBytes(std::mt19937& rng, int maxBytes) {

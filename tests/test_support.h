@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <csignal>
 #include <deque>
+#include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -68,8 +71,41 @@ QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
+// The permission bits of a file (0644 and the like); 01000 when it is missing.
+unsigned fileMode(const QString& path);
 // Writes the file (replacing it); a failure fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Limits the size of files this process writes for its lifetime, the way a
+// full disk refuses a write part way (writes beyond it fail with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit l = old_;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+// Runs `write`, which replaces the existing file `path`, under file size
+// limits that make its write fail: at the first byte (all of a small file
+// waits in a buffer until the last flush) and part way, after 7 bytes. Each
+// time `write` must report the failure (return false), `path` must keep
+// exactly its bytes and permissions, and no other file may be left in its
+// folder.
+void expectFailedWritesKeepTheOldFile(const QString& path, const std::function<bool()>& write);
 
 // Seeded random data, the same on every run: 0 to maxBytes random bytes;
 // n pieces drawn from the alphabet.

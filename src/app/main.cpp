@@ -1,5 +1,5 @@
+#include "app/start.h"
 #include "app/wiring.h"
-#include "core/ModuleZQ.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
   app.setFont(f);
 
   app::wireForms();
-  ModuleZQ::Main();
+  if (!app::start()) return 0;  // another copy runs on this folder
   return app.exec();
 }

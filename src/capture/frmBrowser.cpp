@@ -1,5 +1,6 @@
 #include "capture/frmBrowser.h"
 
+#include "capture/CookieJar.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
 #include "core/frmZQ見積Menu.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QEvent>
 #include <QGuiApplication>
@@ -158,14 +158,12 @@ class SharedProfile : public QObject {
     QTimer::singleShot(0, this, [this] { save(); });
   }
 
-  // The jar, one cookie a line, readable by its owner only.
+  // The jar, one cookie a line, readable by its owner only. A jar that
+  // cannot be written (a full disk) stays as it was, the cause goes to
+  // standard error, and the next change of the cookies tries again.
   void save() {
     savePending_ = false;
-    QSaveFile f(jarFile());
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const QNetworkCookie& c : cookies_) f.write(c.toRawForm(QNetworkCookie::Full) + '\n');
-    f.commit();
+    CookieJar::save(jarFile(), cookies_);
   }
 
   QString folder_;

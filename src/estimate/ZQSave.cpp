@@ -8,9 +8,11 @@
 #include "platform/progdir.h"
 #include "platform/vb.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -187,24 +189,26 @@ class Row {
   void insert(db::Database& d, const char* table) const {
     QStringList cols, marks;
     for (int i = 0; i < names_.size(); ++i) {
-      cols << "\"" + names_[i] + "\"";
+      cols << db::quoteIdentifier(names_[i]);
       marks << QStringLiteral("?%1").arg(i + 1);
     }
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-               .arg(QString::fromUtf8(table), cols.join(", "), marks.join(", ")),
+    d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(db::quoteIdentifier(QString::fromUtf8(table)), cols.join(", "),
+                    marks.join(", ")),
            values_);
   }
 
-  // UPDATE ... WHERE "ID" = the value after the row's own values.
+  // UPDATE ... WHERE "ID" = the value after the row's own values. (Names
+  // are joined in, never put through arg(): a "%1" in a column name stays.)
   void updateById(db::Database& d, const char* table, int32_t id) const {
     QStringList sets;
     for (int i = 0; i < names_.size(); ++i)
-      sets << QStringLiteral("\"%1\" = ?%2").arg(names_[i]).arg(i + 1);
+      sets << db::quoteIdentifier(names_[i]) + QStringLiteral(" = ?") + QString::number(i + 1);
     std::vector<Variant> params = values_;
     params.emplace_back(id);
-    d.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"ID\" = ?%3")
-               .arg(QString::fromUtf8(table), sets.join(", "))
-               .arg(names_.size() + 1),
+    d.exec(QStringLiteral("UPDATE ") + db::quoteIdentifier(QString::fromUtf8(table)) +
+               QStringLiteral(" SET ") + sets.join(", ") + QStringLiteral(" WHERE \"ID\" = ?") +
+               QString::number(names_.size() + 1),
            params);
   }
 
@@ -376,7 +380,8 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   const QString t = QString::fromUtf8(table);
   QStringList columns;
   {
-    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t));
+    db::Statement info =
+        d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
     while (info.step()) {
       const QString column = info.value(QStringLiteral("name")).toText();
       if (!written.has(column)) columns << column;
@@ -385,10 +390,10 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   Row kept;
   if (columns.isEmpty()) return kept;
   QStringList quoted;
-  for (const QString& c : columns) quoted << "\"" + c + "\"";
+  for (const QString& c : columns) quoted << db::quoteIdentifier(c);
   db::Statement st = d.prepare(
-      QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
-          .arg(quoted.join(", "), t),
+      QStringLiteral("SELECT %1 FROM %2 WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
+          .arg(quoted.join(", "), db::quoteIdentifier(t)),
       {Variant(id)});
   if (!st.step()) return kept;
   for (int i = 0; i < columns.size(); ++i) kept.add(columns[i], st.value(i));
@@ -412,16 +417,45 @@ QString confineNamePart(const QString& s) {
   return out;
 }
 
-QString GetGazouFName() {
-  const auto& m = MitsumoriRec.見積;
-  const QString kai = confineNamePart(vb::Trim(m.第回));
-  const QString no =
-      confineNamePart(vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000")));
-  return progdir::path(QStringLiteral("ZQ") + kai + no + QStringLiteral(".Jpg"));
+namespace {
+
+// A name part as the file name holds it: confined; when that changed the
+// page's text (a character replaced, the part cut), a point and a digest of
+// the original text follow, so that two texts the confinement makes equal
+// ("5/12" and "5_12") still name two files. The confinement never gives a
+// point, so such a name never equals one made of unchanged parts.
+QString namePart(const QString& text, const char* which) {
+  const QString confined = confineNamePart(text);
+  if (confined == text) return confined;
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArray(which) + '\0' + text.toUtf8(), QCryptographicHash::Sha256);
+  return confined + u'.' + QString::fromLatin1(digest.toHex().left(kNameDigestChars));
 }
 
-bool SaveGazou(const QImage& picture) {
-  const QString path = GetGazouFName();
+}  // namespace
+
+QString GetGazouFName(int32_t estimateId) {
+  const auto& m = MitsumoriRec.見積;
+  const QString kai = vb::Trim(m.第回);
+  const QString no = vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000"));
+  // A lot without either number (a login page was captured): the estimate's
+  // own number names the file.
+  if (kai.isEmpty() && no.isEmpty())
+    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) +
+                         QStringLiteral(".Jpg"));
+  return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") +
+                       QStringLiteral(".Jpg"));
+}
+
+bool isStagedPictureName(const QString& fileName) {
+  // PictureFile's staged form of a name GetGazouFName gives.
+  static const QRegularExpression form(
+      QStringLiteral("^\\.ZQ[\\p{L}\\p{Nd}_.\\-]*\\.Jpg\\.new-[A-Za-z0-9]{6}\\z"));
+  return form.match(fileName).hasMatch();
+}
+
+bool SaveGazou(const QImage& picture, int32_t estimateId) {
+  const QString path = GetGazouFName(estimateId);
   MitsumoriRec.見積.画像ファイル名 = path;
   try {
     PictureFile file(path, picture);
@@ -461,7 +495,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {
-      const QString path = GetGazouFName();
+      const QString path = GetGazouFName(number);
       MitsumoriRec.見積.画像ファイル名 = path;
       pic.emplace(path, picture);
     }

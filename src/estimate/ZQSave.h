@@ -35,9 +35,26 @@ enum class SaveMode { Stored, New };
 // letter or a digit (of any script), "-" and "_" becomes "_": the file
 // always lies in the program folder. Each part is then cut to at most
 // kMaxNamePartBytes bytes of UTF-8 (between two characters), so that an
-// overlong page field still gives a name the file system takes. Reads
+// overlong page field still gives a name the file system takes.
+//
+// Two lots whose parts that rule makes equal must not share a file: a part
+// that it changed or cut is followed by "." and kNameDigestChars hex digits
+// of a digest of its original text ("5/12" gives "5_12.<digest>", while
+// "5_12" stays "5_12"). When both parts are empty (a login page was
+// captured) the name is "ZQ.<estimateId>.Jpg". The confinement never gives
+// a ".", so neither form ever equals a name made of unchanged parts, and
+// those stay exactly as they were (ZQ512000123.Jpg, ZQ512.Jpg). Reads
 // MitsumoriRec; changes nothing.
-QString GetGazouFName();
+QString GetGazouFName(int32_t estimateId = 0);
+
+inline constexpr int kNameDigestChars = 8;
+
+// Whether a file name (without folder) is the form of a picture staged for
+// a save, "." + a name GetGazouFName gives + ".new-" + six letters or digits,
+// which a save killed half way leaves behind. (A moved-aside old picture,
+// ".<name>.old-XXXXXX", may be a stored estimate's only picture: it never
+// has this form.)
+bool isStagedPictureName(const QString& fileName);
 
 inline constexpr int kMaxNamePartBytes = 64;
 
@@ -46,17 +63,17 @@ inline constexpr int kMaxNamePartBytes = 64;
 // that would take it beyond kMaxNamePartBytes bytes of UTF-8.
 QString confineNamePart(const QString& s);
 
-// Writes `picture` to GetGazouFName() as a Windows bitmap, without loss,
-// whatever the name's ".Jpg" says (readers load the file by its content);
-// a picture over picture::kMaxStoredPixels is first scaled down to that
-// many pixels, its aspect kept,
+// Writes `picture` to GetGazouFName(estimateId) as a Windows bitmap, without
+// loss, whatever the name's ".Jpg" says (readers load the file by its
+// content); a picture over picture::kMaxStoredPixels is first scaled down to
+// that many pixels, its aspect kept,
 // through a temporary file in the same folder, synced to the disk and then
 // renamed, so an old file, read-only or not, is replaced whole (a temporary
 // file is removed on every path that fails), and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
 // writes nothing and leaves an old file as it is; the path is set all the
 // same and the result is true. False when the file could not be written;
 // the old file then stays as it was.
-bool SaveGazou(const QImage& picture);
+bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 
 // Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
 // row's MID), as described at the top. In SaveMode::New `picture` is the

@@ -2,10 +2,10 @@
 
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 #include "platform/sjis.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace ModuleCSV {
@@ -38,12 +38,10 @@ Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
     text += QLatin1String("\"\r\n");
   }
 
-  QSaveFile f(name);
-  const QByteArray bytes = sjis::toSjis(text);
+  QString cause;
   errno = 0;
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    return gridexport::writeFailure(name, f.error() == QFileDevice::ResourceError ? ENOSPC : errno,
-                                    f.errorString());
+  if (!safefile::write(name, sjis::toSjis(text), &cause))
+    return gridexport::writeFailure(name, errno, cause);
   progress.setStatus(QStringLiteral("終了しました！"));
   return {gridexport::Result::Written, name, {}};
 }

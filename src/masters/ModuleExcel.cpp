@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
   gridexport::Progress progress(QStringLiteral("エクセルファイルへ書き出し中！"));
   // The workbook goes to a temporary name in the same folder first.
   const QFileInfo target(name);
-  QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+  QTemporaryFile tmp(safefile::temporaryName(target.absoluteFilePath(), true));
   if (!tmp.open()) return gridexport::writeFailure(name, errno, tmp.errorString());
   tmp.close();
   // The new file keeps the old one's permissions, or gets the usual ones.
@@ -86,6 +87,10 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
   errno = 0;
   const lxw_error e = workbook_close(wb);
   if (e != LXW_NO_ERROR) return lxwFailure(name, e, errno);
+  // On the disk before it takes the old file's place.
+  QString cause;
+  errno = 0;
+  if (!safefile::sync(tmp.fileName(), &cause)) return gridexport::writeFailure(name, errno, cause);
   // An atomic replace of the chosen file.
   if (std::rename(tmpPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
     return gridexport::writeFailure(name, errno, QString::fromLocal8Bit(std::strerror(errno)));

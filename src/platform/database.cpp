@@ -281,4 +281,10 @@ QString likeEscape(const QString& s) {
   return out;
 }
 
+QString quoteIdentifier(const QString& name) {
+  QString q = name;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
 }  // namespace db

@@ -101,4 +101,9 @@ class Transaction {
 // get a backslash before them.
 QString likeEscape(const QString& s);
 
+// A table or column name as an SQL identifier: in double quotes, with a
+// double quote inside doubled, so that any name read from a database (a
+// column another tool added) stands for itself in SQL text.
+QString quoteIdentifier(const QString& name);
+
 }  // namespace db

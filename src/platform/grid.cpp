@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include "platform/safefile.h"
 #include "platform/sjis.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
@@ -8,7 +9,6 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -601,18 +601,6 @@ std::vector<int> readSizes(const QString& path, QStringView line, const char* na
   return out;
 }
 
-// Writes the bytes whole or not at all: through a temporary file in the same
-// folder, renamed over the old file only when every byte was written.
-bool writeWhole(const QString& path, const QByteArray& data) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(data) != data.size() || !f.flush()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
-}
-
 // The text of a grid file. The first line is ASCII in every version and its
 // version says how the rest is encoded: UTF-8 from version 3 (a byte that is
 // no UTF-8 makes the file damaged), Shift-JIS before.
@@ -662,7 +650,7 @@ bool saveGrid(const GridModel& m, const QString& path) {
   for (int c = 0; c < cols; ++c) hidden[c] = m.colHidden(c) ? 1 : 0;
   appendSizes(out, "HIDDEN", hidden);
 
-  return writeWhole(path, out.toUtf8());
+  return safefile::write(path, out.toUtf8());
 }
 
 void loadGrid(GridModel& m, const QString& path) {

@@ -1,8 +1,9 @@
 #include "platform/sjis.h"
 
+#include "platform/safefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <atomic>
 #include <cstdint>
 #include <iconv.h>
@@ -253,14 +254,7 @@ std::optional<QString> readTextFile(const QString& path) {
 }
 
 bool writeTextFile(const QString& path, const QString& text) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray data = toSjis(text);
-  if (f.write(data) != data.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return safefile::write(path, toSjis(text));
 }
 
 bool writeLines(const QString& path, const QStringList& lines) {

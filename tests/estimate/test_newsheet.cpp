@@ -30,7 +30,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -212,13 +214,18 @@ TEST_F(NewSheet, SaveStoresThePictureInTheProgramFolderAndTakesTheNextNumber) {
   f->Pic[1]->setPicture(picture);
   f->ImN[0]->setValue(0);
   EXPECT_TRUE(saveAndClosePrintMenu(f));
-  const QString expected = dir_.file("ZQ___sub__1_.Jpg");
+  // Both parts were changed by the confinement, so each carries a digest.
+  QString expected;
   {
     db::Database d(dir_.file("ZQD97.db"));
-    EXPECT_EQ(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 1").toText().toStdString(),
-              expected.toStdString());
+    expected = d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 1").toText();
     EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 1").number(), 0);
   }
+  EXPECT_EQ(QFileInfo(expected).absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^ZQ___sub_\\.[0-9a-f]{8}_1_\\.[0-9a-f]{8}\\.Jpg$"))
+                  .match(QFileInfo(expected).fileName())
+                  .hasMatch())
+      << expected.toStdString();
   EXPECT_EQ(picture::load(expected).pixelColor(3, 3), QColor(250, 10, 10));
   EXPECT_TRUE(QDir(sub).isEmpty());
   EXPECT_EQ(f->Text2->text(), "2");

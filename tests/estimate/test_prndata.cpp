@@ -395,6 +395,16 @@ TEST_F(PrnDataTest, WriteFailureIsReportedAndTheOldFileStays) {
   EXPECT_EQ(f.readAll(), before);
   f.close();
 
+  // A full disk.
+  boxes_.calls.clear();
+  testing_support::expectFailedWritesKeepTheOldFile(file(), [&] {
+    return PrnData::SavePrnData(FGrid, {14});
+  });
+  ASSERT_EQ(boxes_.calls.size(), 2u);
+  for (const ui::MsgBoxCall& c : boxes_.calls)
+    EXPECT_EQ(c.text, QStringLiteral("印刷データの書き込みに失敗しました！(SavePrnData Err)"));
+  boxes_.calls.resize(1);
+
   // A folder where the file should be.
   ASSERT_TRUE(QFile::remove(file()));
   ASSERT_TRUE(QDir(dir_.path()).mkdir("ZQData.vsg"));

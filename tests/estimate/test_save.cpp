@@ -13,10 +13,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using ModuleZQ::MitsumoriRec;
 using testing_support::fullRecord;
@@ -39,28 +38,17 @@ QImage testPicture(QColor color) {
 
 using testing_support::fileBytes;
 
-// Limits the size of files this process writes for its lifetime, the way a
-// full disk refuses a write part way (writes beyond it fail with EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit l = old_;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+// A name as expected, where each "#" stands for one hex digit of a digest.
+void expectName(const QString& actual, const QString& expected) {
+  QString pattern = QRegularExpression::escape(expected);
+  pattern.replace(QStringLiteral("\\#"), QStringLiteral("[0-9a-f]"));
+  pattern.replace(u'#', QStringLiteral("[0-9a-f]"));
+  EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(actual).hasMatch())
+      << actual.toStdString() << " is not " << expected.toStdString();
+}
 
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
-};
+
+using testing_support::FileSizeLimit;
 
 class SaveTest : public ::testing::Test {
  protected:
@@ -314,6 +302,34 @@ TEST_F(SaveTest, OtherEstimatesAreLeftAlone) {
   EXPECT_EQ(onlyRow("ZQ見積", "ID", 1).value("車名"), Variant("車名Ａ２"));
 }
 
+// Columns another tool added to a detail table keep their values through a
+// save, whatever their names hold: a double quote, a "%1", a blank.
+TEST_F(SaveTest, ColumnsWithQuotesInTheirNamesAreKept) {
+  const QStringList odd = {"メモ\"引用\"", "a\"\"b", "%1 %2", "\""};
+  {
+    db::Database d(path_);
+    for (const QString& t : {QString("ZQ顧客"), QString("D費用")})
+      for (const QString& c : odd)
+        d.exec("ALTER TABLE " + db::quoteIdentifier(t) + " ADD COLUMN " + db::quoteIdentifier(c) +
+               " TEXT");
+  }
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
+  {
+    db::Database d(path_);
+    for (const QString& c : odd)
+      d.exec("UPDATE \"ZQ顧客\" SET " + db::quoteIdentifier(c) + " = ?1 WHERE MID = 4",
+             {Variant("値" + c)});
+  }
+  MitsumoriRec.顧客.顧客名 = "二回目";
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
+  EXPECT_TRUE(boxes_.calls.empty());
+  const QMap<QString, Variant> row = onlyRow("ZQ顧客", "MID", 4);
+  EXPECT_EQ(row.value("顧客名"), Variant("二回目"));
+  for (const QString& c : odd) EXPECT_EQ(row.value(c), Variant("値" + c)) << c.toStdString();
+  EXPECT_EQ(count("D費用", "MID", 4), 1);
+}
+
 // ---- Failures ------------------------------------------------------------
 
 TEST_F(SaveTest, NumberBelowOneDoesNothing) {
@@ -460,6 +476,41 @@ TEST_F(SaveTest, NewEstimateWritesThePictureAndStoresItsPath) {
             2);
 }
 
+// Two captures of login pages (no lot number) and two lots that differ only
+// in a character the confinement replaces keep their own pictures; names
+// made of unchanged parts stay as they were.
+TEST_F(SaveTest, EveryEstimateKeepsItsOwnPicture) {
+  struct Capture {
+    const char* kai;
+    const char* no;
+    QColor color;
+    const char* name;  // "#": a hex digit of a digest
+  };
+  const Capture captures[] = {
+      {"", "", Qt::red, "ZQ.1.Jpg"},
+      {"", "", Qt::blue, "ZQ.2.Jpg"},
+      {"5/12", "9", Qt::green, "ZQ5_12.########000009.Jpg"},
+      {"5_12", "9", Qt::yellow, "ZQ5_12000009.Jpg"},
+      {"512", "", Qt::cyan, "ZQ512.Jpg"},
+      {"512", "123", Qt::magenta, "ZQ512000123.Jpg"},
+  };
+  int id = 0;
+  for (const Capture& c : captures) {
+    MitsumoriRec = fullRecord();
+    MitsumoriRec.見積.第回 = QString::fromUtf8(c.kai);
+    MitsumoriRec.見積.出品NO = QString::fromUtf8(c.no);
+    ASSERT_TRUE(ZQSave::puf_SaveZQ(++id, ZQSave::SaveMode::New, testPicture(c.color)));
+  }
+  id = 0;
+  for (const Capture& c : captures) {
+    SCOPED_TRACE(c.name);
+    const QString stored = onlyRow("ZQ見積", "ID", ++id).value("画像ファイル名").toText();
+    expectName(stored, dir_.path() + "/" + QString::fromUtf8(c.name));
+    EXPECT_EQ(picture::load(stored).pixelColor(1, 1), c.color);
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
 // A picture of many colours comes back pixel for pixel.
 TEST_F(SaveTest, ThePictureIsKeptWithoutLoss) {
   MitsumoriRec = fullRecord();
@@ -534,19 +585,57 @@ TEST(SaveGazouName, NameFromAuctionAndLotNumber) {
       {"512", "1234567", "ZQ5121234567.Jpg"},
       {"512", "A-12", "ZQ512A-12.Jpg"},
       {"512", "", "ZQ512.Jpg"},
+      {"", "5", "ZQ000005.Jpg"},
       {"第５回", "ロット_1", "ZQ第５回ロット_1.Jpg"},
-      // Page text can hold anything: it never leaves the program folder.
-      {"../x", "a/b", "ZQ___xa_b.Jpg"},
-      {"..", "..", "ZQ____.Jpg"},
-      {"a\\b", "/etc/passwd", "ZQa_b_etc_passwd.Jpg"},
-      {"x y", "1.5", "ZQx_y000002.Jpg"},
+      // Page text can hold anything: it never leaves the program folder. A
+      // part the confinement changed carries a digest of its text.
+      {"../x", "a/b", "ZQ___x.########a_b.########.Jpg"},
+      {"..", "..", "ZQ__.########__.########.Jpg"},
+      {"a\\b", "/etc/passwd", "ZQa_b.########_etc_passwd.########.Jpg"},
+      {"x y", "1.5", "ZQx_y.########000002.Jpg"},
+      {"5/12", "3", "ZQ5_12.########000003.Jpg"},
+      {"5_12", "3", "ZQ5_12000003.Jpg"},
+      // No lot number at all (a login page): the estimate's number.
+      {"", "", "ZQ.7.Jpg"},
+      {" ", "  ", "ZQ.7.Jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ModuleZQ::puf_ClearZQData();
     MitsumoriRec.見積.第回 = QString::fromUtf8(c.kai);
     MitsumoriRec.見積.出品NO = QString::fromUtf8(c.no);
-    EXPECT_EQ(ZQSave::GetGazouFName(), dir.path() + "/" + QString::fromUtf8(c.name));
+    expectName(ZQSave::GetGazouFName(7), dir.path() + "/" + QString::fromUtf8(c.name));
+  }
+  ModuleZQ::puf_ClearZQData();
+}
+
+// Lots whose parts the confinement or the cut makes equal, and lots without
+// a number, never share a picture file; the same lot always names the same
+// file.
+TEST(SaveGazouName, DifferentLotsNeverShareAName) {
+  TempProgramDir dir;
+  struct Lot {
+    QString kai, no;
+    int id;
+  };
+  const QString longer(70, u'a');
+  const std::vector<Lot> lots = {
+      {"5/12", "3", 1},        {"5_12", "3", 1},        {"5.12", "3", 1},     {"5 12", "3", 1},
+      {"5/12", "", 1},         {"", "5/12", 1},         {"5_12", "", 1},
+      {"", "", 1},             {"", "", 2},             {longer + "1", "", 1}, {longer + "2", "", 1},
+      {"512", "", 1},          {"51", "2", 1},          {"5/1", "2", 1},      {"5", "/12", 1},
+      {"5/", "12", 1},
+  };
+  QStringList names;
+  for (const Lot& l : lots) {
+    ModuleZQ::puf_ClearZQData();
+    MitsumoriRec.見積.第回 = l.kai;
+    MitsumoriRec.見積.出品NO = l.no;
+    const QString name = ZQSave::GetGazouFName(l.id);
+    EXPECT_EQ(ZQSave::GetGazouFName(l.id), name);  // the same lot, the same file
+    EXPECT_FALSE(names.contains(name)) << name.toStdString() << " twice";
+    EXPECT_EQ(QFileInfo(name).absolutePath(), dir.path());
+    names << name;
   }
   ModuleZQ::puf_ClearZQData();
 }
@@ -559,12 +648,13 @@ TEST(SaveGazouName, OverlongPartsAreCutAtACharacter) {
   struct Case {
     QString kai, no, kaiPart, noPart;
   };
+  const QString d = ".########";  // a part that was cut carries a digest
   const Case cases[] = {
-      {QString(30, u'あ'), "56", QString(21, u'あ'), "000056"},   // 63 bytes: a fourth would not fit
-      {QString(64, u'a'), QString(80, u'x'), QString(64, u'a'), QString(64, u'x')},
-      {QString(63, u'a') + u'あ', "A", QString(63, u'a'), "A"},
-      {ext.repeated(17), QString(70, u'/'), ext.repeated(16), QString(64, u'_')},
-      {QString(62, u'a') + u'é' + u'b', "1", QString(62, u'a') + u'é', "000001"},
+      {QString(30, u'あ'), "56", QString(21, u'あ') + d, "000056"},  // 63 bytes: a fourth would not fit
+      {QString(64, u'a'), QString(80, u'x'), QString(64, u'a'), QString(64, u'x') + d},
+      {QString(63, u'a') + u'あ', "A", QString(63, u'a') + d, "A"},
+      {ext.repeated(17), QString(70, u'/'), ext.repeated(16) + d, QString(64, u'_') + d},
+      {QString(62, u'a') + u'é' + u'b', "1", QString(62, u'a') + u'é' + d, "000001"},
   };
   QImage img(8, 8, QImage::Format_RGB32);
   img.fill(Qt::red);
@@ -573,7 +663,7 @@ TEST(SaveGazouName, OverlongPartsAreCutAtACharacter) {
     ModuleZQ::puf_ClearZQData();
     MitsumoriRec.見積.第回 = c.kai;
     MitsumoriRec.見積.出品NO = c.no;
-    EXPECT_EQ(ZQSave::GetGazouFName(), dir.path() + "/ZQ" + c.kaiPart + c.noPart + ".Jpg");
+    expectName(ZQSave::GetGazouFName(), dir.path() + "/ZQ" + c.kaiPart + c.noPart + ".Jpg");
     EXPECT_LE(ZQSave::confineNamePart(c.kai).toUtf8().size(), ZQSave::kMaxNamePartBytes);
     ASSERT_TRUE(ZQSave::SaveGazou(img));
     EXPECT_TRUE(QFileInfo(MitsumoriRec.見積.画像ファイル名).isFile());

@@ -192,6 +192,24 @@ TEST_F(ExportTest, OneQuestionBeforeWritingCreateOrReplace) {
   EXPECT_TRUE(files().isEmpty());
 }
 
+// On a full disk the chosen file keeps its old content and the export
+// fails; nothing tells of a finished export.
+TEST_F(ExportTest, AFullDiskLeavesTheOldFileAndFails) {
+  for (const char* name : {"DATA.txt", "DATA.xlsx"}) {
+    const QString path = dir.file(name);
+    writeFile(path, "old export, kept whole");
+    answer = path;
+    testing_support::expectFailedWritesKeepTheOldFile(path, [&] {
+      boxes.answers = {ui::vbYes};  // replace it
+      const gridexport::Outcome o = QString(name).endsWith(".txt") ? text() : xlsx();
+      EXPECT_FALSE(o.error.isEmpty());
+      return o.result != Result::Failed;
+    });
+  }
+  flush();
+  EXPECT_EQ(gagesShown(), 0);
+}
+
 // A cancel writes nothing and says nothing; a failure says its cause in
 // Japanese (the text of Qt or of the workbook library goes to standard
 // error); a file that cannot be written at all fails before any question.

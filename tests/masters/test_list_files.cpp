@@ -16,6 +16,7 @@ namespace {
 
 using testing_support::fileBytes;
 using testing_support::MsgBoxRecorder;
+using testing_support::writeFile;
 using testing_support::TempProgramDir;
 
 
@@ -103,6 +104,52 @@ TEST_F(TempDat, AFileThatCannotBeWrittenIsAnError) {
   EXPECT_THROW(TempDatOut::TempDatOut(g_), std::runtime_error);
   EXPECT_TRUE(QFileInfo(TempDatOut::path()).isDir());
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// On a full disk TEMP.DAT keeps its old content and the caller is told.
+TEST_F(TempDat, AFullDiskLeavesTheOldFileAndIsAnError) {
+  row("見本太郎", "1", "メーカーＡ");
+  writeFile(TempDatOut::path(), "\"old\",\"line\"\r\n");
+  testing_support::expectFailedWritesKeepTheOldFile(TempDatOut::path(), [&] {
+    try {
+      TempDatOut::TempDatOut2(g_);
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// On a full disk the hand-off files keep their old content and the user is
+// told which file could not be written; the list printer is not shown.
+TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  grid::Grid g;
+  ZQ一覧表::FGridSettei(g);
+  writeFile(dir.file("TITL.DAT"), "\"old title\"\r\n");
+  writeFile(dir.file("hyou.vsg"), "old grid file");
+  testing_support::expectFailedWritesKeepTheOldFile(dir.file("TITL.DAT"), [&] {
+    return ListHandOff::writeAll(*g.model());
+  });
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  for (const ui::MsgBoxCall& c : boxes.calls) {
+    EXPECT_EQ(c.text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + dir.file("TITL.DAT"));
+    EXPECT_EQ(c.icon, ui::vbCritical);
+  }
+  EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
+  // Room for the title but not for the grid: the grid file is named.
+  boxes.calls.clear();
+  {
+    testing_support::FileSizeLimit cap(64);
+    EXPECT_FALSE(ListHandOff::writeAll(*g.model()));
+  }
+  EXPECT_EQ(fileBytes(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
+  EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + dir.file("hyou.vsg"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(ListHandOffFiles, TitleBytesAndGridReadBack) {

@@ -144,6 +144,13 @@ TEST_F(DbTest, ColumnsByNameAndKind) {
   EXPECT_TRUE(d.scalar("SELECT x FROM v").isEmpty()) << "no row gives Empty";
 }
 
+TEST(DbIdentifier, QuotedNamesStandForThemselves) {
+  EXPECT_EQ(db::quoteIdentifier("ZQ見積"), "\"ZQ見積\"");
+  EXPECT_EQ(db::quoteIdentifier("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(db::quoteIdentifier("\""), "\"\"\"\"");
+  EXPECT_EQ(db::quoteIdentifier(""), "\"\"");
+}
+
 TEST_F(DbTest, LikeWithEscapedTextMatchesLiterally) {
   EXPECT_EQ(db::likeEscape("a%b_c\\d"), "a\\%b\\_c\\\\d");
   EXPECT_EQ(db::likeEscape(QStringLiteral("メーカーＡ")), QStringLiteral("メーカーＡ"));

@@ -1,0 +1,30 @@
+// The program's start: one running copy per program folder, the main menu,
+// and the removal of what a run that was killed left behind.
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// The lock file that marks the folder's running copy.
+inline constexpr char kLockFileName[] = "Lotscope.lock";
+
+// Takes the program folder's lock, then shows the main menu (ModuleZQ::Main)
+// and, once the menu has been drawn, removes the leftovers of earlier runs
+// (removeLeftovers). The lock is held until the program ends; one left by a
+// copy that was killed never blocks (its owner is found dead). When another
+// copy runs on the folder, this shows "Lotscope は既に起動しています。" and
+// returns false, having changed nothing: the caller ends. Where the lock
+// cannot be made at all (a read-only folder) the program starts all the
+// same.
+bool start();
+
+// Removes, in `folder`, only files that the program itself stages and that
+// a killed run leaves: pictures staged for a save (".ZQ….Jpg.new-XXXXXX")
+// and the safe writer's temporary files (".<name>.tmp-lotscope-XXXXXX"),
+// each by its exact form. Moved-aside pictures (".….old-XXXXXX") stay: one
+// may hold a stored estimate's only earlier picture. Returns the number of
+// files removed.
+int removeLeftovers(const QString& folder);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The program's start in a process of its own, on the program folder given
+// as its argument: every message box is written to standard output
+// ("message <icon> <text>") and answered with OK. It prints "running" once
+// the program runs and "swept" after the start's removal of leftovers, then
+// runs until it is killed or closed.
+#include "app/start.h"
+#include "app/wiring.h"
+#include "platform/msgbox.h"
+#include "platform/progdir.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  progdir::setFolder(QString::fromLocal8Bit(argv[1]));
+  ui::setMsgBoxHandler([](const ui::MsgBoxCall& c) {
+    std::printf("message %d %s\n", c.icon, c.text.toUtf8().constData());
+    std::fflush(stdout);
+    return static_cast<int>(ui::vbOK);
+  });
+  app::wireForms();
+  if (!app::start()) return 0;
+  std::printf("running\n");
+  std::fflush(stdout);
+  // Queued after the start's own removal of leftovers.
+  QTimer::singleShot(0, [] {
+    std::printf("swept\n");
+    std::fflush(stdout);
+  });
+  return app.exec();
+}
