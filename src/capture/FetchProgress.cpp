@@ -87,7 +87,13 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return HttpFetch::fetch(url, cookies);
 
-  auto* window = new frmFetchProgress(over ? over : QApplication::activeWindow());
+  // Over the given window, else over the active one while it is on screen.
+  // A window that has just closed can still be the active one for a moment
+  // (and be waiting for its deletion, which would take the progress window
+  // with it): the progress window then stands on its own.
+  QWidget* owner = over ? over->window() : QApplication::activeWindow();
+  if (owner && (!owner->isVisible() || owner->objectName() == QLatin1String("frmFetchProgress"))) owner = nullptr;
+  auto* window = new frmFetchProgress(owner);
   auto job = std::make_shared<Job>();
   job->window = window;
   threads().start(job, [job, url, cookies] {

@@ -402,7 +402,8 @@ TEST_F(PrnDataTest, WriteFailureIsReportedAndTheOldFileStays) {
   });
   ASSERT_EQ(boxes_.calls.size(), 2u);
   for (const ui::MsgBoxCall& c : boxes_.calls)
-    EXPECT_EQ(c.text, QStringLiteral("印刷データの書き込みに失敗しました！(SavePrnData Err)"));
+    EXPECT_EQ(c.text, QStringLiteral("見積は管理番号 14 で保存しましたが、印刷データを書き込めなかったため"
+                                     "印刷できません。(SavePrnData Err)"));
   boxes_.calls.resize(1);
 
   // A folder where the file should be.
