@@ -2,7 +2,7 @@
 // of n full estimates (the header and every detail row of each, written by
 // one INSERT ... SELECT per table), the choice of estimate numbers spread
 // over the table, the check that no job showed a message, the median of a
-// run's times, and the main program.
+// run's times and of paired runs' ratios, and the main program.
 #pragma once
 
 #include "platform/msgbox.h"
@@ -193,6 +193,15 @@ inline double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The median of paired runs' ratios a[i] / b[i] (runs in turns: each pair
+// met the same load).
+inline double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  return median(r);
 }
 
 // A benchmark program's main: the benchmarks named on the command line run

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   poppler-utils unzip
   xvfb xauth
+  libxcb-damage0-dev libxcb-xtest0-dev
 )
 
 missing=()

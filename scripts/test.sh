@@ -9,6 +9,21 @@ build="$root/build/debug"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOTSCOPE_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 
+# The project builds with any CMake generator: a fresh tree configured with
+# CMake's default one runs every layer check (those targets only, no second
+# build of the code).
+makebuild="$root/build/default-generator"
+rm -rf "$makebuild"
+env -u CMAKE_GENERATOR cmake -S "$root" -B "$makebuild" -DCMAKE_BUILD_TYPE=Debug > /dev/null
+layer_targets=$(cmake --build "$makebuild" --target help | sed -n 's/^\.\.\. \([A-Za-z0-9_]*_layers\)$/\1/p')
+if [ -z "$layer_targets" ]; then
+  echo "test: the default generator's tree lists no layer checks" >&2
+  exit 1
+fi
+for t in $layer_targets; do
+  cmake --build "$makebuild" --target "$t" > /dev/null
+done
+
 # The lot-page fuzz target (clang, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, built from the libraries it links) runs for
 # FUZZ_SECONDS (60 by default) on a copy of its seed corpus; a crash, leak or

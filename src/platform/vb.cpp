@@ -1,5 +1,6 @@
 #include "platform/vb.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -110,11 +111,50 @@ PatternKind patternKind(const QString& p) {
   return PatternKind::Other;
 }
 
+// A whole number under a pattern of digit placeholders and group commas
+// only (the amounts' "###,###,##0"): its digits grouped by three, at least
+// as many as the pattern has zeros, a minus before a negative one. The same
+// text as formatNumber's general road gives, without its machinery: lists
+// format hundreds of thousands of amounts. Nothing for other patterns or
+// numbers.
+std::optional<QString> groupedWhole(double x, const QString& pattern) {
+  if (!(std::fabs(x) < 1e15) || x != std::trunc(x)) return std::nullopt;
+  int minInt = 0;
+  bool placeholder = false, comma = false;
+  for (QChar c : pattern) {
+    if (c == u'0') ++minInt;
+    else if (c == u'#') placeholder = true;
+    else if (c == u',') comma = true;
+    else return std::nullopt;
+  }
+  if (!comma || (!placeholder && minInt == 0)) return std::nullopt;
+  const long long whole = static_cast<long long>(x);
+  unsigned long long a = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                   : static_cast<unsigned long long>(whole);
+  char digits[24];
+  int n = 0;
+  while (a > 0) {
+    digits[n++] = static_cast<char>('0' + a % 10);  // lowest first
+    a /= 10;
+  }
+  const int shown = std::max(n, minInt);
+  if (shown > 24) return std::nullopt;
+  char16_t out[40];
+  int k = 0;
+  if (whole < 0) out[k++] = u'-';
+  for (int i = shown - 1; i >= 0; --i) {
+    out[k++] = static_cast<char16_t>(i < n ? digits[i] : '0');
+    if (i > 0 && i % 3 == 0) out[k++] = u',';
+  }
+  return QString(reinterpret_cast<const QChar*>(out), k);
+}
+
 // Digit-placeholder formatting: '0' always shows a digit, '#' only a
 // significant one, ',' between placeholders groups thousands, '.' starts
 // the decimals; every other character is written as it stands.
 QString formatNumber(double x, const QString& pattern) {
   if (!std::isfinite(x)) return CStr(x);
+  if (std::optional<QString> s = groupedWhole(x, pattern)) return *std::move(s);
   const qsizetype dot = pattern.indexOf(u'.');
   const QString intPat = dot < 0 ? pattern : pattern.left(dot);
   const QString fracPat = dot < 0 ? QString() : pattern.mid(dot + 1);

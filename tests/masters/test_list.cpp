@@ -101,6 +101,52 @@ TEST_F(ListTest, ShowsEveryEstimateWithTheListsFormats) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// Many estimates whose listed values repeat in some columns and not in
+// others, stored as texts and whole numbers: every cell reads as the
+// value's own text, formatted amount or year with its era, through the grid
+// and through its model's data.
+TEST_F(ListTest, ManyRowsOfMixedValuesReadAsTheirFormats) {
+  constexpr int kN = 12000;  // more distinct values than a column keeps
+  {
+    db::Database d(zq_);
+    d.exec(QStringLiteral(
+               "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+               "INSERT INTO \"ZQ見積\" (\"ID\", \"第回\", \"車名\", \"年式\", \"見積車輌金額\", "
+               "\"見積合計\", \"入札価格T\", \"見積スタート価格\") "
+               "SELECT n, n % 7, '車' || (n % 10), CASE WHEN n % 2 THEN '' || (n % 30) ELSE 'H15年' END, "
+               "(n % 50) * 1000, n * 7 - 30000, "
+               "n * 3, CASE WHEN n % 3 THEN NULL ELSE n * 1000 END FROM s")
+               .arg(kN));
+  }
+  frmZQ一覧表* f = openList();
+  grid::Grid* g = f->FGrid;
+  ASSERT_EQ(g->rows(), kN + 1);
+  const QString amount = QStringLiteral("###,###,##0");
+  for (int r = 1; r <= kN; ++r) {
+    const int n = kN + 1 - r;  // highest number first
+    const QString expect[][2] = {
+        {QString::number(0), QString::number(n)},
+        {QString::number(2), QString::number(n % 7)},
+        {QString::number(8), QStringLiteral("車%1").arg(n % 10)},
+        {QString::number(11), n % 2 ? QStringLiteral("平成%1").arg(n % 30) : QStringLiteral("H15年")},
+        {QString::number(18), vb::Format(vb::Variant((n % 50) * 1000.0), amount)},
+        {QString::number(19), vb::Format(vb::Variant(n * 7.0 - 30000), amount)},
+        {QString::number(16), vb::Format(vb::Variant(n * 3.0), amount)},
+        {QString::number(15), n % 3 ? QString() : vb::Format(vb::Variant(n * 1000.0), amount)},
+        {QString::number(20), QString::number(n)},
+    };
+    for (const auto& e : expect) {
+      const int c = e[0].toInt();
+      ASSERT_EQ(g->text(r, c), e[1]) << "row " << r << " column " << c;
+      ASSERT_EQ(g->model()->index(r, c).data().toString(), e[1]) << "row " << r << " column " << c;
+    }
+  }
+  EXPECT_EQ(g->text(kN, 19), "-29,993");
+  EXPECT_EQ(g->text(1, 16), "36,000");
+  EXPECT_EQ(g->text(1, 15), "12,000,000");
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
 // The model year column: "平成" before a bare year; a year that names its
 // era already, as a captured lot page stores it, keeps its one era and fits
 // the column.
