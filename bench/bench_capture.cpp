@@ -94,5 +94,10 @@ int main(int argc, char** argv) {
   // Chromium's sandbox cannot run as root (in a container).
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+  // The lot page comes from a server on this machine, never through a proxy
+  // that the environment names.
+  QByteArray noProxy = qgetenv("no_proxy");
+  noProxy += QByteArray(noProxy.isEmpty() ? "" : ",") + "127.0.0.1,localhost";
+  qputenv("no_proxy", noProxy);
   return bench_support::runBenchmarks(argc, argv);
 }

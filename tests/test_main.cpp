@@ -47,6 +47,12 @@ int main(int argc, char** argv) {
     }
     qputenv(kFoldersSet, "1");
   }
+  // The tests' HTTP servers listen on this machine: a proxy that the
+  // environment names (a machine behind an office proxy) must not get their
+  // requests. Set before any thread starts.
+  QByteArray noProxy = qgetenv("no_proxy");
+  noProxy += QByteArray(noProxy.isEmpty() ? "" : ",") + "127.0.0.1,localhost";
+  qputenv("no_proxy", noProxy);
   previousHandler = qInstallMessageHandler(quietHandler);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -41,6 +41,13 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Ends the transfer once the abort flag is set; libcurl calls it often
+// while data flows and about once a second while it waits.
+int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* abort = static_cast<const std::atomic<bool>*>(user);
+  return abort && abort->load() ? 1 : 0;
+}
+
 bool hasControl(const QByteArray& s) {
   for (char c : s)
     if (c == '\t' || c == '\r' || c == '\n' || c == '\0') return true;
@@ -77,8 +84,13 @@ QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies) 
   return lines;
 }
 
-Result fetch(const QString& url, const QList<Cookie>& cookies) {
+Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic<bool>* abort) {
   Result r;
+  if (abort && abort->load()) {
+    r.aborted = true;
+    r.error = QStringLiteral("aborted");
+    return r;
+  }
   if (!startLibrary()) {
     r.libraryFailed = true;
     r.error = QStringLiteral("the HTTP library could not be started");
@@ -114,11 +126,14 @@ Result fetch(const QString& url, const QList<Cookie>& cookies) {
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROXY, "");  // direct, whatever the environment says
+  // No proxy option: libcurl takes the proxy from the environment.
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &checkAbort);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abort));
 
   // The cookie engine sends each cookie only to the hosts and paths it
   // belongs to, on redirects too, and keeps cookies that a redirect sets.
@@ -133,6 +148,7 @@ Result fetch(const QString& url, const QList<Cookie>& cookies) {
     r.ok = true;
     r.text = sjis::fromSjis(sink.body);
   } else {
+    r.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
     r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   }
   return r;

@@ -1,10 +1,12 @@
 // One blocking HTTP(S) GET of a lot page with libcurl: the whole page up to
-// 4 MiB, decoded from CP932, with the browser's cookies for the site.
+// 4 MiB, decoded from CP932, with the browser's cookies for the site. It
+// runs on any thread; another thread can end it through an abort flag.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 
 namespace HttpFetch {
 
@@ -34,6 +36,8 @@ struct Result {
   bool libraryFailed = false;
   // The body was longer than kMaxPageBytes and was cut there.
   bool truncated = false;
+  // The abort flag ended the fetch (ok is false).
+  bool aborted = false;
 };
 
 // The most of a page that is read.
@@ -43,8 +47,12 @@ constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 30;
 
 // Fetches the address (http or https only), following up to 10 redirects,
-// with certificates checked and without any proxy. Shows no message.
-Result fetch(const QString& url, const QList<Cookie>& cookies = {});
+// with certificates checked, through the proxy the environment names
+// (http_proxy, https_proxy, all_proxy, no_proxy as libcurl reads them).
+// Shows no message. Once *abort turns true (set from any thread) the
+// transfer ends within about a second as an aborted fetch.
+Result fetch(const QString& url, const QList<Cookie>& cookies = {},
+             const std::atomic<bool>* abort = nullptr);
 
 // The cookie lines (Netscape cookie-file form) handed to the cookie engine
 // for a fetch of the address; cookies with a tab or line break in a field,

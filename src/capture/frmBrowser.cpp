@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -475,7 +476,11 @@ void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
 }
 
 void frmBrowser::Command1_Click() {
-  frmBrowserCapture::FetchAndParse(cboAddress->currentText(), Cookies());
+  if (fetching_) return;
+  const QScopedValueRollback<bool> fetching(fetching_, true);
+  // The address and the cookies are taken now; the page loads behind the
+  // modal progress window.
+  frmBrowserCapture::FetchAndParse(cboAddress->currentText(), Cookies(), this);
 }
 
 void frmBrowser::Command4_Click() {
@@ -509,8 +514,9 @@ std::optional<QImage> frmBrowser::ClipboardPicture(const QMimeData* data) {
 
 void frmBrowser::timTimer_Timer() {
   setWindowTitle(busy_ ? QStringLiteral("作業中...") : locationName());
-  // One sheet at a time: the picture waits until the open sheet closes.
-  if (capturing_) return;
+  // One sheet at a time: the picture waits until the open sheet closes,
+  // and until a fetch of the button has ended.
+  if (capturing_ || fetching_) return;
   const std::optional<QImage> picture = ClipboardPicture(QGuiApplication::clipboard()->mimeData());
   if (!picture) return;
   capturing_ = true;

@@ -4,10 +4,12 @@
 // timer watches the clipboard; a picture there (or a list of local files
 // whose first file reads as a picture) starts a capture: the picture goes
 // into the new-estimate sheet frmZQ, the clipboard is emptied, the page of
-// the address box is fetched and parsed into the current-estimate record,
-// the lot's fields are handed over to the sheet (ZQ画面Set) and the sheet is
-// shown modally. While a captured sheet is open no capture starts: a picture
-// copied then waits on the clipboard until the sheet has closed.
+// the address box is fetched (off the window's thread, behind a modal
+// progress window whose "中止" ends it as a failed fetch) and parsed into
+// the current-estimate record, the lot's fields are handed over to the
+// sheet (ZQ画面Set) and the sheet is shown modally. While a captured sheet
+// is open, or the button's fetch runs, no capture starts: a picture copied
+// then waits on the clipboard.
 //
 // The start address comes from the environment variable LOTSCOPE_START_URL;
 // without it the address box starts empty and nothing loads. Home and
@@ -100,7 +102,8 @@ class frmBrowser : public forms::Form {
   void cboAddress_Enter();
   void brwWebBrowser_DownloadBegin();
   void brwWebBrowser_DownloadComplete();
-  // Fetches the address box's page and parses it into the record.
+  // Fetches the address box's page and parses it into the record, behind
+  // a modal progress window whose "中止" ends the fetch as a failed one.
   void Command1_Click();
   void Command4_Click();
 
@@ -126,4 +129,5 @@ class frmBrowser : public forms::Form {
   QWebEngineProfile* profile_ = nullptr;
   bool busy_ = false;
   bool capturing_ = false;
+  bool fetching_ = false;  // the lot-page fetch runs (its progress window is up)
 };

@@ -1,5 +1,6 @@
 #include "capture/frmBrowserCapture.h"
 
+#include "capture/FetchProgress.h"
 #include "core/ModuleZQ.h"
 #include "core/myLib.h"
 #include "core/strEdit.h"
@@ -323,9 +324,11 @@ bool ParsePage(const QString& pageText) {
 
 const QString kFetchFailedMessage = QStringLiteral("車輌情報を取得できませんでした。");
 
-bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies) {
+bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
   RText.clear();
-  const HttpFetch::Result r = HttpFetch::fetch(url, cookies);
+  // Only the transfer leaves the window's thread; the parse and every write
+  // of the record stay here.
+  const HttpFetch::Result r = FetchProgress::fetch(url, cookies, over);
   if (r.libraryFailed) ui::msgBox(QStringLiteral("Not Seesstion Exit"), ui::vbInformation);
   bool ok = r.ok && r.status >= 200 && r.status < 300;
   if (ok) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class QWidget;
+
 namespace frmBrowserCapture {
 
 // A label found in the page: its position (from 1) and the label.
@@ -28,17 +30,21 @@ extern std::vector<LabelPos> List1;
 extern std::vector<QString> ItemName;
 extern int16_t ItemCount;
 
-// Fetches the address and parses the page into the record. The fetch
-// fails when the transfer fails (no answer, a time-out, an address that is
-// not http or https), when the server answers with a status other than 2xx,
-// or when the page holds no lot (no "出品No" label: a login or error page).
+// Fetches the address and parses the page into the record. The transfer
+// runs off the window's thread behind the modal progress window
+// (FetchProgress) over `over`; the parse runs here. The fetch fails when the
+// transfer fails (no answer, a time-out, an address that is not http or
+// https, "中止" in the progress window), when the server answers with a
+// status other than 2xx, or when the page holds no lot (no "出品No" label: a
+// login or error page).
 // Then the record is reset, RText emptied, the message
 // "車輌情報を取得できませんでした。" shown (exclamation, OK, under the
 // program's title) and the result is false; the capture goes on with an
 // empty lot. When the HTTP library cannot start, "Not Seesstion Exit" is
 // shown first. The cookies are the browser's, sent to the hosts they belong
 // to.
-bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {});
+bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
+                   QWidget* over = nullptr);
 
 // The message of a failed fetch.
 extern const QString kFetchFailedMessage;

@@ -55,9 +55,22 @@ LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler))
 }
 
 LocalHttpServer::~LocalHttpServer() {
-  stop_ = true;
-  thread_.join();
+  stop();
   ::close(listenFd_);
+}
+
+void LocalHttpServer::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  stopped_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void LocalHttpServer::setResponseDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  delay_ = delay;
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
@@ -115,8 +128,9 @@ void LocalHttpServer::serve(int fd) {
     req.headers[name] = value;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     requests_.push_back(req);
+    if (stopped_.wait_for(lock, delay_, [this] { return stop_.load(); })) return;
   }
   const HttpResponse resp = handler_(req);
   std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + resp.reason + "\r\n";

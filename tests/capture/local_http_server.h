@@ -1,10 +1,12 @@
 // A tiny HTTP/1.1 server for the fetch tests: listens on 127.0.0.1 on a
 // free port in a thread of its own, answers each request through a handler
-// and records what it received. Stops when destroyed.
+// and records what it received. Stops when destroyed or told to.
 #pragma once
 
 #include <QByteArray>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +43,13 @@ class LocalHttpServer {
   std::string url(const std::string& path) const;
   std::vector<HttpRequest> requests() const;
 
+  // Each answer waits this long after its request has been read (a slow
+  // site); stop() ends the wait, and the request then gets no answer.
+  void setResponseDelay(std::chrono::milliseconds delay);
+  // Stops serving at once: a delayed answer is dropped, nothing more is
+  // accepted. Also done by the destructor.
+  void stop();
+
   // A port on 127.0.0.1 on which nothing listens (bound, then released).
   static int unusedPort();
 
@@ -53,6 +62,8 @@ class LocalHttpServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  std::chrono::milliseconds delay_{0};
   std::vector<HttpRequest> requests_;
   std::thread thread_;
 };

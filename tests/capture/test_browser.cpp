@@ -8,6 +8,7 @@
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSave.h"
 #include "estimate/frmZQ.h"
+#include "fetch_progress_driver.h"
 #include "local_http_server.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using testing_support::FetchProgressDriver;
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LocalHttpServer;
@@ -212,6 +214,12 @@ class Site {
   Site() : server_([this](const HttpRequest& r) { return route(r); }) {}
   QString url(const char* path) const { return Q(server_.url(path)); }
   std::vector<HttpRequest> requests() const { return server_.requests(); }
+  // How many times the page at `path` was asked for.
+  size_t pageRequests(const std::string& path) const {
+    size_t n = 0;
+    for (const HttpRequest& r : requests()) n += r.path == path;
+    return n;
+  }
   // The requests of the lot-page fetch (agent "GetHtml").
   std::vector<HttpRequest> fetches() const {
     std::vector<HttpRequest> out;
@@ -247,6 +255,19 @@ class Site {
 
 // Answers each new-estimate sheet that comes up modally with the next
 // drive, then closes it with "終了".
+// A sheet after a failed fetch: the message came before it, once, and
+// nothing of an earlier lot stands beside the new picture.
+void expectFailedFetchSheet(const MsgBoxRecorder& boxes, frmZQ* f) {
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, S("車輌情報を取得できませんでした。"));
+  EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+  for (auto* l : f->Lbl_NaiYou) EXPECT_TRUE(l->text().isEmpty());
+  for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
+  for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
+  EXPECT_EQ(f->ImN[0]->value(), 0);
+  EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
+}
+
 class SheetDriver {
  public:
   explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
@@ -550,20 +571,11 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   bool driven = false;
   SheetDriver driver({[&](frmZQ* f) {
     driven = true;
-    // The message came before the sheet.
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
-    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    expectFailedFetchSheet(boxes_, f);
     // The address typed was fetched, without a login: the login page.
     const auto fetches = site.fetches();
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_EQ(fetches[0].path, "/shosai.asp?no=999");
-    // Nothing of the earlier lot beside the new picture.
-    for (auto* l : f->Lbl_NaiYou) EXPECT_TRUE(l->text().isEmpty());
-    for (auto* l : f->Lbl_Sya) EXPECT_TRUE(l->text().isEmpty());
-    for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
-    EXPECT_EQ(f->ImN[0]->value(), 0);
-    EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
     EXPECT_EQ(f->ImNM[0]->value(), 0);  // no venue: no fee looked up
     EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
     EXPECT_EQ(f->Text2->text(), "1");
@@ -573,6 +585,113 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }));
   EXPECT_TRUE(driven);
   EXPECT_FALSE(clipboardHasImage());
+}
+
+// A site that answers a lot page after 10 s: stopped by the test, so that
+// nothing waits that long.
+class SlowSite {
+ public:
+  SlowSite() : server_([](const HttpRequest&) {
+      HttpResponse r;
+      r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+      r.body = sample_lot::page();
+      return r;
+    }) {
+    server_.setResponseDelay(std::chrono::seconds(10));
+  }
+  QString lotUrl() const { return Q(server_.url("/shosai.asp?no=7")); }
+  size_t requests() const { return server_.requests().size(); }
+
+ private:
+  LocalHttpServer server_;
+};
+
+// A capture from a slow site: the fetch stands behind the modal progress
+// window over the browser while the window's thread runs on; the browser
+// takes no click (no navigation) and a second picture starts no capture.
+// "中止", clicked, ends the fetch as a failed one: the message, then the
+// sheet with the picture and no lot.
+TEST_F(BrowserRoad, SlowSiteCaptureWaitsBehindTheProgressWindowUntilStop) {
+  Site site;
+  SlowSite slow;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  MitsumoriRec.見積.車名 = S("前の車");
+  typeAddress(b, slow.lotUrl());  // typed, not opened
+  const QImage first = solidPicture(QColor(200, 30, 30), 120, 90);
+  size_t siteRequests = 0;
+  FetchProgressDriver progress(
+      FetchProgressDriver::Abort::Mouse,
+      [&](frmFetchProgress* w) {
+        EXPECT_EQ(w->parentWidget(), b);
+        EXPECT_TRUE(b->isCapturing());
+        siteRequests = site.pageRequests("/login");
+        clipboard()->setImage(solidPicture(Qt::blue));
+        // "ホーム" clicked through the browser's window.
+        QWidget* home = b->tbToolBar->widgetForAction(b->toolButton("Home"));
+        QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {}, home->mapTo(b, home->rect().center()));
+      },
+      [&](frmFetchProgress*) {
+        // No navigation: the start page was not asked for again.
+        EXPECT_EQ(loads_->count(), 1);
+        EXPECT_FALSE(b->isBusy());
+        EXPECT_EQ(site.pageRequests("/login"), siteRequests);
+        EXPECT_EQ(slow.requests(), 1u);
+        EXPECT_TRUE(clipboardHasImage());  // the second picture waits
+        EXPECT_TRUE(boxes_.calls.empty());
+        EXPECT_EQ(MitsumoriRec.見積.車名, S("前の車"));
+      });
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    expectFailedFetchSheet(boxes_, f);
+    EXPECT_EQ(f->Pic[1]->picture().size(), first.size());
+    EXPECT_TRUE(clipboardHasImage());
+    clipboard()->clear();
+  }});
+  clipboard()->setImage(first);
+  // The site's answer (a lot page, after 10 s) never reached the sheet.
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 20000));
+  EXPECT_TRUE(driven);
+  EXPECT_TRUE(progress.aborted());  // after the timer kept firing
+  EXPECT_EQ(slow.requests(), 1u);
+}
+
+// The button's fetch of a slow site, pressed through the window, stands
+// behind the progress window too; the capture tick starts nothing meanwhile;
+// Escape ends it as a failed fetch, and the button opens no sheet.
+TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
+  SlowSite slow;
+  frmBrowser* b = openBrowser();
+  b->cboAddress->addItem(slow.lotUrl());
+  b->cboAddress->setCurrentIndex(0);
+  ASSERT_TRUE(b->Command1->isEnabled());
+  MitsumoriRec.見積.車名 = S("前の車");
+  FetchProgressDriver progress(
+      FetchProgressDriver::Abort::Escape,
+      [&](frmFetchProgress* w) {
+        EXPECT_EQ(w->parentWidget(), b);
+        clipboard()->setImage(solidPicture(Qt::green));
+      },
+      [&](frmFetchProgress*) {
+        EXPECT_TRUE(clipboardHasImage());  // seen by the tick, left waiting
+        EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+        EXPECT_FALSE(b->isCapturing());
+        clipboard()->clear();
+      });
+  QElapsedTimer t;
+  t.start();
+  QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {},
+                    b->Command1->mapTo(b, b->Command1->rect().center()));
+  EXPECT_LT(t.elapsed(), 8000);  // the site answers after 10 s
+  EXPECT_TRUE(progress.aborted());  // after the timer kept firing
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
+  EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
+  EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
+  EXPECT_EQ(slow.requests(), 1u);
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 }
 
 // A page that does not finish loading is stopped by "Stop", which also

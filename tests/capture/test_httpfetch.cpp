@@ -1,14 +1,22 @@
 // The lot-page fetch against a local HTTP server, and the fetch-and-parse
-// entry of the browser form.
+// entry of the browser form: off the window's thread behind its progress
+// window, ended by "中止", and through the environment's proxy.
+#include "capture/FetchProgress.h"
 #include "capture/HttpFetch.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
+#include "fetch_progress_driver.h"
 #include "local_http_server.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
+using testing_support::FetchProgressDriver;
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LocalHttpServer;
@@ -108,8 +116,18 @@ class FetchAndParseTest : public ::testing::Test {
   MsgBoxRecorder boxes;
 };
 
+// The progress windows that exist (shown or not yet deleted).
+int progressWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<frmFetchProgress*>(w)) ++n;
+  return n;
+}
+
 TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
   EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  EXPECT_EQ(progressWindows(), 0);  // it came and went by itself
   expectLotRecord("lot page");
   // The record was reset before the parse: numbers too.
   EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
@@ -239,6 +257,103 @@ TEST_F(FetchAndParseTest, BrowserCookiesReachTheirHostOnly) {
   EXPECT_NE(cookie.find("member=42"), std::string::npos) << cookie;
   EXPECT_EQ(cookie.find("other="), std::string::npos) << cookie;
   EXPECT_EQ(cookie.find("deep="), std::string::npos) << cookie;
+}
+
+// A site that answers after 10 s leaves the window's thread running (a
+// timer keeps firing while the progress window is the active modal window)
+// and "中止" ends the fetch at once as a failed fetch, whichever way it is
+// pressed. The server is stopped afterwards, so nothing waits the 10 s.
+TEST_F(FetchAndParseTest, SlowSiteKeepsTheWindowRunningAndStopEndsItAsAFailedFetch) {
+  for (const auto how : {FetchProgressDriver::Abort::Mouse, FetchProgressDriver::Abort::Escape,
+                         FetchProgressDriver::Abort::Space}) {
+    SCOPED_TRACE(FetchProgressDriver::name(how));
+    LocalHttpServer slow(route);
+    slow.setResponseDelay(std::chrono::seconds(10));
+    ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
+    ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
+    boxes.calls.clear();
+    bool requested = false;
+    FetchProgressDriver driver(how, {}, [&](frmFetchProgress*) {
+      requested = slow.requests().size() == 1;
+      EXPECT_TRUE(boxes.calls.empty());
+      EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.車名, S("前の車"));  // nothing written yet
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(Q(slow.url("/lot"))));
+    EXPECT_LT(t.elapsed(), 8000);  // the site answers after 10 s
+    EXPECT_TRUE(driver.seen());
+    EXPECT_TRUE(driver.aborted());  // after the timer kept firing
+    EXPECT_TRUE(requested);
+    expectResetRecord();
+    expectFetchFailedMessage(boxes.calls);
+    EXPECT_EQ(progressWindows(), 0);
+    slow.stop();
+  }
+  // The next fetch works as before.
+  boxes.calls.clear();
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  expectLotRecord("after a stopped fetch");
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The abort flag, set from another thread, ends a transfer that waits for
+// its answer within about a second.
+TEST_F(FetchAndParseTest, AbortFlagEndsAWaitingTransfer) {
+  LocalHttpServer slow(route);
+  slow.setResponseDelay(std::chrono::seconds(10));
+  std::atomic<bool> abort{false};
+  std::thread stopper([&] {
+    while (slow.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abort = true;
+  });
+  QElapsedTimer t;
+  t.start();
+  const HttpFetch::Result r = HttpFetch::fetch(Q(slow.url("/lot")), {}, &abort);
+  stopper.join();
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.aborted);
+  slow.stop();
+  // A flag set before the start sends nothing.
+  const HttpFetch::Result early = HttpFetch::fetch(Q(server.url("/lot")), {}, &abort);
+  EXPECT_TRUE(early.aborted);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// The environment's proxy: http_proxy takes the fetch of a site to the
+// proxy, which gets the absolute address; no_proxy (set for every test)
+// keeps this machine's servers direct.
+TEST_F(FetchAndParseTest, FetchGoesThroughTheProxyOfTheEnvironment) {
+  const QByteArray oldProxy = qgetenv("http_proxy");
+  const bool hadProxy = qEnvironmentVariableIsSet("http_proxy");
+  LocalHttpServer proxy([](const HttpRequest&) { return ok(lotPageBytes()); });
+  qputenv("http_proxy", QByteArray::fromStdString(proxy.url("")));
+  struct Restore {
+    QByteArray value;
+    bool set;
+    ~Restore() {
+      if (set)
+        qputenv("http_proxy", value);
+      else
+        qunsetenv("http_proxy");
+    }
+  } restore{oldProxy, hadProxy};
+
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(QStringLiteral("http://auction.example.jp/lot")));
+  expectLotRecord("through the proxy");
+  EXPECT_TRUE(boxes.calls.empty());
+  auto reqs = proxy.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].path, "http://auction.example.jp/lot");
+  EXPECT_EQ(reqs[0].headers.at("host"), "auction.example.jp");
+  EXPECT_EQ(reqs[0].headers.at("user-agent"), "GetHtml");
+
+  // This machine's server is reached direct.
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
 TEST(HttpFetchCookieLines, MalformedCookiesAreLeftOut) {

@@ -1,0 +1,119 @@
+#include "capture/FetchProgress.h"
+
+#include "platform/controls.h"
+#include "platform/formkit.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+frmFetchProgress::frmFetchProgress(QWidget* parent) : forms::Form(parent) {
+  setObjectName("frmFetchProgress");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(ui::appTitle());
+  twips::resizeClient(this, 4800, 1320);
+  setFixedSize(size());
+  lbl_Mess = new ctl::PlainLabel(QStringLiteral("車輌情報を取得しています..."), this);
+  lbl_Mess->setObjectName("lbl_Mess");
+  lbl_Mess->setAlignment(Qt::AlignCenter);
+  twips::place(lbl_Mess, 120, 180, 4560, 330);
+  cmdAbort = formkit::button(this, "cmdAbort", QStringLiteral("中止"), {1800, 690, 1200, 420});
+  setCancelButton(cmdAbort);
+  cmdAbort->setFocus();
+  connect(cmdAbort, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+namespace FetchProgress {
+
+namespace {
+
+// One fetch on its thread. The thread writes the result and tells the
+// window (while it still listens); the window's thread sets the abort flag
+// when the user ends the window first.
+struct Job {
+  std::atomic<bool> abort{false};
+  std::atomic<bool> finished{false};
+  std::mutex mutex;
+  HttpFetch::Result result;      // under the mutex
+  QPointer<QDialog> window;      // under the mutex; null once nobody listens
+};
+
+// The fetch threads. A finished one is joined when the next fetch starts
+// (it has nothing left to do); at the program's end the ones still running
+// are told to abort and joined, which takes at most about a second.
+class Threads {
+ public:
+  void start(const std::shared_ptr<Job>& job, std::function<void()> body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = running_.begin(); it != running_.end();) {
+      if (it->second->finished.load()) {
+        it->first.join();
+        it = running_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    running_.emplace_back(std::thread(std::move(body)), job);
+  }
+  ~Threads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [thread, job] : running_) job->abort = true;
+    for (auto& [thread, job] : running_) thread.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::thread, std::shared_ptr<Job>>> running_;
+};
+
+Threads& threads() {
+  static Threads t;
+  return t;
+}
+
+}  // namespace
+
+HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies,
+                        QWidget* over) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return HttpFetch::fetch(url, cookies);
+
+  auto* window = new frmFetchProgress(over ? over : QApplication::activeWindow());
+  auto job = std::make_shared<Job>();
+  job->window = window;
+  threads().start(job, [job, url, cookies] {
+    HttpFetch::Result r = HttpFetch::fetch(url, cookies, &job->abort);
+    {
+      std::lock_guard<std::mutex> lock(job->mutex);
+      job->result = std::move(r);
+      // The window lives while it is named here: its thread takes it out
+      // under the mutex before it goes.
+      if (QDialog* w = job->window.data())
+        QMetaObject::invokeMethod(w, [w] { w->accept(); }, Qt::QueuedConnection);
+    }
+    job->finished = true;
+  });
+
+  // The window goes by itself once its modal loop has ended.
+  const int answer = window->showModal();
+  std::lock_guard<std::mutex> lock(job->mutex);
+  job->window = nullptr;
+  if (answer == QDialog::Accepted) return std::move(job->result);
+  // Ended by the user: the fetch goes on to its end unseen.
+  job->abort = true;
+  HttpFetch::Result aborted;
+  aborted.aborted = true;
+  aborted.error = QStringLiteral("aborted by the user");
+  return aborted;
+}
+
+}  // namespace FetchProgress
