@@ -436,8 +436,8 @@ void frmBrowser::cboAddress_Change() {
   // Only while an entry of the list is chosen (not while one is typed).
   const int i = cboAddress->currentIndex();
   if (i < 0 || cboAddress->itemText(i) != cboAddress->currentText()) return;
-  ModuleZQ::NowURL = cboAddress->currentText().trimmed();
-  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+  nowUrl_ = cboAddress->currentText().trimmed();
+  Command1->setEnabled(IsListingPage(nowUrl_));
 }
 
 // ---------------------------------------------------------------- browser
@@ -446,15 +446,15 @@ void frmBrowser::brwWebBrowser_DownloadBegin() {
   const QString location = brwWebBrowser->url().toString();
   if (location.isEmpty()) return;
   cboAddress->setEditText(location);
-  ModuleZQ::NowURL = location;
+  nowUrl_ = location;
 }
 
 void frmBrowser::brwWebBrowser_DownloadComplete() {
   setWindowTitle(locationName());
   const QString location = brwWebBrowser->url().toString();
   cboAddress->setEditText(location);
-  ModuleZQ::NowURL = location;
-  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+  nowUrl_ = location;
+  Command1->setEnabled(IsListingPage(nowUrl_));
 }
 
 void frmBrowser::tbToolBar_ButtonClick(const QString& key) {

@@ -13,7 +13,6 @@
 namespace ModuleZQ {
 
 MitsumoriType MitsumoriRec;
-QString NowURL;
 int32_t NewMitsumoriID = 0;
 std::unique_ptr<db::Database> DB97;
 

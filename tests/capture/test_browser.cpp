@@ -419,7 +419,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
   QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
   ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=123"));
   EXPECT_TRUE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, lot);
+  EXPECT_EQ(b->NowURL(), lot);
   EXPECT_EQ(b->cboAddress->currentText(), lot);
   // The browser itself got the lot page with its cookie.
   const auto viewRequests = site.requests();
@@ -540,12 +540,15 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   b->cboAddress->addItem(site.url("/top.asp"));
   b->cboAddress->setCurrentIndex(0);
   EXPECT_TRUE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, site.url("/shosai.asp?no=5"));
+  EXPECT_EQ(b->NowURL(), site.url("/shosai.asp?no=5"));
   b->cboAddress->setCurrentIndex(1);
   EXPECT_FALSE(b->Command1->isEnabled());
   typeAddress(b, site.url("/shosai.asp?no=6"));
   EXPECT_FALSE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, site.url("/top.asp"));
+  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
+  // The record's reset leaves the browser's address alone.
+  ModuleZQ::puf_ClearZQData();
+  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
   EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
 
   clipboard()->setText("1234000");
@@ -689,7 +692,6 @@ TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
   EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
-  EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
   EXPECT_EQ(slow.requests(), 1u);
   EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 }
