@@ -428,7 +428,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
 
   const QImage first = solidPicture(QColor(200, 30, 30), 160, 120);
   const QImage second = solidPicture(QColor(30, 30, 200), 80, 60);
-  const QString pictureFile = dir_.file(S("ZQ512回000123.Jpg"));
+  const QString pictureFile = dir_.file(S(sample_lot::kPictureFile));
   bool firstDriven = false, secondDriven = false;
   SheetDriver driver({
       [&](frmZQ* f) {
@@ -450,9 +450,9 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
         EXPECT_EQ(f->Lbl_Sya[7]->text(), S(sample_lot::k車名));
         EXPECT_EQ(f->Lbl_Sya[9]->text(), S(sample_lot::k排気量));
         EXPECT_EQ(f->Lbl_Nay[0]->text(), S(sample_lot::k出品NO));
-        EXPECT_EQ(f->Lbl_Nay[3]->text(), "1,234,000");
-        EXPECT_EQ(f->ImN[0]->value(), 1234000);
-        EXPECT_EQ(f->ImN[1]->value(), 1300000);
+        EXPECT_EQ(f->Lbl_Nay[3]->text(), S(sample_lot::kスタート価格表示));
+        EXPECT_EQ(f->ImN[0]->value(), S(sample_lot::kスタート価格).toInt());
+        EXPECT_EQ(f->ImN[1]->value(), S(sample_lot::k最終価格).toInt());
         EXPECT_EQ(f->Pic[1]->picture().size(), first.size());
         EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), first.pixelColor(5, 5));
         const QImage& shown = f->Pic[0]->surface();
@@ -476,7 +476,8 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
           db::Database d(zq_);
           EXPECT_EQ(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 42").toText(), pictureFile);
           EXPECT_EQ(d.scalar("SELECT 車名 FROM ZQ見積 WHERE ID = 42").toText(), S(sample_lot::k車名));
-          EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 42").number(), 1234000);
+          EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 42").number(),
+                    S(sample_lot::kスタート価格).toInt());
         }
         EXPECT_EQ(picture::load(pictureFile).pixelColor(5, 5), first.pixelColor(5, 5));
         EXPECT_EQ(f->Text2->text(), "43");

@@ -7,6 +7,7 @@
 #include "core/ModuleZQ.h"
 #include "fetch_progress_driver.h"
 #include "local_http_server.h"
+#include "sample_lot_page.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -26,20 +27,11 @@ using testing_support::S;
 
 namespace {
 
-// The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
-// "<!--pad-->" before its last row.
-QByteArray lotPageBytes() {
-  return testing_support::fileBytes(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
-}
+// The sample lot page: Shift-JIS bytes with CR LF line ends.
+QByteArray lotPageBytes() { return sample_lot::page(); }
 
 // The lot page with its last row pushed beyond the first 14,095 bytes.
-QByteArray longLotPage() {
-  QByteArray page = lotPageBytes();
-  QByteArray pad;
-  while (pad.size() < 20000) pad += "<TR><TD>padding row without any field</TD></TR>\r\n";
-  page.replace("<!--pad-->", pad);
-  return page;
-}
+QByteArray longLotPage() { return sample_lot::page(20000); }
 
 HttpResponse ok(const QByteArray& body) {
   HttpResponse r;
