@@ -3,6 +3,7 @@
 // Each figure is for the whole path after the fetch: cleaning, label
 // positions, reset and parse.
 #include "capture/frmBrowserCapture.h"
+#include "sample_lot_page.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -13,20 +14,6 @@ constexpr qsizetype kPageSize = 1024 * 1024;
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString lotBlock() {
-  return S("<TABLE>\r\n<TR><TD class=\"kai\">第<B>1234</B>回<BR>2005/05/17</TD></TR>\r\n"
-           "<TR><TD>開催オークション<BR>会場Ａ<BR>東京都○○区</TD><TD>メーカーＡ</TD></TR>\r\n"
-           "</TABLE>\r\n<TABLE border=\"1\">\r\n"
-           "<TR><TH>出品No</TH><TD>10234</TD><TH>終了時間</TH><TD>14:30</TD></TR>\r\n"
-           "<TR><TH>落札結果</TH><TD>流札</TD><TH>スタート価格</TH><TD>850000</TD></TR>\r\n"
-           "<TR><TH>最終価格</TH><TD>920000</TD><TH>評価点</TH><TD>4.5</TD></TR>\r\n"
-           "<TR><TH>年式</TH><TD>H15年</TD><TH>車名</TH><TD>車名Ａ２ ワゴン</TD></TR>\r\n"
-           "<TR><TH>グレード</TH><TD>X Gエディション</TD><TH>排気量</TH><TD>1500cc</TD></TR>\r\n"
-           "<TR><TH>型式/車台番号</TH><TD>XX-ABC123G</TD><TH>車検</TH><TD>H18年5月</TD></TR>\r\n"
-           "<TR><TH>走行距離</TH><TD>45,000km</TD><TH>シフト</TH><TD>FAT</TD></TR>\r\n"
-           "<TR><TH>冷房</TH><TD>AAC</TD><TH>装備</TH><TD>PS-PW-AB</TD></TR>\r\n");
-}
-
 QString repeatTo(const QString& unit, qsizetype size) {
   QString s;
   s.reserve(size + unit.size());
@@ -34,12 +21,15 @@ QString repeatTo(const QString& unit, qsizetype size) {
   return s;
 }
 
-// A lot page padded with ordinary table rows before and after the fields.
+// The sample lot page padded with ordinary table rows before its fields
+// and before its last row.
 QString realisticPage() {
   const QString row = S("\t<TR><TD align=\"right\">参考 相場</TD><TD>ＡＢＣ 123,000円</TD></TR>\r\n");
   const QString pad = repeatTo(row, kPageSize / 2);
-  return S("<HTML><BODY>\r\n") + pad + lotBlock() + pad +
-         S("<TR><TH>色</TH><TD>シルバー</TD><TH>燃料</TH><TD>ガソリン</TD></TR></TABLE></BODY></HTML>");
+  QString page = sample_lot::text();
+  page.replace(sample_lot::kPadMarker, pad);
+  page.insert(page.indexOf(S("<TABLE>")), pad);
+  return page;
 }
 
 // Every label, then one cell end at the very end: every cell runs over

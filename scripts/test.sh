@@ -26,8 +26,8 @@ done
 
 # The lot-page fuzz target (clang, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, built from the libraries it links) runs for
-# FUZZ_SECONDS (60 by default) on a copy of its seed corpus; a crash, leak or
-# undefined behaviour fails the run.
+# FUZZ_SECONDS (60 by default) on a copy of its seed corpus with the tests'
+# sample lot page added; a crash, leak or undefined behaviour fails the run.
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 fuzzbuild="$root/build/fuzz"
 # A tree configured from fuzz/ alone, as it once was, is made anew.
@@ -39,6 +39,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYP
 cmake --build "$fuzzbuild" -j "$(nproc)" --target fuzz_lotparse
 rm -rf "$fuzzbuild/corpus"
 cp -r "$root/fuzz/corpus" "$fuzzbuild/corpus"
+cp "$root/tests/fixtures/lotpages/lot_page.html" "$fuzzbuild/corpus/"
 # Its progress lines go to a log; the log is shown when the run fails.
 if ! (cd "$fuzzbuild" && ./fuzz/fuzz_lotparse -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=25 \
         -print_final_stats=1 corpus > fuzz.log 2>&1); then

@@ -4,7 +4,6 @@
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
 #include "core/frmZQ見積Menu.h"
-#include "estimate/ZQSheetCalc.h"
 #include "estimate/frmZQ.h"
 #include "platform/clock.h"
 #include "platform/formkit.h"
@@ -435,8 +434,8 @@ void frmBrowser::cboAddress_Change() {
   // Only while an entry of the list is chosen (not while one is typed).
   const int i = cboAddress->currentIndex();
   if (i < 0 || cboAddress->itemText(i) != cboAddress->currentText()) return;
-  ModuleZQ::NowURL = cboAddress->currentText().trimmed();
-  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+  nowUrl_ = cboAddress->currentText().trimmed();
+  Command1->setEnabled(IsListingPage(nowUrl_));
 }
 
 // ---------------------------------------------------------------- browser
@@ -445,15 +444,15 @@ void frmBrowser::brwWebBrowser_DownloadBegin() {
   const QString location = brwWebBrowser->url().toString();
   if (location.isEmpty()) return;
   cboAddress->setEditText(location);
-  ModuleZQ::NowURL = location;
+  nowUrl_ = location;
 }
 
 void frmBrowser::brwWebBrowser_DownloadComplete() {
   setWindowTitle(locationName());
   const QString location = brwWebBrowser->url().toString();
   cboAddress->setEditText(location);
-  ModuleZQ::NowURL = location;
-  Command1->setEnabled(IsListingPage(ModuleZQ::NowURL));
+  nowUrl_ = location;
+  Command1->setEnabled(IsListingPage(nowUrl_));
 }
 
 void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
@@ -546,18 +545,8 @@ void frmBrowser::Capture(const QImage& picture) {
 }
 
 void frmBrowser::ZQ画面Set(frmZQ& sheet) {
-  auto& m = MitsumoriRec.見積;
-  const QString* meeting[4] = {&m.第回, &m.開催日, &m.会場, &m.会場住所};
-  for (size_t i = 0; i < 4; ++i) sheet.Lbl_NaiYou[i]->setText(*meeting[i]);
-  const QString* car[14] = {&m.評価点, &m.年式,   &m.車検,   &m.走行, &m.冷房,
-                            &m.シフト, &m.メーカー, &m.車名,   &m.グレード, &m.排気量,
-                            &m.型式,   &m.色,     &m.燃料,   &m.装備};
-  for (size_t i = 0; i < 14; ++i) sheet.Lbl_Sya[i]->setText(*car[i]);
-  sheet.Lbl_Nay[0]->setText(m.出品NO);
-  sheet.Lbl_Nay[1]->setText(m.受付終了時間);
-  sheet.Lbl_Nay[2]->setText(m.落札結果);
-  m.スタート価格 = ZQSheetCalc::StartPriceText(m.スタート価格);
-  sheet.Lbl_Nay[3]->setText(m.スタート価格);
+  sheet.showLotLabels();
+  const auto& m = MitsumoriRec.見積;
   const auto number = [](QString s) {
     s.remove(QLatin1Char('\\'));
     s.remove(QLatin1Char(','));

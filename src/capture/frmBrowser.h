@@ -73,6 +73,8 @@ class frmBrowser : public forms::Form {
   bool isBusy() const { return busy_; }
   // True while a capture runs (its sheet is open).
   bool isCapturing() const { return capturing_; }
+  // The address of the page shown, or of the entry chosen from the list.
+  const QString& NowURL() const { return nowUrl_; }
 
   // ---- Procedures
 
@@ -127,6 +129,7 @@ class frmBrowser : public forms::Form {
   QString locationName() const;
 
   QWebEngineProfile* profile_ = nullptr;
+  QString nowUrl_;
   bool busy_ = false;
   bool capturing_ = false;
   bool fetching_ = false;  // the lot-page fetch runs (its progress window is up)

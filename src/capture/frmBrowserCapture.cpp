@@ -15,12 +15,10 @@
 
 namespace frmBrowserCapture {
 
-QString RText;
-std::vector<LabelPos> List1;
-std::vector<QString> ItemName;
-int16_t ItemCount = 0;
-
 namespace {
+
+// The label names of the last 項目順Set; kept from one page to the next.
+std::vector<QString> itemNames;
 
 using ModuleZQ::見積Rec;
 
@@ -146,7 +144,7 @@ QString* memberOf(const QString& label) {
   return nullptr;
 }
 
-bool parse(const QString& page) {
+bool parse(const QString& page, int16_t itemCount) {
   見積Rec& rec = ModuleZQ::MitsumoriRec.見積;
   // The working copy is the page from index w on.
   qsizetype w = 0;
@@ -194,12 +192,12 @@ bool parse(const QString& page) {
   }
 
   // Labelled cells: from each label up to the first "</TD>" or "</td>".
-  const qsizetype count = std::min<qsizetype>(ItemCount, ItemName.size());
+  const qsizetype count = std::min<qsizetype>(itemCount, itemNames.size());
   constexpr qsizetype kNoEnd = -1;        // no cell end from the last search on
   constexpr qsizetype kNotSearched = -2;  // no search yet
   qsizetype lastEnd = kNotSearched;
   for (qsizetype j = 0; j < count; ++j) {
-    const QString& label = ItemName[static_cast<size_t>(j)];
+    const QString& label = itemNames[static_cast<size_t>(j)];
     const qsizetype at = find(page, label, w);
     if (at < 0) return false;
     w = at;
@@ -246,8 +244,8 @@ QString pf_HtmlCut(const QString& page) {
   return out;
 }
 
-void 項目位置Set(const QString& text) {
-  List1.clear();
+std::vector<LabelPos> 項目位置Set(const QString& text) {
+  std::vector<LabelPos> List1;
   for (const LabelField& f : kLabels) {
     const QString label = QString::fromUtf16(f.label);
     const qsizetype p = find(text, label);
@@ -256,22 +254,22 @@ void 項目位置Set(const QString& text) {
   // Page order by the position as a number (a page may pass 99,999 characters).
   std::stable_sort(List1.begin(), List1.end(),
                    [](const LabelPos& a, const LabelPos& b) { return a.position < b.position; });
+  return List1;
 }
 
-void 項目順Set() {
-  if (List1.empty()) {
-    ItemCount = 0;
-    return;
-  }
-  ItemName.resize(List1.size());
-  for (size_t i = 0; i < List1.size(); ++i) ItemName[i] = vb::Trim(List1[i].label);
-  ItemCount = static_cast<int16_t>(List1.size());
+int16_t 項目順Set(const std::vector<LabelPos>& List1) {
+  if (List1.empty()) return 0;
+  itemNames.resize(List1.size());
+  for (size_t i = 0; i < List1.size(); ++i) itemNames[i] = vb::Trim(List1[i].label);
+  return static_cast<int16_t>(List1.size());
 }
 
-bool pf_車輌情報取得(const QString& page) {
+const std::vector<QString>& ItemName() { return itemNames; }
+
+bool pf_車輌情報取得(const QString& page, int16_t ItemCount) {
   Hourglass hourglass;
   try {
-    return parse(page);
+    return parse(page, ItemCount);
   } catch (...) {
     // A parse that fails keeps the members set so far.
     return false;
@@ -315,33 +313,33 @@ QString pf_TagCut(const QString& s) {
 bool ParsePage(const QString& pageText) {
   const QString cleaned = pf_HtmlCut(pageText);
   const qsizetype p = find(cleaned, kShuppinNo);
-  項目位置Set(p >= 0 ? cleaned.mid(p) : cleaned);
-  項目順Set();
+  const int16_t itemCount = 項目順Set(項目位置Set(p >= 0 ? cleaned.mid(p) : cleaned));
   ModuleZQ::puf_ClearZQData();
-  pf_車輌情報取得(cleaned);
+  pf_車輌情報取得(cleaned, itemCount);
   return p >= 0;
 }
 
 const QString kFetchFailedMessage = QStringLiteral("車輌情報を取得できませんでした。");
 
-bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
-  RText.clear();
+FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies,
+                          QWidget* over) {
+  FetchResult result;
   // Only the transfer leaves the window's thread; the parse and every write
   // of the record stay here.
   const HttpFetch::Result r = FetchProgress::fetch(url, cookies, over);
   if (r.libraryFailed) ui::msgBox(QStringLiteral("Not Seesstion Exit"), ui::vbInformation);
-  bool ok = r.ok && r.status >= 200 && r.status < 300;
-  if (ok) {
-    RText = r.text;
-    ok = ParsePage(RText);
+  result.ok = r.ok && r.status >= 200 && r.status < 300;
+  if (result.ok) {
+    result.RText = r.text;
+    result.ok = ParsePage(result.RText);
   }
-  if (!ok) {
+  if (!result.ok) {
     // Nothing of an earlier lot may stay beside the new picture.
-    RText.clear();
+    result.RText.clear();
     ModuleZQ::puf_ClearZQData();
     ui::msgBox(kFetchFailedMessage, ui::vbOKOnly + ui::vbExclamation);
   }
-  return ok;
+  return result;
 }
 
 }  // namespace frmBrowserCapture

@@ -22,13 +22,12 @@ struct LabelPos {
   QString label;
 };
 
-// The page text of the last fetch (empty after a failed fetch).
-extern QString RText;
-// The labels found, ordered by their position in the page.
-extern std::vector<LabelPos> List1;
-// The labels found in page order, elements 0 .. ItemCount - 1.
-extern std::vector<QString> ItemName;
-extern int16_t ItemCount;
+// What a fetch gave: whether the page was read as a lot, and its text
+// (empty after a failed fetch).
+struct FetchResult {
+  bool ok = false;
+  QString RText;
+};
 
 // Fetches the address and parses the page into the record. The transfer
 // runs off the window's thread behind the modal progress window
@@ -37,14 +36,13 @@ extern int16_t ItemCount;
 // https, "中止" in the progress window), when the server answers with a
 // status other than 2xx, or when the page holds no lot (no "出品No" label: a
 // login or error page).
-// Then the record is reset, RText emptied, the message
-// "車輌情報を取得できませんでした。" shown (exclamation, OK, under the
-// program's title) and the result is false; the capture goes on with an
-// empty lot. When the HTTP library cannot start, "Not Seesstion Exit" is
-// shown first. The cookies are the browser's, sent to the hosts they belong
-// to.
-bool FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
-                   QWidget* over = nullptr);
+// Then the record is reset, the message "車輌情報を取得できませんでした。"
+// shown (exclamation, OK, under the program's title) and the result is not
+// ok, with an empty RText; the capture goes on with an empty lot. When the
+// HTTP library cannot start, "Not Seesstion Exit" is shown first. The
+// cookies are the browser's, sent to the hosts they belong to.
+FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
+                          QWidget* over = nullptr);
 
 // The message of a failed fetch.
 extern const QString kFetchFailedMessage;
@@ -59,18 +57,23 @@ bool ParsePage(const QString& pageText);
 // blanks removed (a lone CR or LF stays, full-width blanks stay).
 QString pf_HtmlCut(const QString& page);
 
-// Fills List1 with the labels that occur in the text and their first
-// positions, in page order.
-void 項目位置Set(const QString& text);
+// The labels that occur in the text and their first positions (List1), in
+// page order.
+std::vector<LabelPos> 項目位置Set(const QString& text);
 
-// Reads List1 back into ItemName and ItemCount. With an empty List1,
-// ItemCount becomes 0 and ItemName stays as it was.
-void 項目順Set();
+// Reads List1 back into the label names kept for the parse (ItemName) and
+// returns their count (ItemCount). With an empty List1 the count is 0 and
+// the names stay as they were.
+int16_t 項目順Set(const std::vector<LabelPos>& List1);
+
+// The label names as the last 項目順Set left them, in page order.
+const std::vector<QString>& ItemName();
 
 // Parses the cleaned page into MitsumoriRec.見積: the meeting block, the
-// venue block and the labelled cells of ItemName. False when the parse ended
-// early; the members set until then keep their values.
-bool pf_車輌情報取得(const QString& page);
+// venue block and the labelled cells of the first ItemCount names of
+// ItemName. False when the parse ended early; the members set until then
+// keep their values.
+bool pf_車輌情報取得(const QString& page, int16_t ItemCount);
 
 // Flattens the tags of a fragment: text before the first ">" is dropped,
 // each run of tags becomes one "*" before the text that follows it.

@@ -15,7 +15,6 @@
 namespace ModuleZQ {
 
 MitsumoriType MitsumoriRec;
-QString NowURL;
 int32_t NewMitsumoriID = 0;
 std::unique_ptr<db::Database> DB97;
 

@@ -104,14 +104,12 @@ struct MitsumoriType {
 
 // The one current estimate.
 extern MitsumoriType MitsumoriRec;
-// Address of the page the browser shows; the browser's alone.
-extern QString NowURL;
 // The number under which the new-estimate sheet saves.
 extern int32_t NewMitsumoriID;
 // The estimate database, open around each job of the estimate sheet.
 extern std::unique_ptr<db::Database> DB97;
 
-// Resets every member: texts empty, numbers 0, 消費税率 5. Leaves NowURL,
+// Resets every member: texts empty, numbers 0, 消費税率 5. Leaves
 // NewMitsumoriID and DB97 alone.
 int16_t puf_ClearZQData();
 

@@ -117,6 +117,10 @@ class ZQSheet : public forms::Form {
   // customer and the trade-in, and paints the lot's picture fitted into
   // Pic(0). Reformats 見積.スタート価格 in the record (thousands commas).
   void DispMitsumori();
+  // The lot's labels: the meeting, the vehicle and the lot as the record
+  // holds them, and the start price with thousands commas (in the record
+  // too). Part of DispMitsumori; the capture hands a lot over with it.
+  void showLotLabels();
 
   // Controls -> record. Every conversion is checked first: a value that
   // does not fit its member shows a message naming the field and leaves the

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
+#include <vector>
 
 using ModuleZQ::MeisaiRec;
 using ModuleZQ::MitsumoriRec;
@@ -25,6 +27,155 @@ void showLines(grid::Grid* g, const MeisaiRec& m) {
   }
 }
 
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// ---- The record and the sheet: one table of bindings that the display
+// (DispMitsumori) and the gather (GetGamenData) both walk.
+
+// A member of the record.
+using Member = std::variant<QString*, int32_t*, int16_t*, MeisaiRec*>;
+// The control bound to it. A text in its place is a constant that the
+// gather writes (read as a typed text would be).
+using Control = std::variant<ctl::PlainLabel*, ctl::NumberBox*, QLineEdit*, QComboBox*,
+                             ctl::DateBox*, grid::Grid*, QString>;
+
+// Which ways a binding moves its value.
+enum class Way { Both, ShowOnly, GatherOnly };
+
+struct Binding {
+  Member member;
+  Control control;
+  Way way = Way::Both;
+  // The field a value that does not fit is refused under; empty: the
+  // control's caption.
+  QString field = {};
+  // The display writes the member back in this form and shows it so.
+  QString (*reformat)(const QString&) = nullptr;
+};
+
+// The lot's labels: shown only, the start price with thousands commas (in
+// the record too).
+std::vector<Binding> lotLabelBindings(ZQSheet& s, ModuleZQ::見積Rec& m) {
+  constexpr Way show = Way::ShowOnly;
+  return {
+      {&m.第回, s.Lbl_NaiYou[0], show},   {&m.開催日, s.Lbl_NaiYou[1], show},
+      {&m.会場, s.Lbl_NaiYou[2], show},   {&m.会場住所, s.Lbl_NaiYou[3], show},
+      {&m.評価点, s.Lbl_Sya[0], show},    {&m.年式, s.Lbl_Sya[1], show},
+      {&m.車検, s.Lbl_Sya[2], show},      {&m.走行, s.Lbl_Sya[3], show},
+      {&m.冷房, s.Lbl_Sya[4], show},      {&m.シフト, s.Lbl_Sya[5], show},
+      {&m.メーカー, s.Lbl_Sya[6], show},  {&m.車名, s.Lbl_Sya[7], show},
+      {&m.グレード, s.Lbl_Sya[8], show},  {&m.排気量, s.Lbl_Sya[9], show},
+      {&m.型式, s.Lbl_Sya[10], show},     {&m.色, s.Lbl_Sya[11], show},
+      {&m.燃料, s.Lbl_Sya[12], show},     {&m.装備, s.Lbl_Sya[13], show},
+      {&m.出品NO, s.Lbl_Nay[0], show},    {&m.受付終了時間, s.Lbl_Nay[1], show},
+      {&m.落札結果, s.Lbl_Nay[2], show},
+      {&m.スタート価格, s.Lbl_Nay[3], show, {}, ZQSheetCalc::StartPriceText},
+  };
+}
+
+// Everything else, in the order of the gather (the first value that does
+// not fit is the one named).
+std::vector<Binding> recordBindings(ZQSheet& s, MitsumoriType& rec) {
+  auto& m = rec.見積;
+  auto& f = rec.費用;
+  auto& t = rec.税金;
+  auto& c = rec.顧客;
+  auto& d = rec.下取;
+  return {
+      // Amount boxes.
+      {&m.見積スタート価格, s.ImN[0]}, {&m.見積最終価格, s.ImN[1]}, {&m.入札価格F, s.ImN[2]},
+      {&m.入札価格T, s.ImN[3]}, {&m.落札相場, s.ImN[4]}, {&m.販売価格相場, s.ImN[5]},
+      {&m.輸送費, s.ImNM[0]}, {&m.落札手数料, s.ImNM[1]}, {&m.見積車輌金額, s.ImNM[2]},
+      {&m.装備品金額, s.ImNM[3]}, {&m.仕様金額, s.ImNM[4]}, {&m.加修金額, s.ImNM[5]},
+      {&m.登録諸費用, s.ImNM[6]}, {&m.各税金額, s.ImNM[7]}, {&m.非課税諸費, s.ImNM[8]},
+      {&m.見積合計, s.ImNM[11]},
+      {&m.見積車輌消費税額, s.ImNSZ[2]}, {&m.装備品消費税額, s.ImNSZ[3]},
+      {&m.仕様消費税額, s.ImNSZ[4]}, {&m.加修消費税額, s.ImNSZ[5]},
+      {&m.登録諸費消費税額, s.ImNSZ[6]}, {&m.消費税合計, s.ImNSZ[7]},
+      {&m.差引下取価格, s.ImNM[10]},
+      {&f.費用金額1, s.ImNSyo[0]}, {&f.費用金額2, s.ImNSyo[1]}, {&f.費用金額3, s.ImNSyo[2]},
+      {&f.費用金額4, s.ImNSyo[3]}, {&f.費用金額5, s.ImNSyo[4]}, {&f.費用金額6, s.ImNSyo[5]},
+      {&f.費用金額7, s.ImNSyo[6]}, {&f.費用金額8, s.ImNSyo[7]}, {&f.費用金額9, s.ImNSyo[8]},
+      // The fee lines' names: the fixed captions.
+      {&f.費用名1, s.lblHiyoT[0], Way::GatherOnly}, {&f.費用名2, s.lblHiyoT[1], Way::GatherOnly},
+      {&f.費用名3, s.lblHiyoT[2], Way::GatherOnly}, {&f.費用名4, s.lblHiyoT[3], Way::GatherOnly},
+      {&f.費用名5, s.lblHiyoT[4], Way::GatherOnly}, {&f.費用名6, s.lblHiyoT[5], Way::GatherOnly},
+      {&f.費用名7, s.lblHiyoT[6], Way::GatherOnly}, {&f.費用名8, s.lblHiyoT[7], Way::GatherOnly},
+      {&f.費用名9, s.lblHiyoT[8], Way::GatherOnly},
+      // Taxes and deposits; the rate is 5.
+      {&t.取得税, s.ImNZei[0]}, {&t.自動車税, s.ImNZei[1]}, {&t.重量税, s.ImNZei[2]},
+      {&t.自賠責, s.ImNZei[3]},
+      {&t.預り検査費用, s.ImNHika[0]}, {&t.預り車庫提出, s.ImNHika[1]},
+      {&t.預り下取諸費, s.ImNHika[2]},
+      {&t.消費税率, QStringLiteral("5"), Way::GatherOnly},
+      {&t.任意保険料, s.ImNHika[3]}, {&t.JAF, s.ImNHika[4]},
+      // Line grids: every line 1 to 9, so that an emptied row clears its line.
+      {&rec.装備, s.vsF[0]}, {&rec.仕様, s.vsF[1]}, {&rec.加修, s.vsF[2]},
+      // Customer and staff. Setting a list's text only sets the text:
+      // nothing is registered and no list is filled.
+      {&c.顧客名, s.Text1[7]}, {&c.氏名, s.Text1[1]},
+      {&c.敬称, QStringLiteral("様"), Way::GatherOnly},
+      {&c.郵便番号, s.Text1[2]}, {&c.住所1, s.Text1[3]}, {&c.電話番号, s.Text1[4]},
+      {&c.FAX番号, s.Text1[5]}, {&c.携帯番号, s.Text1[6]},
+      {&c.受付担当者, s.Combo2, Way::ShowOnly},
+      // Trade-in.
+      {&d.メーカー, s.cmbメーカー名}, {&d.車名愛称, s.cmb愛称}, {&d.グレード, s.Text3[0]},
+      {&d.年式, QString(), Way::GatherOnly},
+      {&d.年式年, s.Text3[5], Way::Both, QStringLiteral("下取車の年式（年）")},
+      {&d.年式月, s.Text3[6], Way::Both, QStringLiteral("下取車の年式（月）")},
+      {&d.型式, s.Text3[1]}, {&d.車台番号, s.Text3[2]}, {&d.登録番号, s.Text3[3]},
+      {&d.走行キロ, s.Text3[4]}, {&d.車検, s.ImDSita},
+      {&d.下取価格, s.ImNSita[0]}, {&d.下取残債, s.ImNSita[1]},
+  };
+}
+
+// A member's value as a text control shows it.
+QString textOf(const Member& member) {
+  return std::visit(Overloaded{[](QString* s) { return *s; },
+                               [](int16_t* n) { return QString::number(*n); },
+                               [](int32_t* n) { return QString::number(*n); },
+                               [](MeisaiRec*) { return QString(); }},
+                    member);
+}
+
+// The text a gather reads from a control: what is typed, chosen or shown;
+// a constant's own text.
+QString textIn(const Control& control) {
+  return std::visit(Overloaded{[](ctl::DateBox* box) { return box->dateText(); },
+                               [](QComboBox* box) { return box->currentText(); },
+                               [](ctl::PlainLabel* label) { return label->text(); },
+                               [](QLineEdit* box) { return box->text(); },
+                               [](grid::Grid*) { return QString(); },
+                               [](const QString& constant) { return constant; }},
+                    control);
+}
+
+QString captionOf(const Control& control) {
+  return std::visit(Overloaded{[](const QString&) { return QString(); },
+                               [](const auto* w) { return w->accessibleName(); }},
+                    control);
+}
+
+void display(const Binding& b) {
+  if (b.way == Way::GatherOnly) return;
+  if (b.reformat) {
+    QString& text = *std::get<QString*>(b.member);
+    text = b.reformat(text);
+  }
+  const QString text = textOf(b.member);
+  std::visit(Overloaded{[&](ctl::NumberBox* box) { box->setValue(*std::get<int32_t*>(b.member)); },
+                        [&](grid::Grid* g) { showLines(g, *std::get<MeisaiRec*>(b.member)); },
+                        [&](ctl::DateBox* box) { box->setDateText(text); },
+                        [&](QComboBox* box) { box->setEditText(text); },
+                        [&](ctl::PlainLabel* label) { label->setText(text); },
+                        [&](QLineEdit* box) { box->setText(text); },
+                        [](const QString&) {}},
+             b.control);
+}
+
 // Gathering with every conversion checked: the first value that does not
 // fit its member is remembered with the field's caption.
 class Gatherer {
@@ -32,23 +183,38 @@ class Gatherer {
   bool ok() const { return !failed_; }
   const QString& field() const { return field_; }
 
-  void value(int32_t& member, const ctl::NumberBox* box, const QString& field) {
-    if (failed_) return;
-    if (const auto v = ZQSheetCalc::ValueToLong(box->value())) member = *v;
-    else fail(field);
-  }
-  void text(int32_t& member, const QString& s, const QString& field) {
-    if (failed_) return;
-    if (const auto v = ZQSheetCalc::TextToLong(s)) member = *v;
-    else fail(field);
-  }
-  void text(int16_t& member, const QString& s, const QString& field) {
-    if (failed_) return;
-    if (const auto v = ZQSheetCalc::TextToInt(s)) member = *v;
-    else fail(field);
+  void gather(const Binding& b) {
+    if (b.way == Way::ShowOnly) return;
+    const QString field = b.field.isEmpty() ? captionOf(b.control) : b.field;
+    if (const auto* box = std::get_if<ctl::NumberBox*>(&b.control))
+      checked(*std::get<int32_t*>(b.member), ZQSheetCalc::ValueToLong((*box)->value()), field);
+    else if (const auto* g = std::get_if<grid::Grid*>(&b.control))
+      lines(*std::get<MeisaiRec*>(b.member), *g);
+    else
+      text(b.member, textIn(b.control), field);
   }
 
  private:
+  void text(const Member& member, const QString& s, const QString& field) {
+    std::visit(Overloaded{[&](QString* m) { *m = s; },
+                          [&](int32_t* m) { checked(*m, ZQSheetCalc::TextToLong(s), field); },
+                          [&](int16_t* m) { checked(*m, ZQSheetCalc::TextToInt(s), field); },
+                          [](MeisaiRec*) {}},
+               member);
+  }
+  void lines(MeisaiRec& part, const grid::Grid* g) {
+    const QString page = g->accessibleName();
+    for (int r = 1; r <= 9; ++r) {
+      part.名称(r) = g->text(r, 1);
+      text(&part.金額(r), g->text(r, 2), QStringLiteral("%1 %2行目の金額").arg(page).arg(r));
+    }
+  }
+  template <class T>
+  void checked(T& member, const std::optional<T>& v, const QString& field) {
+    if (failed_) return;
+    if (v) member = *v;
+    else fail(field);
+  }
   void fail(const QString& field) {
     failed_ = true;
     field_ = field;
@@ -57,9 +223,11 @@ class Gatherer {
   QString field_;
 };
 
-QString captionOf(const QWidget* w) { return w->accessibleName(); }
-
 }  // namespace
+
+void ZQSheet::showLotLabels() {
+  for (const Binding& b : lotLabelBindings(*this, MitsumoriRec.見積)) display(b);
+}
 
 int16_t ZQSheet::PaintPicFit(ModulePic::PicBox& box) {
   return ModulePic::PaintPicFit(box, *Pic[1], *Pic[0]);
@@ -82,160 +250,18 @@ void ZQSheet::DispMitsumori() {
     }
   }
 
-  // 3. The lot's texts.
-  const QString* meeting[4] = {&m.第回, &m.開催日, &m.会場, &m.会場住所};
-  for (int i = 0; i < 4; ++i) Lbl_NaiYou[i]->setText(*meeting[i]);
-  const QString* car[14] = {&m.評価点, &m.年式,   &m.車検, &m.走行,   &m.冷房, &m.シフト, &m.メーカー,
-                            &m.車名,   &m.グレード, &m.排気量, &m.型式, &m.色,   &m.燃料,   &m.装備};
-  for (int i = 0; i < 14; ++i) Lbl_Sya[i]->setText(*car[i]);
-  Lbl_Nay[0]->setText(m.出品NO);
-  Lbl_Nay[1]->setText(m.受付終了時間);
-  Lbl_Nay[2]->setText(m.落札結果);
+  // 3-4. The lot's texts, the start price with thousands commas.
+  showLotLabels();
 
-  // 4. The start price, with thousands commas, in the record too.
-  m.スタート価格 = ZQSheetCalc::StartPriceText(m.スタート価格);
-  Lbl_Nay[3]->setText(m.スタート価格);
-
-  // 5. Amounts.
-  const int32_t prices[6] = {m.見積スタート価格, m.見積最終価格, m.入札価格F,
-                             m.入札価格T,        m.落札相場,     m.販売価格相場};
-  for (int i = 0; i < 6; ++i) ImN[i]->setValue(prices[i]);
-  ImNM[0]->setValue(m.輸送費);
-  ImNM[1]->setValue(m.落札手数料);
-  ImNM[2]->setValue(m.見積車輌金額);
-  ImNM[3]->setValue(m.装備品金額);
-  ImNM[4]->setValue(m.仕様金額);
-  ImNM[5]->setValue(m.加修金額);
-  ImNM[6]->setValue(m.登録諸費用);
-  ImNM[7]->setValue(m.各税金額);
-  ImNM[8]->setValue(m.非課税諸費);
-  ImNM[10]->setValue(m.差引下取価格);
-  ImNM[11]->setValue(m.見積合計);
-  ImNSZ[2]->setValue(m.見積車輌消費税額);
-  ImNSZ[3]->setValue(m.装備品消費税額);
-  ImNSZ[4]->setValue(m.仕様消費税額);
-  ImNSZ[5]->setValue(m.加修消費税額);
-  ImNSZ[6]->setValue(m.登録諸費消費税額);
-  ImNSZ[7]->setValue(m.消費税合計);
-  for (int k = 1; k <= 9; ++k) ImNSyo[k - 1]->setValue(rec.費用.費用金額(k));
-  const auto& t = rec.税金;
-  ImNZei[0]->setValue(t.取得税);
-  ImNZei[1]->setValue(t.自動車税);
-  ImNZei[2]->setValue(t.重量税);
-  ImNZei[3]->setValue(t.自賠責);
-  ImNHika[0]->setValue(t.預り検査費用);
-  ImNHika[1]->setValue(t.預り車庫提出);
-  ImNHika[2]->setValue(t.預り下取諸費);
-  ImNHika[3]->setValue(t.任意保険料);
-  ImNHika[4]->setValue(t.JAF);
-
-  // 6. Line grids.
-  showLines(vsF[0], rec.装備);
-  showLines(vsF[1], rec.仕様);
-  showLines(vsF[2], rec.加修);
-
-  // 7. Customer, staff and trade-in. Setting a list's text only sets the
-  // text: nothing is registered and no list is filled.
-  const auto& c = rec.顧客;
-  Text1[7]->setText(c.顧客名);
-  Text1[1]->setText(c.氏名);
-  Text1[2]->setText(c.郵便番号);
-  Text1[3]->setText(c.住所1);
-  Text1[4]->setText(c.電話番号);
-  Text1[5]->setText(c.FAX番号);
-  Text1[6]->setText(c.携帯番号);
-  Combo2->setEditText(c.受付担当者);
-  const auto& s = rec.下取;
-  cmbメーカー名->setEditText(s.メーカー);
-  cmb愛称->setEditText(s.車名愛称);
-  Text3[0]->setText(s.グレード);
-  Text3[1]->setText(s.型式);
-  Text3[2]->setText(s.車台番号);
-  Text3[3]->setText(s.登録番号);
-  Text3[4]->setText(s.走行キロ);
-  Text3[5]->setText(QString::number(s.年式年));
-  Text3[6]->setText(QString::number(s.年式月));
-  ImDSita->setDateText(s.車検);
-  ImNSita[0]->setValue(s.下取価格);
-  ImNSita[1]->setValue(s.下取残債);
+  // 5-7. Amounts, line grids, customer, staff and trade-in.
+  for (const Binding& b : recordBindings(*this, rec)) display(b);
 }
 
 bool ZQSheet::GetGamenData() {
   // Gathered into a copy: the record changes only when every value fits.
   MitsumoriType rec = MitsumoriRec;
   Gatherer g;
-  auto& m = rec.見積;
-
-  // 1. Amount boxes.
-  int32_t* prices[6] = {&m.見積スタート価格, &m.見積最終価格, &m.入札価格F,
-                        &m.入札価格T,        &m.落札相場,     &m.販売価格相場};
-  for (int i = 0; i < 6; ++i) g.value(*prices[i], ImN[i], captionOf(ImN[i]));
-  const std::pair<int32_t*, int> summary[10] = {
-      {&m.輸送費, 0},   {&m.落札手数料, 1}, {&m.見積車輌金額, 2}, {&m.装備品金額, 3},
-      {&m.仕様金額, 4}, {&m.加修金額, 5},   {&m.登録諸費用, 6},   {&m.各税金額, 7},
-      {&m.非課税諸費, 8}, {&m.見積合計, 11}};
-  for (const auto& [member, i] : summary) g.value(*member, ImNM[i], captionOf(ImNM[i]));
-  const std::pair<int32_t*, int> taxes[6] = {{&m.見積車輌消費税額, 2}, {&m.装備品消費税額, 3},
-                                             {&m.仕様消費税額, 4},     {&m.加修消費税額, 5},
-                                             {&m.登録諸費消費税額, 6}, {&m.消費税合計, 7}};
-  for (const auto& [member, i] : taxes) g.value(*member, ImNSZ[i], captionOf(ImNSZ[i]));
-  g.value(m.差引下取価格, ImNM[10], captionOf(ImNM[10]));
-  for (int k = 1; k <= 9; ++k)
-    g.value(rec.費用.費用金額(k), ImNSyo[k - 1], captionOf(ImNSyo[k - 1]));
-
-  // 2. The fee lines' names: the fixed captions.
-  for (int k = 1; k <= 9; ++k) rec.費用.費用名(k) = lblHiyoT[k - 1]->text();
-
-  // 3. Taxes and deposits; the rate is 5.
-  auto& t = rec.税金;
-  g.value(t.取得税, ImNZei[0], captionOf(ImNZei[0]));
-  g.value(t.自動車税, ImNZei[1], captionOf(ImNZei[1]));
-  g.value(t.重量税, ImNZei[2], captionOf(ImNZei[2]));
-  g.value(t.自賠責, ImNZei[3], captionOf(ImNZei[3]));
-  g.value(t.預り検査費用, ImNHika[0], captionOf(ImNHika[0]));
-  g.value(t.預り車庫提出, ImNHika[1], captionOf(ImNHika[1]));
-  g.value(t.預り下取諸費, ImNHika[2], captionOf(ImNHika[2]));
-  t.消費税率 = 5;
-  g.value(t.任意保険料, ImNHika[3], captionOf(ImNHika[3]));
-  g.value(t.JAF, ImNHika[4], captionOf(ImNHika[4]));
-
-  // 4. Line grids: every line 1 to 9, so that an emptied row clears its line.
-  const std::pair<MeisaiRec*, int> parts[3] = {{&rec.装備, 0}, {&rec.仕様, 1}, {&rec.加修, 2}};
-  for (const auto& [part, i] : parts) {
-    const QString page = vsF[i]->accessibleName();
-    for (int r = 1; r <= 9; ++r) {
-      part->名称(r) = vsF[i]->text(r, 1);
-      g.text(part->金額(r), vsF[i]->text(r, 2),
-             QStringLiteral("%1 %2行目の金額").arg(page).arg(r));
-    }
-  }
-
-  // 5. Customer.
-  auto& c = rec.顧客;
-  c.顧客名 = Text1[7]->text();
-  c.氏名 = Text1[1]->text();
-  c.敬称 = QStringLiteral("様");
-  c.郵便番号 = Text1[2]->text();
-  c.住所1 = Text1[3]->text();
-  c.電話番号 = Text1[4]->text();
-  c.FAX番号 = Text1[5]->text();
-  c.携帯番号 = Text1[6]->text();
-
-  // 6. Trade-in.
-  auto& s = rec.下取;
-  s.メーカー = cmbメーカー名->currentText();
-  s.車名愛称 = cmb愛称->currentText();
-  s.グレード = Text3[0]->text();
-  s.年式.clear();
-  g.text(s.年式年, Text3[5]->text(), QStringLiteral("下取車の年式（年）"));
-  g.text(s.年式月, Text3[6]->text(), QStringLiteral("下取車の年式（月）"));
-  s.型式 = Text3[1]->text();
-  s.車台番号 = Text3[2]->text();
-  s.登録番号 = Text3[3]->text();
-  s.走行キロ = Text3[4]->text();
-  s.車検 = ImDSita->dateText();
-  g.value(s.下取価格, ImNSita[0], captionOf(ImNSita[0]));
-  g.value(s.下取残債, ImNSita[1], captionOf(ImNSita[1]));
+  for (const Binding& b : recordBindings(*this, rec)) g.gather(b);
 
   if (!g.ok()) {
     ui::msgBox(QStringLiteral("「%1」の値が大きすぎるため、見積を保存できません。\n値を確かめてください。")

@@ -419,7 +419,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
   QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
   ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=123"));
   EXPECT_TRUE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, lot);
+  EXPECT_EQ(b->NowURL(), lot);
   EXPECT_EQ(b->cboAddress->currentText(), lot);
   // The browser itself got the lot page with its cookie.
   const auto viewRequests = site.requests();
@@ -428,7 +428,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
 
   const QImage first = solidPicture(QColor(200, 30, 30), 160, 120);
   const QImage second = solidPicture(QColor(30, 30, 200), 80, 60);
-  const QString pictureFile = dir_.file(S("ZQ512回000123.Jpg"));
+  const QString pictureFile = dir_.file(S(sample_lot::kPictureFile));
   bool firstDriven = false, secondDriven = false;
   SheetDriver driver({
       [&](frmZQ* f) {
@@ -450,9 +450,9 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
         EXPECT_EQ(f->Lbl_Sya[7]->text(), S(sample_lot::k車名));
         EXPECT_EQ(f->Lbl_Sya[9]->text(), S(sample_lot::k排気量));
         EXPECT_EQ(f->Lbl_Nay[0]->text(), S(sample_lot::k出品NO));
-        EXPECT_EQ(f->Lbl_Nay[3]->text(), "1,234,000");
-        EXPECT_EQ(f->ImN[0]->value(), 1234000);
-        EXPECT_EQ(f->ImN[1]->value(), 1300000);
+        EXPECT_EQ(f->Lbl_Nay[3]->text(), S(sample_lot::kスタート価格表示));
+        EXPECT_EQ(f->ImN[0]->value(), S(sample_lot::kスタート価格).toInt());
+        EXPECT_EQ(f->ImN[1]->value(), S(sample_lot::k最終価格).toInt());
         EXPECT_EQ(f->Pic[1]->picture().size(), first.size());
         EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), first.pixelColor(5, 5));
         const QImage& shown = f->Pic[0]->surface();
@@ -476,7 +476,8 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
           db::Database d(zq_);
           EXPECT_EQ(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 42").toText(), pictureFile);
           EXPECT_EQ(d.scalar("SELECT 車名 FROM ZQ見積 WHERE ID = 42").toText(), S(sample_lot::k車名));
-          EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 42").number(), 1234000);
+          EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 42").number(),
+                    S(sample_lot::kスタート価格).toInt());
         }
         EXPECT_EQ(picture::load(pictureFile).pixelColor(5, 5), first.pixelColor(5, 5));
         EXPECT_EQ(f->Text2->text(), "43");
@@ -540,12 +541,15 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   b->cboAddress->addItem(site.url("/top.asp"));
   b->cboAddress->setCurrentIndex(0);
   EXPECT_TRUE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, site.url("/shosai.asp?no=5"));
+  EXPECT_EQ(b->NowURL(), site.url("/shosai.asp?no=5"));
   b->cboAddress->setCurrentIndex(1);
   EXPECT_FALSE(b->Command1->isEnabled());
   typeAddress(b, site.url("/shosai.asp?no=6"));
   EXPECT_FALSE(b->Command1->isEnabled());
-  EXPECT_EQ(ModuleZQ::NowURL, site.url("/top.asp"));
+  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
+  // The record's reset leaves the browser's address alone.
+  ModuleZQ::puf_ClearZQData();
+  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
   EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
 
   clipboard()->setText("1234000");
@@ -689,7 +693,6 @@ TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
   EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
-  EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
   EXPECT_EQ(slow.requests(), 1u);
   EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 }

@@ -7,6 +7,7 @@
 #include "core/ModuleZQ.h"
 #include "fetch_progress_driver.h"
 #include "local_http_server.h"
+#include "sample_lot_page.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -26,20 +27,11 @@ using testing_support::S;
 
 namespace {
 
-// The sample lot page: Shift-JIS bytes with CR LF line ends and a marker
-// "<!--pad-->" before its last row.
-QByteArray lotPageBytes() {
-  return testing_support::fileBytes(QStringLiteral(LOTSCOPE_FIXTURES_DIR "/lotpages/lot_page.html"));
-}
+// The sample lot page: Shift-JIS bytes with CR LF line ends.
+QByteArray lotPageBytes() { return sample_lot::page(); }
 
 // The lot page with its last row pushed beyond the first 14,095 bytes.
-QByteArray longLotPage() {
-  QByteArray page = lotPageBytes();
-  QByteArray pad;
-  while (pad.size() < 20000) pad += "<TR><TD>padding row without any field</TD></TR>\r\n";
-  page.replace("<!--pad-->", pad);
-  return page;
-}
+QByteArray longLotPage() { return sample_lot::page(20000); }
 
 HttpResponse ok(const QByteArray& body) {
   HttpResponse r;
@@ -126,14 +118,15 @@ int progressWindows() {
 }
 
 TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(server.url("/lot")));
+  EXPECT_TRUE(r.ok);
   EXPECT_EQ(progressWindows(), 0);  // it came and went by itself
   expectLotRecord("lot page");
   // The record was reset before the parse: numbers too.
   EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
   EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 5);
-  EXPECT_TRUE(frmBrowserCapture::RText.contains(S("開催オークション")));
-  EXPECT_TRUE(frmBrowserCapture::RText.contains(QStringLiteral("\r\n")));
+  EXPECT_TRUE(r.RText.contains(S("開催オークション")));
+  EXPECT_TRUE(r.RText.contains(QStringLiteral("\r\n")));
   EXPECT_TRUE(boxes.calls.empty());
   const auto reqs = server.requests();
   ASSERT_EQ(reqs.size(), 1u);
@@ -143,7 +136,7 @@ TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
 
 TEST_F(FetchAndParseTest, PageLongerThanTheOldBufferIsReadToItsLastLabel) {
   ASSERT_GT(longLotPage().size(), 14095 + 1000);
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/long"))));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/long"))).ok);
   expectLotRecord("long page");
 }
 
@@ -156,7 +149,7 @@ TEST_F(FetchAndParseTest, RedirectIsFollowedAndKeepsCookiesItSets) {
   EXPECT_EQ(reqs[1].path, "/lot");
   EXPECT_EQ(reqs[1].headers.count("cookie") ? reqs[1].headers.at("cookie") : "", "fromredirect=1");
 
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/redirect"))));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/redirect"))).ok);
   expectLotRecord("redirected page");
 }
 
@@ -170,12 +163,13 @@ void expectFetchFailedMessage(const std::vector<ui::MsgBoxCall>& calls) {
   EXPECT_EQ(calls[0].title, ui::appTitle());
 }
 
-// The record after a failed fetch: reset, nothing of the lot before it.
-void expectResetRecord() {
+// The record after a failed fetch: reset, nothing of the lot before it;
+// no page text in the fetch's result.
+void expectResetRecord(const frmBrowserCapture::FetchResult& r) {
   EXPECT_TRUE(ModuleZQ::MitsumoriRec.見積.車名.isEmpty());
   EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.見積スタート価格, 0);
   EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 5);
-  EXPECT_TRUE(frmBrowserCapture::RText.isEmpty());
+  EXPECT_TRUE(r.RText.isEmpty());
 }
 
 // A fetch fails when the transfer fails, when the server answers with a
@@ -201,11 +195,11 @@ TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
     SCOPED_TRACE(c.name);
     ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
     ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
-    frmBrowserCapture::RText = QStringLiteral("old page");
     boxes.calls.clear();
     const size_t before = server.requests().size();
-    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(c.url));
-    expectResetRecord();
+    const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(c.url);
+    EXPECT_FALSE(r.ok);
+    expectResetRecord(r);
     expectFetchFailedMessage(boxes.calls);
     EXPECT_EQ(server.requests().size(), before + (c.reachesServer ? 1u : 0u));
   }
@@ -223,14 +217,15 @@ TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
 
 TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {
   HttpFetch::setStartFailureForTesting(true);
-  EXPECT_FALSE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(server.url("/lot")));
+  EXPECT_FALSE(r.ok);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Not Seesstion Exit"));
   EXPECT_EQ(boxes.calls[0].icon, ui::vbInformation);
   EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly);
   EXPECT_EQ(boxes.calls[0].title, ui::appTitle());
   expectFetchFailedMessage({boxes.calls[1]});
-  expectResetRecord();
+  expectResetRecord(r);
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -247,7 +242,7 @@ TEST_F(FetchAndParseTest, BrowserCookiesReachTheirHostOnly) {
   cookies.append({"member", "42", QString(), QString(), false});  // host of the address
   cookies.append({"other", "x", QStringLiteral(".example.com"), QStringLiteral("/"), false});
   cookies.append({"deep", "z", QStringLiteral("127.0.0.1"), QStringLiteral("/members"), false});
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot")), cookies));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot")), cookies).ok);
   expectLotRecord("with cookies");
   const auto reqs = server.requests();
   ASSERT_EQ(reqs.size(), 1u);
@@ -280,19 +275,20 @@ TEST_F(FetchAndParseTest, SlowSiteKeepsTheWindowRunningAndStopEndsItAsAFailedFet
     });
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(frmBrowserCapture::FetchAndParse(Q(slow.url("/lot"))));
+    const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(slow.url("/lot")));
+    EXPECT_FALSE(r.ok);
     EXPECT_LT(t.elapsed(), 8000);  // the site answers after 10 s
     EXPECT_TRUE(driver.seen());
     EXPECT_TRUE(driver.aborted());  // after the timer kept firing
     EXPECT_TRUE(requested);
-    expectResetRecord();
+    expectResetRecord(r);
     expectFetchFailedMessage(boxes.calls);
     EXPECT_EQ(progressWindows(), 0);
     slow.stop();
   }
   // The next fetch works as before.
   boxes.calls.clear();
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))).ok);
   expectLotRecord("after a stopped fetch");
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -340,7 +336,7 @@ TEST_F(FetchAndParseTest, FetchGoesThroughTheProxyOfTheEnvironment) {
     }
   } restore{oldProxy, hadProxy};
 
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(QStringLiteral("http://auction.example.jp/lot")));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(QStringLiteral("http://auction.example.jp/lot")).ok);
   expectLotRecord("through the proxy");
   EXPECT_TRUE(boxes.calls.empty());
   auto reqs = proxy.requests();
@@ -351,7 +347,7 @@ TEST_F(FetchAndParseTest, FetchGoesThroughTheProxyOfTheEnvironment) {
   EXPECT_EQ(reqs[0].headers.at("user-agent"), "GetHtml");
 
   // This machine's server is reached direct.
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))));
+  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))).ok);
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(proxy.requests().size(), 1u);
 }

@@ -183,11 +183,10 @@ TEST(LotParseEarlyEnd, EndsKeepWhatWasSet) {
 }
 
 TEST(LotParseEarlyEnd, ResultTellsWhetherTheParseRanThrough) {
-  fbc::項目位置Set(S("出品No</TH><TD>5</TD>"));
-  fbc::項目順Set();
+  const int16_t count = fbc::項目順Set(fbc::項目位置Set(S("出品No</TH><TD>5</TD>")));
   ModuleZQ::puf_ClearZQData();
-  EXPECT_TRUE(fbc::pf_車輌情報取得(S("<TH>出品No</TH><TD>5</TD>")));
-  EXPECT_FALSE(fbc::pf_車輌情報取得(S("開催オークション第<b>1")));
+  EXPECT_TRUE(fbc::pf_車輌情報取得(S("<TH>出品No</TH><TD>5</TD>"), count));
+  EXPECT_FALSE(fbc::pf_車輌情報取得(S("開催オークション第<b>1"), count));
 }
 
 TEST(LotParseTagCut, Flattening) {
@@ -224,23 +223,21 @@ TEST(LotParsePositions, PageOrderByNumberAndEmptyList) {
   text += QString(20000, u'x') + S("車名");
   text += QString(150000, u'x') + S("燃料");
   text += QString(3, u'x');
-  fbc::項目位置Set(text);
-  ASSERT_EQ(fbc::List1.size(), 3u);
-  EXPECT_EQ(fbc::List1[0].position, 1);
-  EXPECT_EQ(fbc::List1[1].position, 4 + 20000 + 1);
-  EXPECT_EQ(fbc::List1[2].position, 4 + 20000 + 2 + 150000 + 1);
-  fbc::項目順Set();
-  ASSERT_EQ(fbc::ItemCount, 3);
-  EXPECT_EQ(fbc::ItemName[0], S("出品No"));
-  EXPECT_EQ(fbc::ItemName[1], S("車名"));
-  EXPECT_EQ(fbc::ItemName[2], S("燃料"));
+  const std::vector<fbc::LabelPos> List1 = fbc::項目位置Set(text);
+  ASSERT_EQ(List1.size(), 3u);
+  EXPECT_EQ(List1[0].position, 1);
+  EXPECT_EQ(List1[1].position, 4 + 20000 + 1);
+  EXPECT_EQ(List1[2].position, 4 + 20000 + 2 + 150000 + 1);
+  ASSERT_EQ(fbc::項目順Set(List1), 3);
+  EXPECT_EQ(fbc::ItemName()[0], S("出品No"));
+  EXPECT_EQ(fbc::ItemName()[1], S("車名"));
+  EXPECT_EQ(fbc::ItemName()[2], S("燃料"));
 
   // An empty list leaves the names but counts none.
-  fbc::項目位置Set(S("ラベルなし"));
-  EXPECT_TRUE(fbc::List1.empty());
-  fbc::項目順Set();
-  EXPECT_EQ(fbc::ItemCount, 0);
-  EXPECT_EQ(fbc::ItemName.size(), 3u);
+  const std::vector<fbc::LabelPos> none = fbc::項目位置Set(S("ラベルなし"));
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(fbc::項目順Set(none), 0);
+  EXPECT_EQ(fbc::ItemName().size(), 3u);
 }
 
 TEST(LotParseLongPage, FieldsFarIntoAPageAreRead) {

@@ -22,7 +22,6 @@ TEST(MitsumoriRecTest, ResetEmptiesEveryMemberAndSetsTheRate) {
     m->名称(9) = "line";
     m->金額(1) = 100;
   }
-  NowURL = "http://example.invalid/";
   NewMitsumoriID = 42;
 
   puf_ClearZQData();
@@ -42,7 +41,6 @@ TEST(MitsumoriRecTest, ResetEmptiesEveryMemberAndSetsTheRate) {
     EXPECT_EQ(m->金額1, 0);
   }
   // The scalars beside the record are not part of it.
-  EXPECT_EQ(NowURL, "http://example.invalid/");
   EXPECT_EQ(NewMitsumoriID, 42);
 }
 
