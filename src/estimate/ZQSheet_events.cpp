@@ -30,6 +30,13 @@ class AfterEditDelegate : public QStyledItemDelegate {
  public:
   AfterEditDelegate(QObject* parent, std::function<void(int, int)> after)
       : QStyledItemDelegate(parent), after_(std::move(after)) {}
+  // The cell's editor is named by its column's heading (項目名, 金額).
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
+    if (e) e->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    return e;
+  }
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -351,6 +351,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (index.row() < fixedRows_ || index.column() < fixedCols_)
         return QBrush(QColor(224, 224, 224));
       return {};
+    case Qt::CheckStateRole:
+      if (!isCheckCell(index)) return {};
+      return ticked_(text(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleTextRole:
+      if (!isCheckCell(index) || fixedRows_ == 0) return {};
+      return text(0, index.column());
     default:
       return {};
   }
@@ -377,7 +383,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (index.row() < fixedRows_ || index.column() < fixedCols_) return Qt::ItemIsEnabled;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (editable_) f |= Qt::ItemIsEditable;
+  if (isCheckCell(index)) f |= Qt::ItemIsUserCheckable;
   return f;
+}
+
+void GridModel::setCheckColumn(int c, std::function<bool(const QString&)> ticked) {
+  checkCol_ = ticked ? c : -1;
+  ticked_ = std::move(ticked);
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
 // --------------------------------------------------------------------- Grid
