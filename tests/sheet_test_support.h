@@ -4,11 +4,14 @@
 
 #include "estimate/frmZQ.h"
 #include "printing/frmPrnMenu.h"
+#include "window_input.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -32,6 +35,22 @@ inline bool saveAndClosePrintMenu(frmZQ* f) {
   look.stop();
   QCoreApplication::processEvents();
   return menuShown;
+}
+
+// Enter in the staff box (given the focus by a click) moves on to the
+// trade-in maker box with its page brought forward: what the user types
+// next lands in a box on screen. Keys go through the window.
+inline void expectStaffEnterShowsTheMakerBox(ZQSheet* f) {
+  ASSERT_FALSE(f->cmbメーカー名->isVisible());  // its page lies behind another
+  clickOn(f->Combo2->lineEdit());
+  ASSERT_EQ(focusIn(f), f->Combo2);
+  pressKey(f, Qt::Key_Return);
+  EXPECT_EQ(focusIn(f), f->cmbメーカー名);
+  EXPECT_TRUE(f->cmbメーカー名->isVisible());
+  const QString before = f->cmbメーカー名->currentText();
+  typeText(f, QStringLiteral("X"));
+  EXPECT_EQ(f->cmbメーカー名->currentText().size(), before.size() + 1);
+  EXPECT_TRUE(f->cmbメーカー名->currentText().contains(u'X'));
 }
 
 }  // namespace testing_support

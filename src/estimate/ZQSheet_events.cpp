@@ -74,6 +74,16 @@ class ComboWatch : public QObject {
   std::function<bool()> enter_;
 };
 
+// Gives the focus to w with the tab pages that hold it brought to the
+// front: what the user types next goes into a box that is on screen.
+void focusShown(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p))
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(w)) tabs->setCurrentIndex(i);
+  w->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 void ZQSheet::connectEvents() {
@@ -131,7 +141,7 @@ void ZQSheet::connectEvents() {
   Combo2->installEventFilter(new ComboWatch(
       Combo2, [this] { guarded("Combo2_LostFocus", [&] { Combo2_LostFocus(); }); },
       [this] {
-        cmbメーカー名->setFocus(Qt::OtherFocusReason);
+        focusShown(cmbメーカー名);
         return true;
       }));
 

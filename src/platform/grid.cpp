@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QStringView>
 #include <algorithm>
 #include <cmath>
@@ -408,6 +410,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(false);
+  // Tab leaves the grid instead of walking its cells (keyPressEvent).
+  setTabKeyNavigation(false);
+  setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
 
   connect(model_, &QAbstractItemModel::headerDataChanged, this,
           [this](Qt::Orientation o, int first, int last) {
@@ -520,6 +525,49 @@ void Grid::setCurrent(int r, int c) {
 
 void Grid::setSelectRows(bool rows) {
   setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void Grid::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      // Plain Tab never gets here (the window's focus chain takes it);
+      // Ctrl+Tab and the like are the window's, not a search for a tab.
+      e->ignore();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter edits an editable cell (the view alone would only report it).
+      if (mods == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+          (model_->flags(currentIndex()) & Qt::ItemIsEditable) &&
+          edit(currentIndex(), AllEditTriggers, nullptr)) {
+        e->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::EditNextItem &&
+      hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // Tab or Shift+Tab in a cell's editor: the delegate has committed the
+  // text; the grid keeps its current cell and the focus leaves it, where the
+  // view would open the next cell's editor.
+  // (Shift+Tab reaches the editor as Backtab from the window system, but as
+  // Tab with Shift held from some input methods and tools; both go back.)
+  const bool next = hint == QAbstractItemDelegate::EditNextItem &&
+                    !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  const bool hadFocus = editor && editor->hasFocus();
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (hadFocus || hasFocus()) focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- grid file

@@ -140,6 +140,15 @@ class Grid : public QTableView {
   // Whether a click selects the whole row (the default) or one cell.
   void setSelectRows(bool rows);
 
+ protected:
+  // The keyboard: the grid is one stop of the window's Tab order. Tab and
+  // Shift+Tab leave it and keep its current cell, also from a cell being
+  // edited (the edit is committed first); Ctrl+Tab goes on to the window
+  // (a tab widget's next page). Arrows, Home/End and PageUp/PageDown move
+  // inside; Enter and typing edit an editable cell.
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
  private:
   void applyColWidth(int c);
   void applyRowHeight(int r);

@@ -5,6 +5,7 @@
 // cannot be opened, and an error inside a handler.
 #include "estimate/SheetLists.h"
 #include "estimate/frmZQ.h"
+#include "sheet_test_support.h"
 #include "test_sheet_events_support.h"
 
 #include <QTimer>
@@ -253,10 +254,8 @@ TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
   choose(f->Combo2, f->Combo2->findText("新人 太郎"));
   EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "新人 太郎");
 
-  // Enter moves on to the trade-in maker.
-  f->Combo2->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->Combo2, Qt::Key_Return);
-  EXPECT_TRUE(f->cmbメーカー名->hasFocus());
+  // Enter moves on to the trade-in maker, brought to the front.
+  testing_support::expectStaffEnterShowsTheMakerBox(f);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
