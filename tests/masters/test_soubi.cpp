@@ -3,6 +3,7 @@
 #include "masters/frm装備選択.h"
 #include "masters_test_support.h"
 #include "platform/database.h"
+#include "keyboard_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -280,12 +281,15 @@ TEST_F(SoubiTest, TheDownKeyOnTheLastRowAppendsARow) {
   ASSERT_TRUE(f);
   grid::Grid* g = f->vsF[0];
   fill(g, {"一", "二"});
-  focus(g);
-  g->setCurrent(1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  ASSERT_TRUE(keys::activate(f));
+  const QRect cell = g->visualRect(g->model()->index(1, 1));
+  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  ASSERT_EQ(QApplication::focusWidget(), g);
+  ASSERT_EQ(g->row(), 1);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 3);  // not on the last row: nothing appended
-  g->setCurrent(2, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  ASSERT_EQ(g->row(), 2);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 4);
   EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(g->row(), 3);  // and the grid moved down onto it
