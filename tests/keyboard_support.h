@@ -12,14 +12,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "window_input.h"
+
 namespace keys {
 
-// The window system's handle of the window holding w.
-inline QWindow* windowOf(QWidget* w) {
-  QWidget* top = w->window();
-  if (!top->windowHandle()) top->winId();
-  return top->windowHandle();
-}
+using testing_support::windowOf;
 
 // Makes w's window the active one, as a click on its title bar does.
 inline bool activate(QWidget* w) {
@@ -33,19 +30,14 @@ inline bool activate(QWidget* w) {
 
 // A key pressed and released in the window holding w.
 inline void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(windowOf(w), key, mods);
+  testing_support::pressKey(w, key, mods);
 }
 
-// Plain characters typed into the window holding w, one key each.
-inline void type(QWidget* w, const QString& text) {
-  for (QChar c : text) QTest::keyClick(windowOf(w), c.toLatin1());
-}
+// Text typed into the window holding w, one key a character.
+inline void type(QWidget* w, const QString& text) { testing_support::typeText(w, text); }
 
 // A left click in the middle of w, given to its window.
-inline void click(QWidget* w) {
-  QTest::mouseClick(windowOf(w), Qt::LeftButton, Qt::NoModifier,
-                    w->mapTo(w->window(), w->rect().center()));
-}
+inline void click(QWidget* w) { testing_support::clickOn(w); }
 
 // Presses Tab (or Shift+Tab) n times in the window holding w and returns
 // the focus widget after each press.

@@ -214,7 +214,7 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
   leaveTo(f);
   EXPECT_EQ(k.排気区分, 2);
   f->Combo1[1]->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->Combo1[1], Qt::Key_End);
+  testing_support::pressKey(f, Qt::Key_End);
   typeText(f->Combo1[1], "気");
   leaveTo(f);
   EXPECT_EQ(f->Combo1[1]->currentText(), "電気");
@@ -271,7 +271,7 @@ TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
 
   // Passing through the maker box unchanged keeps the nickname.
   f->cmbメーカー名->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->cmbメーカー名, Qt::Key_Return);  // Enter moves to the nickname
+  testing_support::pressKey(f, Qt::Key_Return);  // Enter moves to the nickname
   EXPECT_TRUE(f->cmb愛称->hasFocus());
   leaveTo(f);
   EXPECT_EQ(f->cmb愛称->count(), 3);
@@ -411,7 +411,7 @@ TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
   // The activation has put the statutory costs into the total.
   const double before = f->ImNM[11]->value();
   f->ImNM[2]->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(f->ImNM[2], "100000");
+  testing_support::typeText(f, "100000");
   f->Text2->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
   EXPECT_EQ(f->ImNM[11]->value(), before + 105000);
