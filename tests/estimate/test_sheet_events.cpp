@@ -7,6 +7,7 @@
 #include "estimate/frmZQ.h"
 #include "sheet_test_support.h"
 #include "test_sheet_events_support.h"
+#include "keyboard_support.h"
 
 #include <QTimer>
 #include <functional>
@@ -417,6 +418,98 @@ TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
   EXPECT_EQ(f->ImNM[11]->value(), before + 105000);
   forms::FormInstance<frmZQ>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ------------------------------------------------ keyboard and screen reader
+
+// The keyboard road of a sheet: 顧客選択 follows 氏名１; Tab walks the
+// window and comes back, never into a control that is not on screen and
+// through each grid as one stop; Escape does nothing; Space on "印刷(保存)"
+// saves and opens the print menu (answered by a click on its "終了").
+class SheetRoad : public SheetEvents {
+ protected:
+  static void walkSheetRoad(ZQSheet* f);
+};
+
+void SheetRoad::walkSheetRoad(ZQSheet* f) {
+  ASSERT_TRUE(keys::activate(f));
+  bringToFront(f->Text1[7]);
+  keys::click(f->Text1[7]);
+  ASSERT_EQ(QApplication::focusWidget(), f->Text1[7]);
+  EXPECT_EQ(keys::tabs(f, 2), (QList<QWidget*>{f->Command3, f->Text1[1]}));
+  EXPECT_EQ(keys::tabs(f, 2, true), (QList<QWidget*>{f->Command3, f->Text1[7]}));
+
+  QList<QWidget*> road;
+  for (int n = 0; n < 300; ++n) {
+    QWidget* w = keys::tabs(f, 1).front();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    if (w == f->Text1[7]) break;
+    road << w;
+  }
+  ASSERT_FALSE(road.isEmpty());
+  EXPECT_EQ(road.back()->window(), f);
+  for (QWidget* w : road) EXPECT_EQ(road.count(w), 1) << w->objectName().toStdString();
+  EXPECT_TRUE(road.contains(f->Command1));
+  EXPECT_TRUE(road.contains(f->Command2));
+  EXPECT_TRUE(road.contains(f->vsF[0]) || road.contains(f->ImNM[2]));
+
+  keys::press(f, Qt::Key_Escape);
+  EXPECT_TRUE(f->isVisible());
+
+  f->Command2->setFocus(Qt::TabFocusReason);
+  bool menuShown = false;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
+    if (!menu || menuShown) return;
+    menuShown = true;
+    look.stop();
+    if (keys::activate(menu)) keys::click(menu->Command3);
+    if (menu->isVisible()) menu->Command3->click();  // never leave it open
+  });
+  look.start();
+  keys::press(f, Qt::Key_Space);
+  look.stop();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menuShown);
+}
+
+TEST_F(SheetRoad, OfTheStoredEstimateSheet) {
+  frmZQ2* f = open();
+  walkSheetRoad(f);
+  EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\" WHERE \"ID\" = 7"), 1);
+}
+
+TEST_F(SheetRoad, OfTheNewEstimateSheet) {
+  frmZQ* f = forms::FormInstance<frmZQ>::instance();
+  f->load();
+  walkSheetRoad(f);
+  EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\""), 2);  // the stored one and the new one
+  forms::FormInstance<frmZQ>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The two boxes of the consumption-tax total are told apart, and a line
+// grid's cell editor is named by its column.
+TEST_F(SheetEvents, ScreenReaderTellsTheTaxTotalsApartAndNamesACellEditor) {
+  frmZQ2* f = open();
+  const QString amount = keys::nameOf(f->ImNM[9]), tax = keys::nameOf(f->ImNSZ[7]);
+  EXPECT_TRUE(amount.startsWith("消費税合計")) << amount.toStdString();
+  EXPECT_TRUE(tax.startsWith("消費税合計")) << tax.toStdString();
+  EXPECT_NE(amount, tax);
+
+  grid::Grid* g = f->vsF[0];
+  bringToFront(g);
+  const QModelIndex ix = g->model()->index(2, 2);
+  keys::click(g);
+  testing_support::clickOn(g->viewport(), g->visualRect(ix).center());
+  keys::press(f, Qt::Key_Return);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+  EXPECT_EQ(keys::nameOf(editor), "金額");
+  keys::press(f, Qt::Key_Escape);
 }
 
 }  // namespace
