@@ -527,8 +527,19 @@ void Grid::setSelectRows(bool rows) {
   setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
 
+bool Grid::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    keyFromInside_ = e;
+    keyFromInsideTime_ = static_cast<qint64>(static_cast<QKeyEvent*>(e)->timestamp());
+  }
+  return QTableView::viewportEvent(e);
+}
+
 void Grid::keyPressEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  const bool fromInside =
+      e == keyFromInside_ && static_cast<qint64>(e->timestamp()) == keyFromInsideTime_;
+  keyFromInside_ = nullptr;
   switch (e->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -539,7 +550,8 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Enter edits an editable cell (the view alone would only report it).
-      if (mods == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+      if (!fromInside && mods == Qt::NoModifier && state() != EditingState &&
+          currentIndex().isValid() &&
           (model_->flags(currentIndex()) & Qt::ItemIsEditable) &&
           edit(currentIndex(), AllEditTriggers, nullptr)) {
         e->accept();

@@ -148,8 +148,14 @@ class Grid : public QTableView {
   // inside; Enter and typing edit an editable cell.
   void keyPressEvent(QKeyEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
+  // The last key press that passed the viewport: a key an editor left
+  // unused on its way up to the grid (an editor that closes on Enter must
+  // not open again).
+  const QEvent* keyFromInside_ = nullptr;
+  qint64 keyFromInsideTime_ = 0;
   void applyColWidth(int c);
   void applyRowHeight(int r);
   void applyLayout();

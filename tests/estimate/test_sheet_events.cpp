@@ -9,6 +9,8 @@
 #include "test_sheet_events_support.h"
 #include "keyboard_support.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -222,6 +224,64 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
   EXPECT_EQ(k.排気区分, 15);
   expectTotalsAgree(f);
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A real message box over the sheet takes the window's activation: that is
+// no leaving of the box. One Tab after an amount that overflows the totals
+// asks once; back in the sheet, the next box holds its text selected as Tab
+// left it, so typing replaces it. The box is answered once by Enter and once
+// by a click on its button.
+TEST_F(SheetEvents, OneTabAsksOnceAndTheNextBoxIsAsTabLeftIt) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "answered by Enter" : "answered by a click");
+    frmZQ2* f = open();
+    ui::setMsgBoxHandler({});  // the real box, modal over the sheet
+    QStringList asked;
+    QPointer<QMessageBox> last;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == last) return;
+      last = box;
+      asked << box->text();
+      QTimer::singleShot(20, box, [box, byKey, f] {
+        if (byKey)
+          testing_support::pressKey(box, Qt::Key_Return);
+        else
+          testing_support::clickOn(box->buttons().first());
+        // The window manager gives the activation back to the sheet.
+        QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); });
+      });
+    });
+    answer.start();
+
+    f->ImNHika[0]->setValue(999999999);
+    f->ImNHika[1]->setValue(999999999);
+    ctl::NumberBox* box = f->ImNHika[2];
+    bringToFront(box);
+    testing_support::clickOn(box);
+    ASSERT_EQ(testing_support::focusIn(f), box);
+    testing_support::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+    testing_support::typeText(f, QStringLiteral("999999999"));
+    testing_support::pressKey(f, Qt::Key_Tab);
+    QTest::qWait(50);
+    ASSERT_EQ(asked.size(), 1) << asked.join(" / ").toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("合計を計算できません")));
+    auto* next = qobject_cast<ctl::NumberBox*>(testing_support::focusIn(f));
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, box);
+    EXPECT_TRUE(QApplication::activeWindow() == f);
+    EXPECT_EQ(next->selectedText(), next->text());
+    testing_support::typeText(f, QStringLiteral("200"));
+    EXPECT_EQ(next->text(), QStringLiteral("200"));
+    QTest::qWait(50);
+    EXPECT_EQ(asked.size(), 1);
+    answer.stop();
+    ui::setMsgBoxHandler({});
+    forms::FormInstance<frmZQ2>::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -814,4 +815,36 @@ TEST_F(GridKeys, ReadOnlyGridOpensNoEditor) {
   EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(g->text(2, 1), QStringLiteral("2,1"));
   EXPECT_EQ(focusIn(g), g);
+}
+
+// An editor that closes itself on Enter (as a list editor does on its
+// choice) passes the key on to the grid: the grid does not open it again.
+TEST_F(GridKeys, AnEditorClosedByEnterIsNotOpenedAgain) {
+  class ClosingDelegate : public QStyledItemDelegate {
+   public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+      auto* e = new QLineEdit(parent);
+      connect(e, &QLineEdit::returnPressed, this, [this, e] {
+        emit const_cast<ClosingDelegate*>(this)->commitData(e);
+        emit const_cast<ClosingDelegate*>(this)->closeEditor(e);
+      });
+      return e;
+    }
+  };
+  g->setItemDelegate(new ClosingDelegate(g));
+  g->model()->setEditable(true);
+  g->setCurrent(2, 1);
+  tab();
+  pressKey(g, Qt::Key_Return);
+  ASSERT_NE(editor(), nullptr);
+  typeText(g, QStringLiteral("k"));
+  pressKey(g, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("k"));  // the editor opens with its text selected
+  EXPECT_EQ(focusIn(g), g);
+  pressKey(g, Qt::Key_Return);  // the next Enter edits again
+  EXPECT_NE(editor(), nullptr);
 }

@@ -567,6 +567,34 @@ TEST_F(PrintAllTest, FontCommand) {
   EXPECT_GT(f->vsF->model()->colWidth(3), f->vsF->model()->colWidth(2));
 }
 
+// By keyboard: the cell chosen in the grid, Tab on to "列削除" (the grid is
+// passed in one step and keeps its cell), Space: the chosen column goes.
+TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
+  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  PrintAll* f = open();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  grid::Grid* g = f->vsF;
+  const int venue = printall_test::listHeaders().indexOf("会場名");
+  ts::clickOn(g->viewport(), g->visualRect(g->model()->index(2, venue)).center());
+  ASSERT_EQ(ts::focusIn(f), g);
+  ASSERT_EQ(g->col(), venue);
+  int presses = 0;
+  while (ts::focusIn(f) != f->Command9 && presses < 40) {
+    ts::pressKey(f, Qt::Key_Tab);
+    ++presses;
+  }
+  ASSERT_EQ(ts::focusIn(f), f->Command9);
+  EXPECT_EQ(g->col(), venue);
+  ts::pressKey(f, Qt::Key_Space);
+  EXPECT_EQ(g->cols(), 22);
+  EXPECT_EQ(g->model()->findRow(venue, "会場名"), -1);
+  EXPECT_EQ(g->text(0, venue), "受付時間");
+  EXPECT_EQ(g->text(0, 21), "");  // the last columns stay
+  EXPECT_TRUE(msgs.calls.empty());
+}
+
 TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   writeOriginGrid(dir.file("hyou.vsg"));
   PrintAll* f = open();
