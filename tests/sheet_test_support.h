@@ -11,15 +11,17 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
-// Presses the sheet's "印刷(保存)" and closes the print menu it opens;
-// whether one was shown. The menu is looked for until the press returns, so
-// that work done before the menu opens cannot leave it open and the test
-// waiting on it.
-inline bool saveAndClosePrintMenu(frmZQ* f) {
+// Runs `press` and closes the print menu it opens with `close` (by default
+// a click on its "終了"); whether one was shown. The menu is looked for
+// until the press returns, so that work done before the menu opens cannot
+// leave it open and the test waiting on it.
+inline bool closingPrintMenu(const std::function<void()>& press,
+                             const std::function<void(frmPrnMenu*)>& close = {}) {
   bool menuShown = false;
   QTimer look;
   look.setInterval(5);
@@ -28,13 +30,20 @@ inline bool saveAndClosePrintMenu(frmZQ* f) {
     if (!menu || menuShown) return;
     menuShown = true;
     look.stop();
-    QTest::mouseClick(menu->Command3, Qt::LeftButton);
+    if (close) close(menu);
+    if (menu->isVisible()) QTest::mouseClick(menu->Command3, Qt::LeftButton);  // never left open
   });
   look.start();
-  QTest::mouseClick(f->Command2, Qt::LeftButton);
+  press();
   look.stop();
   QCoreApplication::processEvents();
   return menuShown;
+}
+
+// Presses the sheet's "印刷(保存)" and closes the print menu it opens;
+// whether one was shown.
+inline bool saveAndClosePrintMenu(frmZQ* f) {
+  return closingPrintMenu([f] { QTest::mouseClick(f->Command2, Qt::LeftButton); });
 }
 
 // Enter in the staff box (given the focus by a click) moves on to the

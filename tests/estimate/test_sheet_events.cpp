@@ -518,21 +518,10 @@ void SheetRoad::walkSheetRoad(ZQSheet* f) {
   EXPECT_TRUE(f->isVisible());
 
   f->Command2->setFocus(Qt::TabFocusReason);
-  bool menuShown = false;
-  QTimer look;
-  look.setInterval(5);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-    if (!menu || menuShown) return;
-    menuShown = true;
-    look.stop();
-    if (keys::activate(menu)) keys::click(menu->Command3);
-    if (menu->isVisible()) menu->Command3->click();  // never leave it open
-  });
-  look.start();
-  keys::press(f, Qt::Key_Space);
-  look.stop();
-  QCoreApplication::processEvents();
+  const bool menuShown = testing_support::closingPrintMenu([f] { keys::press(f, Qt::Key_Space); },
+                                                           [](frmPrnMenu* menu) {
+                                                             if (keys::activate(menu)) keys::click(menu->Command3);
+                                                           });
   EXPECT_TRUE(menuShown);
 }
 

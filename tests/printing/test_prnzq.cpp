@@ -349,13 +349,14 @@ TEST_F(PrnZQTest, DownArrowOnTheLastRowAddsOneRow) {
   ASSERT_NE(f, nullptr);
   grid::Grid* g = f->vsFGrid;
   const int rows = g->rows();
-  g->setFocus();
+  ASSERT_TRUE(keys::activate(f));
+  g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows);
   EXPECT_EQ(g->row(), 2);
   g->setCurrent(rows - 1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows + 1);
   EXPECT_EQ(g->row(), rows);
 }
@@ -467,8 +468,9 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
   ASSERT_NE(f, nullptr);
   const QSize at70 = f->previewImage().size();
   typeCell(f->vsFGrid, 1, 1, "99");
-  f->Combo1->setFocus();
-  QTest::keyClick(f->Combo1, Qt::Key_Home);  // "100 %"
+  ASSERT_TRUE(keys::activate(f));
+  f->Combo1->setFocus(Qt::TabFocusReason);
+  keys::press(f, Qt::Key_Home);  // "100 %"
   EXPECT_EQ(f->m_Zoom, 1.0);
   EXPECT_EQ(gridLayout(f), stored(0));
   const QSize at100 = f->previewImage().size();
