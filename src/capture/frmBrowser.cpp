@@ -54,29 +54,6 @@ class SameViewPage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override { return this; }
 };
 
-// Enter in the address box's edit field: navigates, and the box itself does
-// not see the key.
-class EnterWatch : public QObject {
- public:
-  EnterWatch(QObject* parent, std::function<void()> enter)
-      : QObject(parent), enter_(std::move(enter)) {}
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const auto* k = static_cast<QKeyEvent*>(e);
-      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        enter_();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> enter_;
-};
-
 frmBrowser::SheetShower& sheetShower() {
   static frmBrowser::SheetShower shower;
   return shower;
@@ -318,9 +295,11 @@ void frmBrowser::buildAddressBar() {
   Command4->setVisible(false);
   twips::place(picAddress, 0, 0, 12000, kBarHeight);
 
-  cboAddress->lineEdit()->installEventFilter(new EnterWatch(cboAddress, [this] {
-    ui::guarded("cboAddress_KeyPress", [&] { cboAddress_Enter(); });
-  }));
+  // Enter in the box: the combo box keeps the focus and hands the key to its
+  // edit field, which reports it (a filter on the field would never see it).
+  // Enter on an entry of the open list chooses it: activated, below.
+  connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { ui::guarded("cboAddress_KeyPress", [&] { cboAddress_Enter(); }); });
   connect(cboAddress, &QComboBox::activated, this,
           [this] { ui::guarded("cboAddress_Click", [&] { cboAddress_Click(); }); });
   connect(cboAddress, &QComboBox::editTextChanged, this,

@@ -108,7 +108,20 @@ void frmZQ見積Menu::build() {
   Image3 = new QLabel(this);
   Image3->setObjectName("Image3");
   twips::place(Image3, -15, 0, 7515, 5850);
-  Image3->setPixmap(backgroundArt(Image3->size()));
+  for (size_t i = 0; i < kTiles.size(); ++i)
+    Label5[i] = {kTiles[i].shadowLeft, kTiles[i].shadowTop, kTileW, kTileH};
+  {
+    // The shadows in the window-text colour, on the background.
+    QPixmap bg = backgroundArt(Image3->size());
+    QPainter p(&bg);
+    const twips::Rect at = twips::geometry(Image3);
+    for (const twips::Rect& s : Label5)
+      p.fillRect(QRect(twips::toPx(s.left - at.left), twips::toPx(s.top - at.top), twips::toPx(s.width),
+                       twips::toPx(s.height)),
+                 palette().color(QPalette::WindowText));
+    p.end();
+    Image3->setPixmap(bg);
+  }
   Image3->setMouseTracking(true);
   Image3->installEventFilter(this);
 
@@ -144,14 +157,6 @@ void frmZQ見積Menu::build() {
 
   for (int i = 0; i < 6; ++i) {
     const TileDef& d = kTiles[static_cast<size_t>(i)];
-    auto* sh = makeLabel(this, QStringLiteral("Label5_%1").arg(i), QStringLiteral("Label5"), d.shadowLeft,
-                         d.shadowTop, kTileW, kTileH);
-    sh->setAutoFillBackground(true);
-    QPalette pal = sh->palette();
-    pal.setColor(QPalette::Window, palette().color(QPalette::WindowText));
-    sh->setPalette(pal);
-    Label5[static_cast<size_t>(i)] = sh;
-
     auto* tile = new ctl::Frame3D(this);
     tile->setObjectName(QStringLiteral("ImFrame3D2_%1").arg(i));
     tile->setCaption(QString::fromUtf8(d.caption));
@@ -207,6 +212,8 @@ void frmZQ見積Menu::build() {
   MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   MonthView1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
   twips::place(MonthView1, 60, 45, 2385, 2220);
+  MonthView1->setAccessibleName(QStringLiteral("カレンダー"));
+  MonthView1->setAccessibleDescription(QStringLiteral("今日の日付"));
 
   auto* right = makeLabel(this, "Label1_0", QString(), 7545, 2295, 2490, 3510);
   right->lower();
@@ -288,17 +295,17 @@ bool frmZQ見積Menu::eventFilter(QObject* o, QEvent* e) {
 void frmZQ見積Menu::ImFrame3D2_MouseMove(int16_t Index) {
   MenuIdx = Index;
   auto* tile = ImFrame3D2[static_cast<size_t>(Index)];
-  const auto* shadow = Label5[static_cast<size_t>(Index)];
-  twips::setTop(tile, twips::top(shadow));
-  twips::setLeft(tile, twips::left(shadow));
+  const twips::Rect& shadow = Label5[static_cast<size_t>(Index)];
+  twips::setTop(tile, shadow.top);
+  twips::setLeft(tile, shadow.left);
 }
 
 void frmZQ見積Menu::Image3_MouseMove() {
   if (MenuIdx >= 0 && MenuIdx <= 7 && MenuIdx < static_cast<int16_t>(ImFrame3D2.size())) {
     auto* tile = ImFrame3D2[static_cast<size_t>(MenuIdx)];
-    const auto* shadow = Label5[static_cast<size_t>(MenuIdx)];
-    twips::setTop(tile, static_cast<float>(twips::top(shadow)) - 80.0f);
-    twips::setLeft(tile, static_cast<float>(twips::left(shadow)) - 80.0f);
+    const twips::Rect& shadow = Label5[static_cast<size_t>(MenuIdx)];
+    twips::setTop(tile, static_cast<float>(shadow.top) - 80.0f);
+    twips::setLeft(tile, static_cast<float>(shadow.left) - 80.0f);
     MenuIdx = 99;
   }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/twips.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -18,7 +19,9 @@ class frmZQ見積Menu : public forms::Form {
 
   // The controls, by their names.
   std::array<ctl::Frame3D*, 6> ImFrame3D2{};  // the tiles
-  std::array<QLabel*, 6> Label5{};            // the tiles' shadows
+  // The tiles' shadows (twips): drawn into the background picture, as
+  // decoration that assistive technology does not read out.
+  std::array<twips::Rect, 6> Label5{};
   QLabel* Image3 = nullptr;                   // background
   QLabel* Image4 = nullptr;                   // exit picture
   QCalendarWidget* MonthView1 = nullptr;

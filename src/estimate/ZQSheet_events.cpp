@@ -30,6 +30,13 @@ class AfterEditDelegate : public QStyledItemDelegate {
  public:
   AfterEditDelegate(QObject* parent, std::function<void(int, int)> after)
       : QStyledItemDelegate(parent), after_(std::move(after)) {}
+  // The cell's editor is named by its column's heading (項目名, 金額).
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
+    if (e) e->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    return e;
+  }
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -66,6 +73,16 @@ class ComboWatch : public QObject {
   std::function<void()> left_;
   std::function<bool()> enter_;
 };
+
+// Gives the focus to w with the tab pages that hold it brought to the
+// front: what the user types next goes into a box that is on screen.
+void focusShown(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p))
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(w)) tabs->setCurrentIndex(i);
+  w->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace
 
@@ -125,7 +142,7 @@ void ZQSheet::connectEvents() {
   Combo2->installEventFilter(new ComboWatch(
       Combo2, [this] { guarded("Combo2_LostFocus", [&] { Combo2_LostFocus(); }); },
       [this] {
-        cmbメーカー名->setFocus(Qt::OtherFocusReason);
+        focusShown(cmbメーカー名);
         return true;
       }));
 

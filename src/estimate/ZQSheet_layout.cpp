@@ -272,6 +272,8 @@ void ZQSheet::buildTab1() {
   Command3 = new QPushButton("顧客選択", SSPanel2[0]);
   Command3->setObjectName("Command3");
   at(Command3, 440, row(0), 120, 24);
+  // It stands beside 氏名１ and follows it by Tab.
+  QWidget::setTabOrder(Text1[7], Command3);
 
   SSTab1->setCurrentIndex(mode_ == Mode::New ? 4 : 0);
 }
@@ -297,8 +299,10 @@ void ZQSheet::buildTab2() {
   for (int r = 0; r < 8; ++r) {
     ImNSZ[r] = number(sum, indexed("ImNSZ", r), 246, y(r), 106);
     ImNSZ[r]->setAccessibleName(r < 7 ? QString::fromUtf8(lines[r].caption) + "の消費税"
-                                      : QStringLiteral("消費税合計"));
+                                      : QStringLiteral("消費税合計（消費税欄）"));
   }
+  // The same total repeated in the amount column, told apart by its column.
+  ImNM[9]->setAccessibleName(QStringLiteral("消費税合計（金額欄）"));
   // The transport fee and the auction fee carry no tax line of their own;
   // the fees' tax (6) and the tax total (7) are computed: they show only.
   for (int r : {0, 1, 6, 7}) showOnly(ImNSZ[r]);

@@ -47,14 +47,21 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   setWindowTitle(QStringLiteral("ﾕｰｻﾞｰ登録"));
   twips::resizeClient(this, 7200, 6600);
 
-  // A caption frame to the left of its box; the caption names the box.
+  // A caption frame to the left of its box; the caption names the box. The
+  // caption is the box's sibling lying over the frame, so that assistive
+  // technology ties it to the box (a list box is otherwise read by its
+  // value alone).
   auto caption = [](QWidget* parent, const char* text, QWidget* box, double left, double top,
                     double width) {
     auto* f = new ctl::Frame3D(parent);
-    f->setCaption(QString::fromUtf8(text));
-    f->captionLabel()->setBuddy(box);
-    box->setAccessibleName(QString::fromUtf8(text));
     twips::place(f, left, top, width, 330);
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setGeometry(f->geometry().adjusted(f->lineWidth(), f->lineWidth(), -f->lineWidth(), -f->lineWidth()));
+    l->setBuddy(box);
+    box->setAccessibleName(QString::fromUtf8(text));
   };
   auto edit = [](QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);

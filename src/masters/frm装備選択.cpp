@@ -64,6 +64,7 @@ frm装備選択::frm装備選択(QWidget* parent) : forms::Form(parent) {
     g->setSelectionMode(QAbstractItemView::ContiguousSelection);
     twips::place(g, 90, 360, 2720, 4850);
     g->installEventFilter(this);
+    g->viewport()->installEventFilter(this);
     vsF[i] = g;
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, i](const QModelIndex& cur) {
@@ -309,22 +310,36 @@ void frm装備選択::P_Renumber() {
 }
 
 bool frm装備選択::eventFilter(QObject* o, QEvent* e) {
+  // A grid becomes the one the commands act on when the user works in it: a
+  // click, a key that moves its cell or edits it. The focus only passing
+  // through it on the way to the buttons (Tab) leaves the current grid.
   for (int i = 0; i < 2; ++i) {
+    const auto index = static_cast<int16_t>(i);
+    if (o == vsF[i]->viewport() && e->type() == QEvent::MouseButtonPress) {
+      CurGrid = index;
+      continue;
+    }
     if (o != vsF[i]) continue;
     if (e->type() == QEvent::FocusIn) {
-      CurGrid = static_cast<int16_t>(i);
       CurRow[i] = vsF[i]->row();
+      if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) CurGrid = index;
       for (auto& c : ime) c.ImeOpen(true);
-    } else if (e->type() == QEvent::KeyPress &&
-               static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
-      // The Down key on the last row appends a row; the grid then moves down.
-      ui::guarded("vsF_KeyDown", [&] {
-        grid::GridModel* m = vsF[CurGrid]->model();
-        if (CurRow[CurGrid] >= m->rows() - 1) {
-          m->setRows(m->rows() + 1);
-          P_Renumber();
-        }
-      });
+    } else if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      const bool passing = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift ||
+                           key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+      if (!passing) CurGrid = index;
+      if (key == Qt::Key_Down) {
+        // The Down key on the last row appends a row to the grid that got
+        // it; the grid then moves down.
+        ui::guarded("vsF_KeyDown", [&] {
+          grid::GridModel* m = vsF[i]->model();
+          if (CurRow[i] >= m->rows() - 1) {
+            m->setRows(m->rows() + 1);
+            P_Renumber();
+          }
+        });
+      }
     }
   }
   return forms::Form::eventFilter(o, e);

@@ -27,9 +27,13 @@ namespace ctl {
 
 namespace {
 
-// Focus changes that only open or close a context menu are not an entry
-// into or a departure from the box.
-bool isPopupReason(const QFocusEvent* e) { return e->reason() == Qt::PopupFocusReason; }
+// Focus changes that only open or close a context menu, or that come from
+// another window taking the activation (a message box) and giving it back,
+// are not an entry into or a departure from the box: the box is left only
+// when the focus moves to another control.
+bool notTheUsersMove(const QFocusEvent* e) {
+  return e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason;
+}
 
 // Tab, Backtab and shortcuts select the whole text, as a line edit does on
 // its own before our refresh replaces the text.
@@ -119,16 +123,24 @@ void NumberBox::commitText() {
 
 void NumberBox::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (isPopupReason(e)) return;
+  // Back from another window: the box is as it was left, its selection too.
+  if (notTheUsersMove(e) && (editing_ || e->reason() == Qt::PopupFocusReason)) return;
+  // The focus came here while a message box (shown as the last box was
+  // left) took the window's activation: the entry happens now, as the move
+  // meant it (Tab selects the whole text).
+  const bool selectAllNow = selectsAll(e) || (pendingEntry_ && e->reason() == Qt::ActiveWindowFocusReason);
+  pendingEntry_ = false;
   editing_ = true;
   refresh();
-  if (selectsAll(e)) selectAll();
+  if (selectAllNow) selectAll();
   emit gotFocus();
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (isPopupReason(e)) return;
+  if (e->reason() == Qt::ActiveWindowFocusReason && !editing_) pendingEntry_ = true;
+  if (notTheUsersMove(e)) return;
+  pendingEntry_ = false;
   editing_ = false;
   commitText();  // reads the typed text, then shows the value formatted
   emit lostFocus();
@@ -166,13 +178,13 @@ void DateBox::setDateText(const QString& s) {
 
 void DateBox::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (isPopupReason(e)) return;
+  if (notTheUsersMove(e)) return;
   emit gotFocus();
 }
 
 void DateBox::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (isPopupReason(e)) return;
+  if (notTheUsersMove(e)) return;
   setDateText(text());  // "2005/5/7" becomes "2005/05/07"; no date empties the box
   emit lostFocus();
 }

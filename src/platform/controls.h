@@ -52,6 +52,7 @@ class NumberBox : public QLineEdit {
   QString tag_;
   QString format_ = QStringLiteral("##,###,###");
   bool editing_ = false;
+  bool pendingEntry_ = false;  // focused, not yet entered, when the window lost its activation
 };
 
 // A date input box; display and input as "yyyy/mm/dd". An empty box holds no date.

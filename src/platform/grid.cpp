@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QStringView>
 #include <algorithm>
 #include <cmath>
@@ -354,6 +356,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (index.row() < fixedRows_ || index.column() < fixedCols_)
         return QBrush(QColor(224, 224, 224));
       return {};
+    case Qt::CheckStateRole:
+      if (!isCheckCell(index)) return {};
+      return ticked_(text(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleTextRole:
+      if (!isCheckCell(index) || fixedRows_ == 0) return {};
+      return text(0, index.column());
     default:
       return {};
   }
@@ -380,7 +388,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (index.row() < fixedRows_ || index.column() < fixedCols_) return Qt::ItemIsEnabled;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (editable_) f |= Qt::ItemIsEditable;
+  if (isCheckCell(index)) f |= Qt::ItemIsUserCheckable;
   return f;
+}
+
+void GridModel::setCheckColumn(int c, std::function<bool(const QString&)> ticked) {
+  checkCol_ = ticked ? c : -1;
+  ticked_ = std::move(ticked);
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
 // --------------------------------------------------------------------- Grid
@@ -398,6 +413,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(false);
+  // Tab leaves the grid instead of walking its cells (keyPressEvent).
+  setTabKeyNavigation(false);
+  setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
 
   connect(model_, &QAbstractItemModel::headerDataChanged, this,
           [this](Qt::Orientation o, int first, int last) {
@@ -510,6 +528,61 @@ void Grid::setCurrent(int r, int c) {
 
 void Grid::setSelectRows(bool rows) {
   setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+bool Grid::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    keyFromInside_ = e;
+    keyFromInsideTime_ = static_cast<qint64>(static_cast<QKeyEvent*>(e)->timestamp());
+  }
+  return QTableView::viewportEvent(e);
+}
+
+void Grid::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  const bool fromInside =
+      e == keyFromInside_ && static_cast<qint64>(e->timestamp()) == keyFromInsideTime_;
+  keyFromInside_ = nullptr;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      // Plain Tab never gets here (the window's focus chain takes it);
+      // Ctrl+Tab and the like are the window's, not a search for a tab.
+      e->ignore();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter edits an editable cell (the view alone would only report it).
+      if (!fromInside && mods == Qt::NoModifier && state() != EditingState &&
+          currentIndex().isValid() &&
+          (model_->flags(currentIndex()) & Qt::ItemIsEditable) &&
+          edit(currentIndex(), AllEditTriggers, nullptr)) {
+        e->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::EditNextItem &&
+      hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // Tab or Shift+Tab in a cell's editor: the delegate has committed the
+  // text; the grid keeps its current cell and the focus leaves it, where the
+  // view would open the next cell's editor.
+  // (Shift+Tab reaches the editor as Backtab from the window system, but as
+  // Tab with Shift held from some input methods and tools; both go back.)
+  const bool next = hint == QAbstractItemDelegate::EditNextItem &&
+                    !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  const bool hadFocus = editor && editor->hasFocus();
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (hadFocus || hasFocus()) focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- grid file

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +86,11 @@ class GridModel : public QAbstractTableModel {
   bool editable() const { return editable_; }
   void setEditable(bool e) { editable_ = e; }
 
+  // A column whose cells are shown as check boxes: assistive technology
+  // reads each cell as a check box, checked when `ticked` says so, named by
+  // the column's heading rather than by its text. -1 (the default): none.
+  void setCheckColumn(int c, std::function<bool(const QString&)> ticked);
+
  private:
   friend void loadGrid(GridModel& m, const QString& path);
   // Replaces everything at once (the loader's last step).
@@ -101,6 +107,11 @@ class GridModel : public QAbstractTableModel {
   std::vector<char> colHidden_;
   bool editable_ = false;
   bool redraw_ = true;
+  int checkCol_ = -1;
+  std::function<bool(const QString&)> ticked_;
+  bool isCheckCell(const QModelIndex& i) const {
+    return i.column() == checkCol_ && i.row() >= fixedRows_ && i.column() >= fixedCols_;
+  }
 };
 
 // The view. Shows every row and column of its model; fixed rows and columns
@@ -129,7 +140,22 @@ class Grid : public QTableView {
   // Whether a click selects the whole row (the default) or one cell.
   void setSelectRows(bool rows);
 
+ protected:
+  // The keyboard: the grid is one stop of the window's Tab order. Tab and
+  // Shift+Tab leave it and keep its current cell, also from a cell being
+  // edited (the edit is committed first); Ctrl+Tab goes on to the window
+  // (a tab widget's next page). Arrows, Home/End and PageUp/PageDown move
+  // inside; Enter and typing edit an editable cell.
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool viewportEvent(QEvent* e) override;
+
  private:
+  // The last key press that passed the viewport: a key an editor left
+  // unused on its way up to the grid (an editor that closes on Enter must
+  // not open again).
+  const QEvent* keyFromInside_ = nullptr;
+  qint64 keyFromInsideTime_ = 0;
   void applyColWidth(int c);
   void applyRowHeight(int r);
   void applyLayout();

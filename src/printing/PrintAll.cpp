@@ -5,6 +5,7 @@
 #include "platform/formkit.h"
 #include "platform/grid.h"
 #include "platform/guard.h"
+#include "platform/keynav.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/sjis.h"
@@ -128,6 +129,7 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
     VScroll1[i]->setInvertedAppearance(true);  // the upper arrow counts up
     VScroll1[i]->setInvertedControls(true);
     twips::place(VScroll1[i], 1980, top, 255, 330);
+    keynav::stepWithArrows(Text4[i], VScroll1[i]);
     connect(Text4[i], &QLineEdit::textChanged, this,
             [this, i] { ui::guarded("Text4_Change", [this, i] { Text4_Change(i); }); });
     connect(VScroll1[i], &QScrollBar::valueChanged, this,

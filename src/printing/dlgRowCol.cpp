@@ -3,6 +3,7 @@
 #include "core/myLib.h"
 #include "platform/grid.h"
 #include "platform/guard.h"
+#include "platform/keynav.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -53,6 +54,8 @@ dlgRowCol::dlgRowCol(QWidget* parent) : forms::Form(parent) {
   Text2 = sizeBox(colFrame, "Text2", "列の幅", 300);
   Option3 = option(colFrame, "Option3", "全ての列", 120, 740);
   Option4 = option(colFrame, "Option4", "ｶﾚﾝﾄ列", 1380, 740);
+  keynav::tabToCheckedChoice({Option1, Option2});
+  keynav::tabToCheckedChoice({Option3, Option4});
 
   Command1 = new QPushButton(QStringLiteral("閉じる"), this);
   Command1->setObjectName(QStringLiteral("Command1"));

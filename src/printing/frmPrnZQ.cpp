@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/formkit.h"
 #include "platform/guard.h"
+#include "platform/keynav.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/twips.h"
@@ -43,6 +44,16 @@ QLineEdit* textBox(QWidget* parent, const QString& name, double x, double y, dou
 QComboBox* combo(QWidget* parent, const QString& name, double x, double y, double w,
                  double h = 24) {
   return formkit::listCombo(parent, name, formkit::px(x, y, w, h));
+}
+
+// A panel's caption as the title of a flat group filling the panel: the
+// controls in it are tied to the caption for assistive technology.
+QGroupBox* titledGroup(QWidget* panel, const QString& name, const char* title, double h) {
+  auto* g = new QGroupBox(QString::fromUtf8(title), panel);
+  g->setObjectName(name);
+  g->setFlat(true);
+  at(g, 2, 2, 206, h);
+  return g;
 }
 
 grid::Grid* makeGrid(QWidget* parent, const QString& name, const char* accessible, double x,
@@ -89,6 +100,7 @@ void frmPrnZQ::buildControls() {
   YSLBar = new QScrollBar(Qt::Vertical, this);
   YSLBar->setObjectName(QStringLiteral("YSLBar"));
   at(YSLBar, 570, 8, 17, kPreviewH);
+  keynav::scrollWithKeys(picMain, XSLBar, YSLBar);
 
   ImFrame3D1 = new ctl::Frame3D(this);
   ImFrame3D1->setObjectName(QStringLiteral("ImFrame3D1"));
@@ -101,6 +113,8 @@ void frmPrnZQ::buildControls() {
   Combo1->setObjectName(QStringLiteral("Combo1"));
   at(Combo1, 10, 28, 120, 24);
   Combo1->setAccessibleName(QStringLiteral("表示倍率"));
+  // The frame's caption lies beside the list in the same frame: it names it.
+  ImFrame3D1->captionLabel()->setBuddy(Combo1);
 
   SSPanel1 = new ctl::Panel3D(this);
   SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -111,29 +125,30 @@ void frmPrnZQ::buildControls() {
   SSPanel3 = new ctl::Panel3D(this);
   SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
   at(SSPanel3, 600, 164, 210, 64);
-  Label7[1] = caption(SSPanel3, indexed("Label7", 1), "表題印刷指定", nullptr, 10, 6, 190);
-  Option1[0] = new QRadioButton(QStringLiteral("印刷する"), SSPanel3);
-  Option1[1] = new QRadioButton(QStringLiteral("印刷しない"), SSPanel3);
+  Label7[1] = titledGroup(SSPanel3, indexed("Label7", 1), "表題印刷指定", 60);
+  Option1[0] = new QRadioButton(QStringLiteral("印刷する"), Label7[1]);
+  Option1[1] = new QRadioButton(QStringLiteral("印刷しない"), Label7[1]);
   for (int i = 0; i < 2; ++i) {
     Option1[i]->setObjectName(indexed("Option1", i));
     Option1[i]->setAccessibleName(Option1[i]->text());
-    at(Option1[i], 10 + i * 95, 32, 95, 22);
+    at(Option1[i], 8 + i * 95, 30, 95, 22);
   }
   Option1[0]->setChecked(true);
+  keynav::tabToCheckedChoice({Option1[0], Option1[1]});
 
   SSPanel2 = new ctl::Panel3D(this);
   SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
   at(SSPanel2, 600, 236, 210, 100);
-  Label7[0] = caption(SSPanel2, indexed("Label7", 0), "伝票作成日変更", nullptr, 10, 6, 190);
+  Label7[0] = titledGroup(SSPanel2, indexed("Label7", 0), "伝票作成日変更", 96);
   const char* dateParts[] = {"年", "月", "日"};
-  const double dateX[] = {10, 84, 142};
+  const double dateX[] = {8, 82, 140};
   const double dateW[] = {52, 36, 36};
   for (int i = 0; i < 3; ++i) {
-    Text2[i] = textBox(SSPanel2, indexed("Text2", i), dateX[i], 32, dateW[i]);
-    caption(SSPanel2, indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2, 32,
+    Text2[i] = textBox(Label7[0], indexed("Text2", i), dateX[i], 30, dateW[i]);
+    caption(Label7[0], indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2, 30,
             18);
   }
-  Command11 = button(SSPanel2, QStringLiteral("Command11"), "変更", 10, 64, 80, 28);
+  Command11 = button(Label7[0], QStringLiteral("Command11"), "変更", 8, 62, 80, 28);
 
   Command9[0] = button(this, indexed("Command9", 0), "表題設定", 600, 344, 100);
   Command9[0]->hide();
@@ -224,6 +239,7 @@ void frmPrnZQ::buildTabs() {
     VScroll1[i]->setInvertedControls(false);
     VScroll1[i]->setInvertedAppearance(true);
     at(VScroll1[i], 174, 68 + i * 40, 17, 28);
+    keynav::stepWithArrows(Text1[i], VScroll1[i]);
   }
   Label6 = caption(tab2, QStringLiteral("Label6"),
                    "印刷を上に、左にする場合、－値を大きくしてください", nullptr, 8, 304, 544);

@@ -66,7 +66,7 @@ class frmPrnZQ : public forms::Form {
   QPushButton* Command7 = nullptr;
   QPushButton* Command6 = nullptr;
   ctl::Panel3D* SSPanel3 = nullptr;
-  std::array<QLabel*, 2> Label7{};
+  std::array<QGroupBox*, 2> Label7{};  // the two panels' captions, titles of their groups
   std::array<QRadioButton*, 2> Option1{};
   ctl::Panel3D* SSPanel2 = nullptr;
   std::array<QLineEdit*, 3> Text2{};

@@ -109,6 +109,7 @@ void frmPrnZQ::pf_GridSettei() {
     itemDelegate_ = new prnzq::ListDelegate(vsFGrid, after);
     vsFGrid->setItemDelegate(new prnzq::TextDelegate(vsFGrid, after));
     vsFGrid->setItemDelegateForColumn(LayoutModel::kColCheck, checkDelegate_);
+    m.setCheckColumn(LayoutModel::kColCheck, &prnzq::CheckDelegate::isTicked);
     vsFGrid->setItemDelegateForColumn(LayoutModel::kColKind, kindDelegate_);
     vsFGrid->setItemDelegateForColumn(LayoutModel::kColItem, itemDelegate_);
   }

@@ -127,6 +127,7 @@ void CheckDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   initStyleOption(&opt, index);
   const QString cell = opt.text;
   opt.text.clear();
+  opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;  // drawn below, as a check box
   const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
   QStyleOptionButton b;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/twips.h"
+#include "keyboard_support.h"
 #include "test_support.h"
 
 #include <QAccessible>
@@ -330,7 +331,7 @@ TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
   // Tab from the first tile until the focus comes back to it.
   QList<QWidget*> visited{menu->ImFrame3D2[0]};
   for (int n = 0; n < 100; ++n) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    keys::press(menu, Qt::Key_Tab);
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
     if (w == menu->ImFrame3D2[0]) break;
@@ -362,15 +363,18 @@ TEST_F(MenuKeyboardTest, SpaceAndEnterPressTheFocusedTileOrTheExitPicture) {
     boxes.ends = 0;
     frmZQ見積Menu* m = Menu::instance();
     QWidget* target = c.tile < 0 ? static_cast<QWidget*>(m->Image4) : m->ImFrame3D2[static_cast<size_t>(c.tile)];
-    QTest::keyClick(target, c.key);
+    ASSERT_TRUE(keys::activate(m));
+    target->setFocus(Qt::TabFocusReason);
+    keys::press(target, c.key);
     flush();
     EXPECT_EQ(opened, c.tile < 0 ? QStringList() : QStringList{c.opens});
     EXPECT_EQ(boxes.ends, c.tile < 0 ? 1 : 0);
   }
   // Other keys do nothing.
   opened.clear();
-  QTest::keyClick(Menu::instance()->ImFrame3D2[3], Qt::Key_A);
-  QTest::keyClick(Menu::instance()->ImFrame3D2[3], Qt::Key_Space, Qt::ControlModifier);
+  Menu::instance()->ImFrame3D2[3]->setFocus(Qt::TabFocusReason);
+  keys::press(Menu::instance(), Qt::Key_A);
+  keys::press(Menu::instance(), Qt::Key_Space, Qt::ControlModifier);
   EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -416,6 +420,16 @@ TEST_F(MenuKeyboardTest, AssistiveTechnologySeesButtonsWithTheirCaptionsAndPress
     EXPECT_FALSE(w->isVisibleTo(m));
     EXPECT_TRUE(acc(w)->state().invisible);
   }
+}
+
+TEST_F(MenuKeyboardTest, TheShadowsAreNotReadOutAndTheCalendarIsNamed) {
+  const QStringList texts = keys::accessibleTexts(acc(menu));
+  EXPECT_FALSE(texts.contains("Label5"));
+  // The shadows are still drawn: a pixel of tile 0's shadow below its tile.
+  const twips::Rect s = menu->Label5[0];
+  const QPoint below(twips::toPx(s.left + s.width) - 2, twips::toPx(s.top + s.height) - 2);
+  EXPECT_EQ(menu->grab().toImage().pixelColor(below), menu->palette().color(QPalette::WindowText));
+  EXPECT_EQ(keys::nameOf(menu->MonthView1), "カレンダー");
 }
 
 }  // namespace

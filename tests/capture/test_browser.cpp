@@ -17,7 +17,9 @@
 #include "sample_lot_page.h"
 #include "sheet_test_support.h"
 #include "test_support.h"
+#include "window_input.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -54,6 +56,10 @@ using ModuleZQ::MitsumoriRec;
 using testing_support::Q;
 using testing_support::S;
 using testing_support::saveAndClosePrintMenu;
+using testing_support::clickOn;
+using testing_support::focusIn;
+using testing_support::pressKey;
+using testing_support::typeText;
 
 namespace {
 
@@ -342,12 +348,14 @@ class BrowserRoad : public ::testing::Test {
     });
   }
 
+  // The user clicks into the address box, selects its text, and types.
   static void typeAddress(frmBrowser* b, const QString& address) {
-    QLineEdit* edit = b->cboAddress->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, address);
+    clickOn(b->cboAddress->lineEdit());
+    EXPECT_EQ(focusIn(b), b->cboAddress);
+    pressKey(b, Qt::Key_A, Qt::ControlModifier);
+    pressKey(b, Qt::Key_Delete);
+    typeText(b, address);
+    EXPECT_EQ(b->cboAddress->currentText(), address);
   }
 
   int count(const QString& sql, const std::vector<vb::Variant>& args = {}) {
@@ -416,7 +424,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
   // The lot page, typed into the address box.
   const QString lot = site.url("/shosai.asp?no=123");
   typeAddress(b, lot);
-  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  pressKey(b, Qt::Key_Return);
   ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=123"));
   EXPECT_TRUE(b->Command1->isEnabled());
   EXPECT_EQ(b->NowURL(), lot);
@@ -703,7 +711,7 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   Site site;
   frmBrowser* b = openBrowser();
   typeAddress(b, site.url("/slow"));
-  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  pressKey(b, Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
   ASSERT_TRUE(waitFor([&] { return b->windowTitle() == S("作業中..."); }));
   QElapsedTimer t;
@@ -716,6 +724,26 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   EXPECT_TRUE(b->timTimer->isActive());
 }
 
+// An address of the box's list, chosen by keys in the opened list with
+// Enter, is opened.
+TEST_F(BrowserRoad, EnterOnAnAddressChosenFromTheListOpensIt) {
+  Site site;
+  qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/login"));
+  b->cboAddress->addItem(site.url("/second"));
+  clickOn(b->cboAddress->lineEdit());
+  ASSERT_EQ(focusIn(b), b->cboAddress);
+  pressKey(b, Qt::Key_Down, Qt::AltModifier);  // opens the list
+  ASSERT_TRUE(waitFor([&] { return b->cboAddress->view()->isVisible(); }, 2000));
+  b->cboAddress->view()->setCurrentIndex(b->cboAddress->model()->index(0, 0));
+  pressKey(b, Qt::Key_Down);
+  pressKey(b, Qt::Key_Return);
+  EXPECT_FALSE(b->cboAddress->view()->isVisible());
+  ASSERT_TRUE(loaded(b, 2, "/second"));
+  EXPECT_EQ(b->cboAddress->currentText(), site.url("/second"));
+}
+
 // The keys every browser knows: Alt+Left goes back, Alt+Right forward, F5
 // loads the page again, wherever the focus is in the window.
 TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
@@ -724,7 +752,7 @@ TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "/login"));
   typeAddress(b, site.url("/second"));
-  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+  pressKey(b, Qt::Key_Return);
   ASSERT_TRUE(loaded(b, 2, "/second"));
 
   QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Left, Qt::AltModifier);

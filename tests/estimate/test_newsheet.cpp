@@ -168,6 +168,15 @@ TEST_F(NewSheet, VenueFeesAtActivation) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// Enter in the staff box shows the trade-in maker box it moves to.
+TEST_F(NewSheet, EnterInTheStaffBoxShowsTheTradeInMakerBox) {
+  dir_.createDatabase("ZQD97");
+  frmZQ* f = showSheet();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  testing_support::expectStaffEnterShowsTheMakerBox(f);
+}
+
 // A number that cannot be read: no number, no save, until one is taken.
 TEST_F(NewSheet, WithoutANumberNothingIsSaved) {
   frmZQ* f = showSheet();  // no estimate database: the lookup reads nothing

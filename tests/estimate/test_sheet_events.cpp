@@ -5,8 +5,12 @@
 // cannot be opened, and an error inside a handler.
 #include "estimate/SheetLists.h"
 #include "estimate/frmZQ.h"
+#include "sheet_test_support.h"
 #include "test_sheet_events_support.h"
+#include "keyboard_support.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -213,13 +217,71 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
   leaveTo(f);
   EXPECT_EQ(k.排気区分, 2);
   f->Combo1[1]->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->Combo1[1], Qt::Key_End);
+  testing_support::pressKey(f, Qt::Key_End);
   typeText(f->Combo1[1], "気");
   leaveTo(f);
   EXPECT_EQ(f->Combo1[1]->currentText(), "電気");
   EXPECT_EQ(k.排気区分, 15);
   expectTotalsAgree(f);
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A real message box over the sheet takes the window's activation: that is
+// no leaving of the box. One Tab after an amount that overflows the totals
+// asks once; back in the sheet, the next box holds its text selected as Tab
+// left it, so typing replaces it. The box is answered once by Enter and once
+// by a click on its button.
+TEST_F(SheetEvents, OneTabAsksOnceAndTheNextBoxIsAsTabLeftIt) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "answered by Enter" : "answered by a click");
+    frmZQ2* f = open();
+    ui::setMsgBoxHandler({});  // the real box, modal over the sheet
+    QStringList asked;
+    QPointer<QMessageBox> last;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == last) return;
+      last = box;
+      asked << box->text();
+      QTimer::singleShot(20, box, [box, byKey, f] {
+        if (byKey)
+          testing_support::pressKey(box, Qt::Key_Return);
+        else
+          testing_support::clickOn(box->buttons().first());
+        // The window manager gives the activation back to the sheet.
+        QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); });
+      });
+    });
+    answer.start();
+
+    f->ImNHika[0]->setValue(999999999);
+    f->ImNHika[1]->setValue(999999999);
+    ctl::NumberBox* box = f->ImNHika[2];
+    bringToFront(box);
+    testing_support::clickOn(box);
+    ASSERT_EQ(testing_support::focusIn(f), box);
+    testing_support::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+    testing_support::typeText(f, QStringLiteral("999999999"));
+    testing_support::pressKey(f, Qt::Key_Tab);
+    QTest::qWait(50);
+    ASSERT_EQ(asked.size(), 1) << asked.join(" / ").toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("合計を計算できません")));
+    auto* next = qobject_cast<ctl::NumberBox*>(testing_support::focusIn(f));
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, box);
+    EXPECT_TRUE(QApplication::activeWindow() == f);
+    EXPECT_EQ(next->selectedText(), next->text());
+    testing_support::typeText(f, QStringLiteral("200"));
+    EXPECT_EQ(next->text(), QStringLiteral("200"));
+    QTest::qWait(50);
+    EXPECT_EQ(asked.size(), 1);
+    answer.stop();
+    ui::setMsgBoxHandler({});
+    forms::FormInstance<frmZQ2>::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
@@ -253,10 +315,8 @@ TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
   choose(f->Combo2, f->Combo2->findText("新人 太郎"));
   EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "新人 太郎");
 
-  // Enter moves on to the trade-in maker.
-  f->Combo2->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->Combo2, Qt::Key_Return);
-  EXPECT_TRUE(f->cmbメーカー名->hasFocus());
+  // Enter moves on to the trade-in maker, brought to the front.
+  testing_support::expectStaffEnterShowsTheMakerBox(f);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -272,7 +332,7 @@ TEST_F(SheetEvents, TradeInMakerListsItsNicknamesAndRegistersATypedMaker) {
 
   // Passing through the maker box unchanged keeps the nickname.
   f->cmbメーカー名->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f->cmbメーカー名, Qt::Key_Return);  // Enter moves to the nickname
+  testing_support::pressKey(f, Qt::Key_Return);  // Enter moves to the nickname
   EXPECT_TRUE(f->cmb愛称->hasFocus());
   leaveTo(f);
   EXPECT_EQ(f->cmb愛称->count(), 3);
@@ -412,12 +472,93 @@ TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
   // The activation has put the statutory costs into the total.
   const double before = f->ImNM[11]->value();
   f->ImNM[2]->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(f->ImNM[2], "100000");
+  testing_support::typeText(f, "100000");
   f->Text2->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
   EXPECT_EQ(f->ImNM[11]->value(), before + 105000);
   forms::FormInstance<frmZQ>::unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ------------------------------------------------ keyboard and screen reader
+
+// The keyboard road of a sheet: 顧客選択 follows 氏名１; Tab walks the
+// window and comes back, never into a control that is not on screen and
+// through each grid as one stop; Escape does nothing; Space on "印刷(保存)"
+// saves and opens the print menu (answered by a click on its "終了").
+class SheetRoad : public SheetEvents {
+ protected:
+  static void walkSheetRoad(ZQSheet* f);
+};
+
+void SheetRoad::walkSheetRoad(ZQSheet* f) {
+  ASSERT_TRUE(keys::activate(f));
+  bringToFront(f->Text1[7]);
+  keys::click(f->Text1[7]);
+  ASSERT_EQ(QApplication::focusWidget(), f->Text1[7]);
+  EXPECT_EQ(keys::tabs(f, 2), (QList<QWidget*>{f->Command3, f->Text1[1]}));
+  EXPECT_EQ(keys::tabs(f, 2, true), (QList<QWidget*>{f->Command3, f->Text1[7]}));
+
+  QList<QWidget*> road;
+  for (int n = 0; n < 300; ++n) {
+    QWidget* w = keys::tabs(f, 1).front();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    if (w == f->Text1[7]) break;
+    road << w;
+  }
+  ASSERT_FALSE(road.isEmpty());
+  EXPECT_EQ(road.back()->window(), f);
+  for (QWidget* w : road) EXPECT_EQ(road.count(w), 1) << w->objectName().toStdString();
+  EXPECT_TRUE(road.contains(f->Command1));
+  EXPECT_TRUE(road.contains(f->Command2));
+  EXPECT_TRUE(road.contains(f->vsF[0]) || road.contains(f->ImNM[2]));
+
+  keys::press(f, Qt::Key_Escape);
+  EXPECT_TRUE(f->isVisible());
+
+  f->Command2->setFocus(Qt::TabFocusReason);
+  const bool menuShown = testing_support::closingPrintMenu([f] { keys::press(f, Qt::Key_Space); },
+                                                           [](frmPrnMenu* menu) {
+                                                             if (keys::activate(menu)) keys::click(menu->Command3);
+                                                           });
+  EXPECT_TRUE(menuShown);
+}
+
+TEST_F(SheetRoad, OfTheStoredEstimateSheet) {
+  frmZQ2* f = open();
+  walkSheetRoad(f);
+  EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\" WHERE \"ID\" = 7"), 1);
+}
+
+TEST_F(SheetRoad, OfTheNewEstimateSheet) {
+  frmZQ* f = forms::FormInstance<frmZQ>::instance();
+  f->load();
+  walkSheetRoad(f);
+  EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\""), 2);  // the stored one and the new one
+  forms::FormInstance<frmZQ>::unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The two boxes of the consumption-tax total are told apart, and a line
+// grid's cell editor is named by its column.
+TEST_F(SheetEvents, ScreenReaderTellsTheTaxTotalsApartAndNamesACellEditor) {
+  frmZQ2* f = open();
+  const QString amount = keys::nameOf(f->ImNM[9]), tax = keys::nameOf(f->ImNSZ[7]);
+  EXPECT_TRUE(amount.startsWith("消費税合計")) << amount.toStdString();
+  EXPECT_TRUE(tax.startsWith("消費税合計")) << tax.toStdString();
+  EXPECT_NE(amount, tax);
+
+  grid::Grid* g = f->vsF[0];
+  bringToFront(g);
+  const QModelIndex ix = g->model()->index(2, 2);
+  keys::click(g);
+  testing_support::clickOn(g->viewport(), g->visualRect(ix).center());
+  keys::press(f, Qt::Key_Return);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+  EXPECT_EQ(keys::nameOf(editor), "金額");
+  keys::press(f, Qt::Key_Escape);
 }
 
 }  // namespace

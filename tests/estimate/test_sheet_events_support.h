@@ -5,6 +5,8 @@
 // cell; choose a list entry).
 #pragma once
 
+#include "window_input.h"
+
 #include "core/ModuleZQ.h"
 #include "estimate/ModuleZQ2.h"
 #include "estimate/ZQSheetCalc.h"
@@ -130,11 +132,13 @@ class SheetFixture : public ::testing::Test {
 
   // Types text as the keyboard does; Japanese text arrives committed from
   // the input method, as it does when the user converts it.
+  // The keys go through the window to the focus widget, which is w.
   static void typeText(QWidget* w, const QString& text) {
     bool ascii = true;
     for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (ascii) {
-      QTest::keyClicks(w, text);
+      EXPECT_EQ(QApplication::focusWidget(), w);
+      testing_support::typeText(w, text);
       return;
     }
     QInputMethodEvent e;
@@ -163,27 +167,29 @@ class SheetFixture : public ::testing::Test {
     ASSERT_TRUE(box->hasFocus());
     if (!text.isNull()) {
       box->selectAll();
-      QTest::keyClick(box, Qt::Key_Delete);
+      testing_support::pressKey(box, Qt::Key_Delete);
       typeText(box, text);
     }
     leaveTo(f);
   }
 
-  // Edits a grid cell through its editor: opens it, types, presses Enter.
+  // Edits a grid cell as the user does: the cell clicked, Enter opens its
+  // editor, the text is typed over the old one and Enter commits it.
   static void editCell(grid::Grid* g, int row, int col, const QString& text) {
     const QModelIndex ix = g->model()->index(row, col);
     bringToFront(g);
-    g->setFocus(Qt::OtherFocusReason);
-    g->setCurrentIndex(ix);
-    g->edit(ix);
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
+    g->scrollTo(ix);
+    testing_support::clickOn(g->viewport(), g->visualRect(ix).center());
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    ASSERT_EQ(g->currentIndex(), ix);
+    testing_support::pressKey(g, Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(g->viewport()->isAncestorOf(editor));
     editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
+    testing_support::pressKey(g, Qt::Key_Delete);
     typeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    testing_support::pressKey(g, Qt::Key_Return);
     // Enter commits the cell on the next turn of the event loop.
     QCoreApplication::processEvents();
   }

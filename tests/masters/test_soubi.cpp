@@ -3,7 +3,9 @@
 #include "masters/frm装備選択.h"
 #include "masters_test_support.h"
 #include "platform/database.h"
+#include "keyboard_support.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@ namespace {
 using Soubi = forms::FormInstance<frm装備選択>;
 using masters_test::dumpTable;
 using masters_test::flush;
+namespace ts = testing_support;
 
 class SoubiTest : public ::testing::Test {
  protected:
@@ -292,15 +295,62 @@ TEST_F(SoubiTest, TheDownKeyOnTheLastRowAppendsARow) {
   ASSERT_TRUE(f);
   grid::Grid* g = f->vsF[0];
   fill(g, {"一", "二"});
-  focus(g);
-  g->setCurrent(1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  ASSERT_TRUE(keys::activate(f));
+  const QRect cell = g->visualRect(g->model()->index(1, 1));
+  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  ASSERT_EQ(QApplication::focusWidget(), g);
+  ASSERT_EQ(g->row(), 1);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 3);  // not on the last row: nothing appended
-  g->setCurrent(2, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  ASSERT_EQ(g->row(), 2);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 4);
   EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(g->row(), 3);  // and the grid moved down onto it
+}
+
+// By keyboard and mouse through the window: the grid clicked stays the one
+// the commands act on while Tab passes the other grid on the way to the
+// panel; a key in a grid makes it the current one, and the Down key appends
+// to the grid that got it.
+TEST_F(SoubiTest, TheGridWorkedInIsTheCurrentOneNotTheGridTabPasses) {
+  frm装備選択* f = open();
+  ASSERT_TRUE(f);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  fill(f->vsF[0], {"一", "二"});
+  fill(f->vsF[1], {"甲"});
+  grid::Grid* g0 = f->vsF[0];
+  ts::clickOn(g0->viewport(), g0->visualRect(g0->model()->index(2, 1)).center());
+  ASSERT_EQ(ts::focusIn(f), g0);
+  EXPECT_EQ(f->CurGrid, 0);
+  bool passed = false;
+  int presses = 0;
+  while (ts::focusIn(f) != f->Command4[0] && presses < 20) {
+    ts::pressKey(f, Qt::Key_Tab);
+    passed = passed || ts::focusIn(f) == f->vsF[1];
+    ++presses;
+  }
+  ASSERT_EQ(ts::focusIn(f), f->Command4[0]);
+  EXPECT_TRUE(passed);
+  EXPECT_EQ(f->CurGrid, 0);
+  ts::pressKey(f, Qt::Key_Space);  // 行挿入
+  EXPECT_EQ(column(g0, 1), QStringList({"一", "", "二"}));
+  EXPECT_EQ(column(f->vsF[1], 1), QStringList({"甲"}));
+
+  // Back into the option grid by Shift+Tab; Down on its last row.
+  while (ts::focusIn(f) != f->vsF[1] && presses < 60) {
+    ts::pressKey(f, Qt::Key_Tab, Qt::ShiftModifier);
+    ++presses;
+  }
+  ASSERT_EQ(ts::focusIn(f), f->vsF[1]);
+  EXPECT_EQ(f->CurGrid, 0);
+  f->vsF[1]->setCurrent(1, 1);
+  ts::pressKey(f, Qt::Key_Down);
+  EXPECT_EQ(f->CurGrid, 1);
+  EXPECT_EQ(column(f->vsF[1], 0), QStringList({"1", "2"}));
+  EXPECT_EQ(g0->rows(), 4);
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST_F(SoubiTest, CommandsOnAGridWithoutRowsDoNothing) {

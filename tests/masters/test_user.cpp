@@ -3,6 +3,7 @@
 #include "masters/ImeControl.h"
 #include "masters_test_support.h"
 #include "platform/database.h"
+#include "keyboard_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -320,6 +321,53 @@ TEST_F(UserTest, AMissingDatabaseSaysSoAndTheFormDoesNotOpen) {
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(boxes.calls[0].text.contains("Form_Load_Err"));
   EXPECT_FALSE(QFile::exists(dbPath));  // nothing created
+}
+
+TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
+  frmUser* f = open();
+  ASSERT_TRUE(f);
+  const std::pair<QWidget*, const char*> boxes[] = {
+      {f->JitenMei, "自店名"}, {f->Daihyo, "代表者名"}, {f->Mail, "郵便番号"}, {f->Add1, "住所１"},
+      {f->Add2, "住所２"},     {f->Tel, "電話番号"},     {f->Fax, "ＦＡＸ番号"}, {f->Rikuun, "陸運支局"},
+      {f->Bank, "銀行名"},     {f->SitenMei, "支店名"},  {f->Kouza, "区分"},     {f->Num, "口座番号"},
+      {f->KouzaMei, "名義人"}, {f->TextZei, "消費税"}};
+  for (const auto& [box, caption] : boxes) {
+    SCOPED_TRACE(caption);
+    // On the desktop a list box is read by its value; its caption reaches
+    // the screen reader only as the box's label.
+    EXPECT_EQ(keys::labelsOf(box), QStringList{QString::fromUtf8(caption)});
+  }
+}
+
+// The keyboard road: Tab over every box and both buttons, Space on "OK"
+// saves and closes; Escape closes without saving.
+TEST_F(UserTest, KeyboardRoadTabsOverEveryBoxAndOkSavesEscapeCancels) {
+  frmUser* f = open();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(keys::activate(f));
+  keys::click(f->JitenMei);
+  ASSERT_EQ(QApplication::focusWidget(), f->JitenMei);
+  keys::type(f, "Shop");
+  const QList<QWidget*> road = keys::tabs(f, 15);
+  EXPECT_EQ(road, (QList<QWidget*>{f->Daihyo, f->Mail, f->Add1, f->Add2, f->Tel, f->Fax, f->Rikuun, f->Bank,
+                                   f->SitenMei, f->Kouza, f->Num, f->KouzaMei, f->TextZei, f->cmdOK,
+                                   f->cmdCancel}));
+  EXPECT_EQ(keys::tabs(f, 1, true), QList<QWidget*>{f->cmdOK});
+  keys::press(f, Qt::Key_Space);
+  flush();
+  EXPECT_FALSE(User::exists());
+  EXPECT_EQ(cell("T_基本設定", "会社名").toText(), "Shop");
+
+  // Escape: closed, nothing written.
+  f = open();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(keys::activate(f));
+  keys::click(f->Tel);
+  keys::type(f, "0300");
+  keys::press(f, Qt::Key_Escape);
+  flush();
+  EXPECT_FALSE(User::exists());
+  EXPECT_TRUE(cell("自店マスター", "電話番号").isNull());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "masters_test_support.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
+#include "keyboard_support.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -136,8 +137,11 @@ TEST_F(ZqdenTest, ItemGridInputMethodByColumnAndDownKeyAppend) {
   QTest::mouseClick(f->vsF->viewport(), Qt::LeftButton, {}, box);
   EXPECT_EQ(f->vsF->text(1, 0), "False");
 
+  ASSERT_TRUE(keys::activate(f));
+  f->vsF->setFocus(Qt::MouseFocusReason);  // as the clicks above gave it
   f->vsF->setCurrent(1, 1);
-  QTest::keyClick(f->vsF, Qt::Key_Down);
+  ASSERT_EQ(QApplication::focusWidget(), f->vsF);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(f->vsF->rows(), 3);
   EXPECT_EQ(f->KeyRow, 1);
 }

@@ -1,8 +1,18 @@
 // The grid: its model (store, sizes, sort, signals), its view and the grid file.
 #include "platform/grid.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QBrush>
 #include <QDir>
@@ -672,4 +682,195 @@ TEST(GridViewHeaders, FirstFixedRowAndColumnStayInViewAsHeaders) {
   EXPECT_FALSE(g.horizontalHeader()->isVisible());
   EXPECT_FALSE(g.isRowHidden(0));
   EXPECT_FALSE(g.isColumnHidden(0));
+}
+
+// -------------------------------------------------------------- keyboard
+
+using testing_support::focusIn;
+using testing_support::pressKey;
+using testing_support::typeText;
+
+
+// A window with a box, a grid of 6 rows under one heading row and 4 columns
+// under one fixed column, and a button, on the first page of a tab widget
+// (a second page behind it); keys go to the window.
+class GridKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(&window);
+    tabs = new QTabWidget(&window);
+    layout->addWidget(tabs);
+    auto* page = new QWidget;
+    auto* inner = new QVBoxLayout(page);
+    before = new QLineEdit(page);
+    g = new Grid(page);
+    after = new QPushButton(QStringLiteral("後"), page);
+    inner->addWidget(before);
+    inner->addWidget(g);
+    inner->addWidget(after);
+    tabs->addTab(page, QStringLiteral("一"));
+    tabs->addTab(new QLineEdit, QStringLiteral("二"));
+    g->setCols(4);
+    g->setRows(7);
+    g->model()->setFixedRows(1);
+    g->model()->setFixedCols(1);
+    g->setSelectRows(false);
+    fillCoords(*g->model());
+    window.resize(500, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::MouseFocusReason);  // a click into the box
+  }
+
+  void tab(bool back = false) { pressKey(g, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier); }
+  QLineEdit* editor() const {
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  std::pair<int, int> cell() const { return {g->row(), g->col()}; }
+
+  QDialog window;
+  QTabWidget* tabs = nullptr;
+  QLineEdit* before = nullptr;
+  Grid* g = nullptr;
+  QPushButton* after = nullptr;
+};
+
+// The grid is one Tab stop both ways and keeps its current cell.
+TEST_F(GridKeys, TabAndShiftTabPassTheGridAsOneStopKeepingItsCell) {
+  g->setCurrent(3, 2);
+  tab();
+  EXPECT_EQ(focusIn(g), g);
+  EXPECT_EQ(cell(), std::make_pair(3, 2));
+  tab();
+  EXPECT_EQ(focusIn(g), after);
+  EXPECT_EQ(cell(), std::make_pair(3, 2));
+  tab(true);
+  EXPECT_EQ(focusIn(g), g);
+  EXPECT_EQ(cell(), std::make_pair(3, 2));
+  tab(true);
+  EXPECT_EQ(focusIn(g), before);
+  EXPECT_EQ(cell(), std::make_pair(3, 2));
+  // Ctrl+Tab is the tab widget's: the next page.
+  tab();
+  ASSERT_EQ(focusIn(g), g);
+  pressKey(g, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// Arrows, Home/End and PageUp/PageDown move the current cell inside.
+TEST_F(GridKeys, MovementKeysMoveInside) {
+  g->setCurrent(3, 2);
+  tab();
+  ASSERT_EQ(focusIn(g), g);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int row, col;
+  } steps[] = {
+      {Qt::Key_Down, Qt::NoModifier, 4, 2},    {Qt::Key_Right, Qt::NoModifier, 4, 3},
+      {Qt::Key_Up, Qt::NoModifier, 3, 3},      {Qt::Key_Left, Qt::NoModifier, 3, 2},
+      {Qt::Key_Home, Qt::NoModifier, 3, 1},    {Qt::Key_End, Qt::NoModifier, 3, 3},
+      {Qt::Key_PageDown, Qt::NoModifier, 6, 3}, {Qt::Key_PageUp, Qt::NoModifier, 1, 3},
+      {Qt::Key_End, Qt::ControlModifier, 6, 3}, {Qt::Key_Home, Qt::ControlModifier, 1, 1},
+  };
+  for (const auto& s : steps) {
+    pressKey(g, s.key, s.mods);
+    EXPECT_EQ(cell(), std::make_pair(s.row, s.col)) << QKeySequence(s.key | s.mods).toString().toStdString();
+    EXPECT_EQ(focusIn(g), g);
+  }
+}
+
+// Enter and typing edit an editable grid; Tab and Shift+Tab in the editor
+// commit the text and leave the grid, keeping the cell; Enter commits and
+// stays; Escape drops the edit.
+TEST_F(GridKeys, EditingByKeysCommitsAndLeavesOnTab) {
+  g->model()->setEditable(true);
+  g->setCurrent(2, 1);
+  tab();
+  ASSERT_EQ(focusIn(g), g);
+
+  pressKey(g, Qt::Key_Return);
+  ASSERT_NE(editor(), nullptr);
+  pressKey(g, Qt::Key_A, Qt::ControlModifier);
+  typeText(g, QStringLiteral("見本"));
+  tab();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("見本"));
+  EXPECT_EQ(focusIn(g), after);
+  EXPECT_EQ(cell(), std::make_pair(2, 1));
+
+  tab(true);
+  ASSERT_EQ(focusIn(g), g);
+  typeText(g, QStringLiteral("x"));  // typing starts an edit with the key
+  ASSERT_NE(editor(), nullptr);
+  typeText(g, QStringLiteral("y"));
+  pressKey(g, Qt::Key_Backtab, Qt::ShiftModifier);  // Shift+Tab as the window system tells it
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("xy"));
+  EXPECT_EQ(focusIn(g), before);
+  EXPECT_EQ(cell(), std::make_pair(2, 1));
+
+  tab();
+  pressKey(g, Qt::Key_Right);
+  typeText(g, QStringLiteral("z"));
+  pressKey(g, Qt::Key_Return);  // commits, stays
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 2), QStringLiteral("z"));
+  EXPECT_EQ(focusIn(g), g);
+  EXPECT_EQ(cell(), std::make_pair(2, 2));
+  typeText(g, QStringLiteral("q"));
+  pressKey(g, Qt::Key_Escape);
+  EXPECT_EQ(g->text(2, 2), QStringLiteral("z"));
+  EXPECT_EQ(focusIn(g), g);
+  typeText(g, QStringLiteral("w"));
+  tab(true);  // Tab with Shift held
+  EXPECT_EQ(g->text(2, 2), QStringLiteral("w"));
+  EXPECT_EQ(focusIn(g), before);
+  EXPECT_EQ(cell(), std::make_pair(2, 2));
+}
+
+// A grid that is not editable opens no editor for Enter or a typed key.
+TEST_F(GridKeys, ReadOnlyGridOpensNoEditor) {
+  g->setCurrent(2, 1);
+  tab();
+  pressKey(g, Qt::Key_Return);
+  typeText(g, QStringLiteral("a"));
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("2,1"));
+  EXPECT_EQ(focusIn(g), g);
+}
+
+// An editor that closes itself on Enter (as a list editor does on its
+// choice) passes the key on to the grid: the grid does not open it again.
+TEST_F(GridKeys, AnEditorClosedByEnterIsNotOpenedAgain) {
+  class ClosingDelegate : public QStyledItemDelegate {
+   public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+      auto* e = new QLineEdit(parent);
+      connect(e, &QLineEdit::returnPressed, this, [this, e] {
+        emit const_cast<ClosingDelegate*>(this)->commitData(e);
+        emit const_cast<ClosingDelegate*>(this)->closeEditor(e);
+      });
+      return e;
+    }
+  };
+  g->setItemDelegate(new ClosingDelegate(g));
+  g->model()->setEditable(true);
+  g->setCurrent(2, 1);
+  tab();
+  pressKey(g, Qt::Key_Return);
+  ASSERT_NE(editor(), nullptr);
+  typeText(g, QStringLiteral("k"));
+  pressKey(g, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("k"));  // the editor opens with its text selected
+  EXPECT_EQ(focusIn(g), g);
+  pressKey(g, Qt::Key_Return);  // the next Enter edits again
+  EXPECT_NE(editor(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "printing/PrintAll.h"
 #include "printing/ModulePrnter.h"
 #include "test_printall_support.h"
+#include "keyboard_support.h"
 
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -169,14 +170,24 @@ TEST_F(PrintAllTest, MarginBoxes) {
     }
   }
   // Typed key by key, and through the spin control.
+  ASSERT_TRUE(keys::activate(f));
   f->Text4[0]->clear();
-  QTest::keyClicks(f->Text4[0], "12");
+  keys::click(f->Text4[0]);
+  keys::type(f, "12");
   EXPECT_EQ(f->margin(0), 680);
-  QTest::keyClicks(f->Text4[0], "3");  // 123: refused, the box keeps 12
+  keys::type(f, "3");  // 123: refused, the box keeps 12
   EXPECT_EQ(f->Text4[0]->text(), "12");
   EXPECT_EQ(f->margin(0), 680);
+  // Up and Down in the box step its spinner.
+  keys::press(f, Qt::Key_Up);
+  EXPECT_EQ(f->Text4[0]->text(), "13");
+  EXPECT_EQ(f->margin(0), 737);
+  keys::press(f, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
+  EXPECT_EQ(f->Text4[0]->text(), "11");
   f->Text4[1]->clear();
-  QTest::keyClicks(f->Text4[1], "5.5");
+  keys::click(f->Text4[1]);
+  keys::type(f, "5.5");
   EXPECT_EQ(f->Text4[1]->text(), "5.5");
   EXPECT_EQ(f->VScroll1[1]->value(), 6);
   EXPECT_EQ(f->margin(1), 312);
@@ -616,6 +627,34 @@ TEST_F(PrintAllTest, FontCommand) {
   EXPECT_GT(f->vsF->model()->colWidth(3), f->vsF->model()->colWidth(2));
 }
 
+// By keyboard: the cell chosen in the grid, Tab on to "列削除" (the grid is
+// passed in one step and keeps its cell), Space: the chosen column goes.
+TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
+  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  PrintAll* f = open();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  grid::Grid* g = f->vsF;
+  const int venue = printall_test::listHeaders().indexOf("会場名");
+  ts::clickOn(g->viewport(), g->visualRect(g->model()->index(2, venue)).center());
+  ASSERT_EQ(ts::focusIn(f), g);
+  ASSERT_EQ(g->col(), venue);
+  int presses = 0;
+  while (ts::focusIn(f) != f->Command9 && presses < 40) {
+    ts::pressKey(f, Qt::Key_Tab);
+    ++presses;
+  }
+  ASSERT_EQ(ts::focusIn(f), f->Command9);
+  EXPECT_EQ(g->col(), venue);
+  ts::pressKey(f, Qt::Key_Space);
+  EXPECT_EQ(g->cols(), 22);
+  EXPECT_EQ(g->model()->findRow(venue, "会場名"), -1);
+  EXPECT_EQ(g->text(0, venue), "受付時間");
+  EXPECT_EQ(g->text(0, 21), "");  // the last columns stay
+  EXPECT_TRUE(msgs.calls.empty());
+}
+
 TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   writeOriginGrid(dir.file("hyou.vsg"));
   PrintAll* f = open();
@@ -630,9 +669,48 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   ASSERT_TRUE(g->isAncestorOf(editor));
   editor->selectAll();
   editor->insert("新しい値");
-  QTest::keyClick(editor, Qt::Key_Return);
+  keys::press(f, Qt::Key_Return);
   QCoreApplication::processEvents();  // the view commits the editor's text once the key is through
   EXPECT_EQ(g->text(2, 2), "新しい値");
+}
+
+// The keyboard road of the list printer: the grid is one stop, then the
+// editing buttons, the title, the margins, the switches and the three
+// buttons; a command chosen by keyboard acts on the cell the user chose,
+// and Space on "印刷実行" prints.
+TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
+  writeOriginGrid(dir.file("hyou.vsg"));
+  PrintAll* f = open();
+  ASSERT_TRUE(keys::activate(f));
+  grid::Grid* g = f->vsF;
+  const QRect cell = g->visualRect(g->model()->index(2, 3));
+  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  ASSERT_EQ(QApplication::focusWidget(), g);
+  ASSERT_EQ(g->col(), 3);
+  const QList<QWidget*> road{child<QPushButton>(f, "Command13"), child<QPushButton>(f, "Command7"),
+                             child<QPushButton>(f, "Command10"), child<QPushButton>(f, "Command9"),
+                             child<QPushButton>(f, "Command12"), child<QPushButton>(f, "Command11"),
+                             child<QPushButton>(f, "Command8"),  child<QPushButton>(f, "Command5"),
+                             child<QPushButton>(f, "Command14"), f->Text3,
+                             f->Text4[0], f->Text4[1], f->Text4[2], f->Text4[3],
+                             f->Chk[0], f->Chk[1], f->Chk[2], f->Chk[3], f->Chk[4], f->Chk[5],
+                             child<QPushButton>(f, "PrintBtn"), child<QPushButton>(f, "Command1"),
+                             child<QPushButton>(f, "Command2"), g};
+  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  EXPECT_EQ(g->col(), 3);  // Tab passed through the grid and left its cell
+
+  // "列削除" by keyboard removes the chosen column, not the last one.
+  keys::tabs(f, 4);
+  ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "Command9"));
+  keys::press(f, Qt::Key_Space);
+  EXPECT_EQ(g->cols(), 6);
+  EXPECT_EQ(g->text(0, 3), "r0c4");
+  EXPECT_EQ(g->text(0, 5), "r0c6");
+
+  keys::tabs(f, 17);
+  ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "PrintBtn"));
+  keys::press(f, Qt::Key_Space);
+  EXPECT_TRUE(QFile::exists(dir.file("list.pdf")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
 #include "test_prnzq_support.h"
+#include "keyboard_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -202,6 +203,30 @@ TEST_F(PrnMenuTest, ACopyThatCannotOpenLeavesTheMenuUsable) {
   EXPECT_TRUE(boxes.calls[0].text.contains("ZQdata.db")) << boxes.calls[0].text.toStdString();
   EXPECT_EQ(watch.opened, (std::vector<std::pair<int16_t, QString>>{{0, "ZQお見積書"}}));
   EXPECT_TRUE(stillOpen);
+}
+
+// The keyboard road of the print menu: Tab over the four buttons in their
+// order; Space on a print button opens its layout printer and the menu
+// stays; Enter on "終了" closes it.
+TEST_F(PrnMenuTest, KeyboardRoadOpensACopyBySpaceAndEndsByEnter) {
+  QPointer<frmPrnMenu> menu = forms::FormInstance<frmPrnMenu>::instance();
+  ShowWatch watch(menu);
+  runMenu([&](frmPrnMenu* m) {
+    ASSERT_TRUE(keys::activate(m));
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_EQ(first, m->findChild<QPushButton*>("Command2"));
+    const QList<QWidget*> road{m->findChild<QPushButton*>("Command1"), m->findChild<QPushButton*>("Command4"),
+                               m->findChild<QPushButton*>("Command3"), first};
+    EXPECT_EQ(keys::tabs(m, 4), road);
+    keys::press(m, Qt::Key_Space);  // "見積(提示)印刷"
+    EXPECT_EQ(watch.shown, 1);
+    ASSERT_TRUE(keys::activate(m));
+    keys::tabs(m, 3);
+    ASSERT_EQ(QApplication::focusWidget(), m->findChild<QPushButton*>("Command3"));
+    keys::press(m, Qt::Key_Return);
+  });
+  ASSERT_EQ(watch.opened.size(), 1u);
+  EXPECT_EQ(watch.opened[0].first, 0);
 }
 
 }  // namespace

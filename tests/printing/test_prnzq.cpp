@@ -7,6 +7,7 @@
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
 #include "test_prnzq_support.h"
+#include "keyboard_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,34 +26,34 @@ namespace {
 
 constexpr double kTolMm = 0.5;
 
-// Types a text key by key (any script).
+// Types a text as the user does: plain characters key by key through the
+// window, other text committed by the input method into the focus widget.
 void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
+  bool plain = true;
+  for (const QChar ch : text) plain = plain && ch.unicode() > 0x20 && ch.unicode() < 0x7f;
+  if (plain) {
+    keys::type(w, text);
+    return;
   }
+  QInputMethodEvent e;
+  e.setCommitString(text);
+  QApplication::sendEvent(QApplication::focusWidget(), &e);
 }
 
-// Opens the cell's editor in the designer grid, types `text` and presses
-// Enter, as the user edits a cell.
+// Edits a cell of the designer grid as the user does: the cell made
+// current, Enter opens its editor, the old text is cleared and `text`
+// typed, and Enter commits it.
 void typeCell(grid::Grid* g, int r, int c, const QString& text) {
-  const QModelIndex ix = g->model()->index(r, c);
+  ASSERT_TRUE(keys::activate(g));
+  g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(r, c);
-  g->edit(ix);
-  QWidget* editor = g->viewport()->findChild<QComboBox*>();
-  if (!editor) editor = g->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr) << "no editor at " << r << "," << c;
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    combo->clearEditText();
-    typeText(combo->lineEdit(), text);
-  } else {
-    auto* line = static_cast<QLineEdit*>(editor);
-    line->clear();
-    typeText(line, text);
-  }
-  QTest::keyClick(editor, Qt::Key_Return);
+  keys::press(g, Qt::Key_Return);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor)) << "no editor at " << r << "," << c;
+  keys::press(g, Qt::Key_A, Qt::ControlModifier);
+  keys::press(g, Qt::Key_Delete);
+  typeText(g, text);
+  keys::press(g, Qt::Key_Return);
   QCoreApplication::processEvents();
   // The closed editor goes now, so that the next edit finds its own.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -350,13 +351,14 @@ TEST_F(PrnZQTest, DownArrowOnTheLastRowAddsOneRow) {
   ASSERT_NE(f, nullptr);
   grid::Grid* g = f->vsFGrid;
   const int rows = g->rows();
-  g->setFocus();
+  ASSERT_TRUE(keys::activate(f));
+  g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows);
   EXPECT_EQ(g->row(), 2);
   g->setCurrent(rows - 1, 1);
-  QTest::keyClick(g, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows + 1);
   EXPECT_EQ(g->row(), rows);
 }
@@ -493,8 +495,9 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
   ASSERT_NE(f, nullptr);
   const QSize at70 = f->previewImage().size();
   typeCell(f->vsFGrid, 1, 1, "99");
-  f->Combo1->setFocus();
-  QTest::keyClick(f->Combo1, Qt::Key_Home);  // "100 %"
+  ASSERT_TRUE(keys::activate(f));
+  f->Combo1->setFocus(Qt::TabFocusReason);
+  keys::press(f, Qt::Key_Home);  // "100 %"
   EXPECT_EQ(f->m_Zoom, 1.0);
   EXPECT_EQ(gridLayout(f), stored(0));
   const QSize at100 = f->previewImage().size();
@@ -730,6 +733,122 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
   EXPECT_EQ(ModulePrnter::DrawFontName(), "IPAGothic");
   ModulePrnter::SetDrawFontName(drawFont);
   EXPECT_TRUE(boxes.calls.empty());
+}
+
+// ------------------------------------------------- keyboard and screen reader
+
+// What a screen reader reads: the zoom list by its caption (the desktop
+// names a list by its value), the title choices and the date boxes with
+// their groups' captions, and the designer's print ticks as check boxes.
+TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBoxes) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(keys::labelsOf(f->Combo1), QStringList{"表示倍率"});
+  for (QRadioButton* b : f->Option1) EXPECT_EQ(keys::labelsOf(b), QStringList{"表題印刷指定"});
+  const char* parts[] = {"年", "月", "日"};
+  for (int i = 0; i < 3; ++i) {
+    const QStringList labels = keys::labelsOf(f->Text2[static_cast<size_t>(i)]);
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(parts[i]))) << labels.join(",").toStdString();
+    EXPECT_TRUE(labels.contains("伝票作成日変更")) << labels.join(",").toStdString();
+  }
+
+  grid::Grid* g = f->vsFGrid;
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(g)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  int ticked = 0, unticked = 0;
+  for (int r = 1; r < g->rows(); ++r) {
+    if (g->text(r, LayoutModel::kColCheck).isEmpty()) continue;
+    QAccessibleInterface* cell = table->cellAt(r, LayoutModel::kColCheck);
+    ASSERT_NE(cell, nullptr);
+    SCOPED_TRACE(r);
+    EXPECT_EQ(cell->text(QAccessible::Name), "印刷");
+    EXPECT_TRUE(cell->state().checkable);
+    const bool on = prnzq::CheckDelegate::isTicked(g->text(r, LayoutModel::kColCheck));
+    EXPECT_EQ(bool(cell->state().checked), on);
+    ++(on ? ticked : unticked);
+  }
+  EXPECT_GT(ticked, 0);
+  // Space on a tick turns it over, and the screen reader hears the change.
+  int r = 1;
+  while (g->text(r, LayoutModel::kColCheck).isEmpty()) ++r;
+  const bool was = prnzq::CheckDelegate::isTicked(g->text(r, LayoutModel::kColCheck));
+  ASSERT_TRUE(keys::activate(f));
+  keys::click(g);
+  g->setCurrent(r, LayoutModel::kColCheck);
+  keys::press(f, Qt::Key_Space);
+  EXPECT_NE(bool(table->cellAt(r, LayoutModel::kColCheck)->state().checked), was);
+  // Other columns are no check boxes.
+  EXPECT_FALSE(table->cellAt(1, LayoutModel::kColTop)->state().checkable);
+}
+
+// The preview takes the focus and scrolls by the arrow keys, Page Up/Down,
+// Home and End; Up and Down in a margin box step its spinner.
+TEST_F(PrnZQTest, KeysScrollThePreviewAndStepTheMargins) {
+  frmPrnZQ* f = open(0, false);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(keys::activate(f));
+  keys::click(f->picMain);
+  ASSERT_EQ(QApplication::focusWidget(), f->picMain);
+  keys::press(f, Qt::Key_Down);
+  EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep());
+  EXPECT_EQ(twips::top(f->picMain), -f->YSLBar->value());
+  keys::press(f, Qt::Key_PageDown);
+  EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep() + f->YSLBar->pageStep());
+  keys::press(f, Qt::Key_End);
+  EXPECT_EQ(f->YSLBar->value(), f->YSLBar->maximum());
+  keys::press(f, Qt::Key_Home);
+  EXPECT_EQ(f->YSLBar->value(), 0);
+  keys::press(f, Qt::Key_Right);
+  EXPECT_EQ(f->XSLBar->value(), f->XSLBar->singleStep());
+  EXPECT_EQ(twips::left(f->picMain), -f->XSLBar->value());
+  keys::press(f, Qt::Key_Left);
+  EXPECT_EQ(f->XSLBar->value(), 0);
+
+  f->Command7->click();
+  f->SSTab1->setCurrentIndex(2);
+  keys::click(f->Text1[0]);
+  ASSERT_EQ(QApplication::focusWidget(), f->Text1[0]);
+  keys::press(f, Qt::Key_Up);
+  EXPECT_EQ(f->Text1[0]->text(), "-2");
+  keys::press(f, Qt::Key_Down);
+  keys::press(f, Qt::Key_Down);
+  EXPECT_EQ(f->Text1[0]->text(), "-4");
+  EXPECT_EQ(f->VScroll1[0]->value(), -4);
+}
+
+// The keyboard road of the layout printer: Tab from the preview over the
+// zoom, the buttons, the checked title choice, the date boxes and "変更",
+// "印刷実行" and "戻る"; Space on "印刷実行" prints, Escape closes.
+TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
+  frmPrnZQ* f = open(0, false);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(keys::activate(f));
+  keys::click(f->picMain);
+  ASSERT_EQ(QApplication::focusWidget(), f->picMain);
+  const QList<QWidget*> road{f->Combo1,  f->Command7, f->Command6, f->Option1[0], f->Text2[0], f->Text2[1],
+                             f->Text2[2], f->Command11, f->Command2, f->Command3, f->picMain};
+  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  // "印刷しない" chosen by the arrow key; Tab then enters the group there.
+  keys::tabs(f, 4);
+  ASSERT_EQ(QApplication::focusWidget(), f->Option1[0]);
+  keys::press(f, Qt::Key_Right);
+  EXPECT_TRUE(f->Option1[1]->isChecked());
+  EXPECT_EQ(f->m_NoTitle, 1);
+  keys::tabs(f, 1, true);
+  EXPECT_EQ(keys::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
+
+  const QString pdf = files.dir.file("keys.pdf");
+  print_test::DialogAnswers answers(pdf);
+  keys::tabs(f, 5);
+  ASSERT_EQ(QApplication::focusWidget(), f->Command2);
+  keys::press(f, Qt::Key_Space);
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(f->isVisible());
+
+  QPointer<frmPrnZQ> p(f);
+  keys::press(f, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(!p || !p->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "printing/PrintAll.h"
 #include "printing/dlgRowCol.h"
 #include "test_printall_support.h"
+#include "keyboard_support.h"
 
 #include "platform/grid.h"
 
@@ -56,11 +57,23 @@ class RowColTest : public ::testing::Test {
     form->findChild<QPushButton*>("Command8")->click();
     EXPECT_TRUE(ran);
   }
-  static void type(QLineEdit* box, const char* keys) { QTest::keyClicks(box, keys); }
-  static void enter(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }
+  // Keys as the user gives them: the box clicked, then the keys through
+  // the dialog's window.
+  static void focus(QLineEdit* box) {
+    if (QApplication::focusWidget() != box) keys::click(box);
+  }
+  static void type(QLineEdit* box, const char* text) {
+    focus(box);
+    keys::type(box, QString::fromUtf8(text));
+  }
+  static void enter(QLineEdit* box) {
+    focus(box);
+    keys::press(box, Qt::Key_Return);
+  }
   static void clear(QLineEdit* box) {
+    focus(box);
     box->end(false);
-    while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    while (!box->text().isEmpty()) keys::press(box, Qt::Key_Backspace);
   }
 
   PrintAll* form = nullptr;
@@ -255,6 +268,34 @@ TEST(RowColLoad, CurrentRowAndColumnSelectedAtFirstLoad) {
   EXPECT_FALSE(d.Option3->isChecked());
   EXPECT_EQ(d.Option1->text(), "全ての行");
   EXPECT_EQ(d.Option3->text(), "全ての列");
+}
+
+// The keyboard road of "行・列の設定": Tab from the height box lands on the
+// checked choice of each group, then the width box and "閉じる"; the arrow
+// keys change the choice and Tab follows it; Enter applies, Escape closes.
+TEST_F(RowColTest, KeyboardRoadEntersEachGroupAtItsCheckedChoice) {
+  g->setCurrent(2, 3);
+  withDialog([&](dlgRowCol* d) {
+    ASSERT_TRUE(keys::activate(d));
+    keys::click(d->Text1);
+    EXPECT_EQ(keys::tabs(d, 4), (QList<QWidget*>{d->Option2, d->Text2, d->Option4, d->Command1}));
+    EXPECT_EQ(keys::tabs(d, 2, true), (QList<QWidget*>{d->Option4, d->Text2}));
+    keys::tabs(d, 1, true);
+    ASSERT_EQ(QApplication::focusWidget(), d->Option2);
+    keys::press(d, Qt::Key_Left);
+    EXPECT_TRUE(d->Option1->isChecked());
+    keys::tabs(d, 1, true);
+    EXPECT_EQ(keys::tabs(d, 1), QList<QWidget*>{d->Option1});
+    keys::tabs(d, 1, true);
+    ASSERT_EQ(QApplication::focusWidget(), d->Text1);
+    d->Text1->selectAll();
+    keys::type(d, "400");
+    keys::press(d, Qt::Key_Return);
+    for (int r = 1; r < g->rows(); ++r) EXPECT_EQ(g->model()->rowHeight(r), 400) << r;
+    d->Option2->setChecked(true);  // as the other tests expect it
+    keys::press(d, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+  });
 }
 
 }  // namespace
