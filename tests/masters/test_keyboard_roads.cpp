@@ -58,6 +58,9 @@ TEST_F(SoubiRoad, TabsOverGridsAndButtonsTypesANameAndSavesIt) {
 }
 
 class ListRoad : public list_test::ListFixture {};
+using list_test::clickCell;
+using list_test::column;
+using list_test::openList;
 
 // The list's F-keys, pressed anywhere in the window: F1 and F2 sort on the
 // current column, F3 asks before deleting, F8 hands the list to the list
