@@ -3,12 +3,19 @@
 // filters and focus proxies, just as the window system's own do.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPoint>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 namespace testing_support {
 
@@ -42,5 +49,45 @@ inline void clickOn(QWidget* w, QPoint pos = QPoint(-1, -1)) {
 
 // The window's focus widget (nullptr when the window has none).
 inline QWidget* focusIn(const QWidget* w) { return w->window()->focusWidget(); }
+
+// Answers each real message box that comes up modally with the next
+// button of `answers`, by a key through its window (Return for its default
+// button, Escape for its escape button) or by a click on the button.
+class MessageBoxAnswerer {
+ public:
+  struct Answer {
+    QMessageBox::StandardButton button;
+    bool byKey;
+  };
+  explicit MessageBoxAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
+    poll_.setInterval(5);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
+    poll_.start();
+  }
+  QStringList asked;  // the texts of the boxes shown
+
+ private:
+  void check() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == last_ || next_ >= answers_.size()) return;
+    last_ = box;
+    asked << box->text();
+    const Answer a = answers_[next_++];
+    QTimer::singleShot(20, box, [box, a] {
+      QAbstractButton* b = box->button(a.button);
+      if (!a.byKey) {
+        if (b) clickOn(b);
+      } else if (b == box->defaultButton()) {
+        pressKey(box, Qt::Key_Return);
+      } else {
+        pressKey(box, Qt::Key_Escape);
+      }
+    });
+  }
+  std::vector<Answer> answers_;
+  size_t next_ = 0;
+  QPointer<QMessageBox> last_;
+  QTimer poll_;
+};
 
 }  // namespace testing_support

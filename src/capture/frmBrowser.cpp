@@ -255,9 +255,13 @@ void frmBrowser::buildToolBar() {
     if (key == QLatin1String("Back")) a->setShortcuts(QKeySequence::Back);
     if (key == QLatin1String("Forward")) a->setShortcuts(QKeySequence::Forward);
     if (key == QLatin1String("Refresh")) a->setShortcuts(QKeySequence::Refresh);
+    // Alt+Home goes home ("Search" goes to the same page and needs no key
+    // of its own); Escape stops a load (keyPressEvent).
+    if (key == QLatin1String("Home")) a->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     if (QWidget* w = tbToolBar->widgetForAction(a)) {
       w->setObjectName(QStringLiteral("tbToolBar_") + key);
       w->setAccessibleName(caption);
+      w->setFocusPolicy(Qt::StrongFocus);  // every command is reachable by Tab
     }
     connect(a, &QAction::triggered, this, [this, key] {
       ui::guarded("tbToolBar_ButtonClick", [&] { tbToolBar_ButtonClick(key); });
@@ -354,6 +358,18 @@ void frmBrowser::layoutControls() {
   const double w = twips::fromPx(width()) - 100;
   const double h = twips::fromPx(height()) - top - 100;
   if (w > 0 && h > 0) twips::place(brwWebBrowser, 50, top, w, h);
+}
+
+void frmBrowser::keyPressEvent(QKeyEvent* e) {
+  // Escape is "Stop" while a page loads, and nothing otherwise: "Stop" also
+  // switches the capture off until the next navigation, which a stray key
+  // must never do unseen.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (busy_) toolButton(QStringLiteral("Stop"))->trigger();
+    e->accept();
+    return;
+  }
+  forms::Form::keyPressEvent(e);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent* e) {

@@ -119,6 +119,7 @@ class frmBrowser : public forms::Form {
   void formLoad() override;
   bool formUnload() override;
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void buildToolBar();

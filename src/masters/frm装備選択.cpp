@@ -116,6 +116,24 @@ void frm装備選択::formLoad() {
   }
   for (int i = 0; i < 2; ++i) ime[i].AttachHwnd(vsF[i]);
   CurRow = {1, 1};
+  // From here on every change of a list is unsaved work until its "更新".
+  for (int i = 0; i < 2; ++i) {
+    grid::GridModel* m = vsF[i]->model();
+    const auto edited = [this, i] { unsaved_[i] = true; };
+    connect(m, &QAbstractItemModel::dataChanged, this, edited);
+    connect(m, &QAbstractItemModel::rowsInserted, this, edited);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, edited);
+    connect(m, &QAbstractItemModel::modelReset, this, edited);
+  }
+}
+
+void frm装備選択::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    closeAsking(unsaved_[0] || unsaved_[1]);
+    return;
+  }
+  forms::Form::keyPressEvent(e);
 }
 
 void frm装備選択::Ps_Set装備品() { fillGrid(0); }
@@ -178,7 +196,10 @@ void frm装備選択::Command1_Click(int index) {
     replaceList(QString::fromUtf8(kLists[index].table),
                 entriesToSave(*vsF[index]->model(), index == 0));
   });
-  if (ok) ui::msgBox(QStringLiteral("更新が終わりました"), ui::vbInformation);
+  if (ok) {
+    unsaved_[index] = false;
+    ui::msgBox(QStringLiteral("更新が終わりました"), ui::vbInformation);
+  }
 }
 
 void frm装備選択::Command4_Click(int index) {

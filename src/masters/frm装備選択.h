@@ -62,8 +62,11 @@ class frm装備選択 : public forms::Form {
  protected:
   void formLoad() override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  // Escape closes the form, asking first while a list holds unsaved edits.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  std::array<bool, 2> unsaved_{};  // a list edited since it was read or saved
   void fillGrid(int index);
   void Command1_Click(int index);
   void Command4_Click(int index);

@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "platform/msgbox.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPixmapCache>
@@ -136,6 +138,13 @@ void Form::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+void Form::closeAsking(bool unsaved) {
+  if (unsaved && ui::msgBox(QString::fromUtf8(kUnsavedQuestion), ui::vbYesNo + ui::vbQuestion) !=
+                     ui::vbYes)
+    return;
+  unload();
 }
 
 void Form::done(int r) {

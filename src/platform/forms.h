@@ -19,6 +19,9 @@ namespace forms {
 class Form : public QDialog {
   Q_OBJECT
  public:
+  static constexpr const char* kUnsavedQuestion =
+      "変更が保存されていません。閉じてもよろしいですか？";
+
   explicit Form(QWidget* parent = nullptr);
 
   // Runs formLoad() once.
@@ -55,6 +58,9 @@ class Form : public QDialog {
   void done(int r) override;
   void showEvent(QShowEvent* e) override;  // a plain show() loads too
   void keyPressEvent(QKeyEvent* e) override;
+  // Closes the form at once when nothing is unsaved; otherwise asks first
+  // (kUnsavedQuestion, Yes and No) and closes only on Yes.
+  void closeAsking(bool unsaved);
 
  private:
   bool runUnload();       // formUnload(); true when the form is now unloaded

@@ -1,5 +1,7 @@
 #include "printing/PrintAll.h"
 
+#include <QKeyEvent>
+
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/formkit.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +247,26 @@ void PrintAll::formLoad() {
   vsF->model()->setEditable(true);
   ModuleSpread::autoSizeCols(*vsF);
   pf_YoushiHoukouDisp();
+  // From here on a reshaped or edited grid is work that closing loses.
+  grid::GridModel* m = vsF->model();
+  const auto changed = [this] { unsaved_ = true; };
+  connect(m, &QAbstractItemModel::dataChanged, this, changed);
+  connect(m, &QAbstractItemModel::headerDataChanged, this, changed);
+  connect(m, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(m, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(m, &QAbstractItemModel::columnsInserted, this, changed);
+  connect(m, &QAbstractItemModel::columnsRemoved, this, changed);
+  connect(m, &QAbstractItemModel::layoutChanged, this, changed);
+  connect(m, &QAbstractItemModel::modelReset, this, changed);
+}
+
+void PrintAll::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    closeAsking(unsaved_);
+    return;
+  }
+  forms::Form::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------- print settings

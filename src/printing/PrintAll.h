@@ -89,8 +89,11 @@ class PrintAll : public forms::Form {
  protected:
   void formLoad() override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  // Escape closes the form, asking first once the grid has been changed.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  bool unsaved_ = false;  // the grid reshaped or edited since it was loaded
   int32_t& marginRef(int index) const;
   std::array<QString, 4> marginText_;  // the last accepted text of each margin box
   bool settingMargin_ = false;

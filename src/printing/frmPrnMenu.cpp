@@ -45,6 +45,8 @@ frmPrnMenu::frmPrnMenu(QWidget* parent) : forms::Form(parent) {
           [this] { ui::guarded("Command2_Click", [this] { Command2_Click(); }); });
   connect(Command3, &QPushButton::clicked, this,
           [this] { ui::guarded("Command3_Click", [this] { Command3_Click(); }); });
+  // Escape closes the menu as "終了" does: it holds nothing to lose.
+  setCancelButton(Command3);
   connect(Command4, &QPushButton::clicked, this,
           [this] { ui::guarded("Command4_Click", [this] { Command4_Click(); }); });
 }

@@ -745,8 +745,9 @@ TEST_F(BrowserRoad, EnterOnAnAddressChosenFromTheListOpensIt) {
 }
 
 // The keys every browser knows: Alt+Left goes back, Alt+Right forward, F5
-// loads the page again, wherever the focus is in the window.
-TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
+// loads the page again, Alt+Home goes to the start page, wherever the focus
+// is in the window.
+TEST_F(BrowserRoad, BrowserKeysGoBackForwardReloadAndHome) {
   Site site;
   qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
   frmBrowser* b = openBrowser();
@@ -755,15 +756,50 @@ TEST_F(BrowserRoad, BrowserKeysGoBackForwardAndReload) {
   pressKey(b, Qt::Key_Return);
   ASSERT_TRUE(loaded(b, 2, "/second"));
 
-  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Left, Qt::AltModifier);
+  pressKey(b, Qt::Key_Left, Qt::AltModifier);
   ASSERT_TRUE(loaded(b, 3, "/login"));
-  b->tbToolBar->setFocus();
-  QTest::keyClick(b->tbToolBar, Qt::Key_Right, Qt::AltModifier);
+  b->tbToolBar->widgetForAction(b->toolButton("Back"))->setFocus(Qt::TabFocusReason);
+  pressKey(b, Qt::Key_Right, Qt::AltModifier);
   ASSERT_TRUE(loaded(b, 4, "/second"));
   const size_t before = site.requests().size();
-  QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_F5);
+  clickOn(b->cboAddress->lineEdit());
+  pressKey(b, Qt::Key_F5);
   ASSERT_TRUE(loaded(b, 5, "/second"));
   EXPECT_GT(site.requests().size(), before);
+  pressKey(b, Qt::Key_Home, Qt::AltModifier);
+  ASSERT_TRUE(loaded(b, 6, "/login"));
+}
+
+// The toolbar's buttons are stops of the Tab order; Escape stops a page
+// while it loads (and with it the capture tick, as "Stop" does) and does
+// nothing otherwise.
+TEST_F(BrowserRoad, ToolbarButtonsTakeTheFocusAndEscapeStopsOnlyALoad) {
+  Site site;
+  frmBrowser* b = openBrowser();
+  clickOn(b->cboAddress->lineEdit());
+  QSet<QString> reached;
+  // Backwards from the address box: the page view beyond it keeps Tab
+  // for the page's own links.
+  for (int i = 0; i < 6; ++i) {
+    pressKey(b, Qt::Key_Tab, Qt::ShiftModifier);
+    if (QWidget* w = focusIn(b)) reached.insert(w->accessibleName());
+  }
+  for (const char* name : {"戻る", "進む", "中止", "更新", "ホーム", "検索"})
+    EXPECT_TRUE(reached.contains(S(name))) << name;
+
+  // Idle: Escape changes nothing.
+  clickOn(b->cboAddress->lineEdit());
+  pressKey(b, Qt::Key_Escape);
+  EXPECT_TRUE(b->timTimer->isActive());
+  EXPECT_TRUE(b->isVisible());
+
+  typeAddress(b, site.url("/slow"));
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  pressKey(b, Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1000));
+  EXPECT_FALSE(b->timTimer->isActive());
+  EXPECT_TRUE(b->isVisible());
 }
 
 // A page that opens a new window opens it in the same view. The login

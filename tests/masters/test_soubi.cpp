@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -351,6 +353,41 @@ TEST_F(SoubiTest, TheGridWorkedInIsTheCurrentOneNotTheGridTabPasses) {
   EXPECT_EQ(column(f->vsF[1], 0), QStringList({"1", "2"}));
   EXPECT_EQ(g0->rows(), 4);
   EXPECT_TRUE(boxes.calls.empty());
+}
+
+// Escape closes at once while both lists are as read or saved; with an
+// unsaved edit it asks first: No (by Escape) keeps the form, Yes (by a
+// click) closes it. A saved list is no unsaved work.
+TEST_F(SoubiTest, EscapeClosesOrAsksWhileAListIsUnsaved) {
+  struct Case {
+    const char* name;
+    bool edit, save;
+  };
+  for (const Case c : {Case{"as read", false, false}, Case{"edited", true, false},
+                       Case{"edited and saved", true, true}}) {
+    SCOPED_TRACE(c.name);
+    frm装備選択* f = open();
+    ASSERT_TRUE(f);
+    QPointer<frm装備選択> guard(f);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    if (c.edit) fill(f->vsF[1], {"甲", "乙"});
+    ui::setMsgBoxHandler([](const ui::MsgBoxCall&) { return ui::vbOK; });  // "更新が終わりました"
+    if (c.save) QTest::mouseClick(f->Command1[1], Qt::LeftButton);
+    ui::setMsgBoxHandler({});  // the real box
+    ts::MessageBoxAnswerer answers({{QMessageBox::No, true}, {QMessageBox::Yes, false}});
+    const bool asks = c.edit && !c.save;
+    if (asks) {
+      ts::pressKey(f, Qt::Key_Escape);
+      ASSERT_EQ(answers.asked.size(), 1);
+      EXPECT_EQ(answers.asked[0], QString::fromUtf8(forms::Form::kUnsavedQuestion));
+      EXPECT_TRUE(guard && !guard->isUnloaded());
+    }
+    ts::pressKey(f, Qt::Key_Escape);
+    EXPECT_EQ(answers.asked.size(), asks ? 2 : 0);
+    EXPECT_TRUE(!guard || guard->isUnloaded());
+    flush();
+  }
 }
 
 TEST_F(SoubiTest, CommandsOnAGridWithoutRowsDoNothing) {

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -653,6 +655,34 @@ TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
   EXPECT_EQ(g->text(0, venue), "受付時間");
   EXPECT_EQ(g->text(0, 21), "");  // the last columns stay
   EXPECT_TRUE(msgs.calls.empty());
+}
+
+// Escape closes at once while the grid is as loaded; once it is changed,
+// Escape asks first: No (by Escape) keeps the form, Yes (by a click) closes.
+TEST_F(PrintAllTest, EscapeClosesOrAsksWhenTheGridWasChanged) {
+  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  ui::setMsgBoxHandler({});  // the real box
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "as loaded");
+    PrintAll* f = open();
+    QPointer<PrintAll> guard(f);
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ts::MessageBoxAnswerer answers({{QMessageBox::No, true}, {QMessageBox::Yes, false}});
+    if (change) {
+      f->vsF->setCurrent(1, 3);
+      f->Command9->click();  // 列削除
+      ts::pressKey(f, Qt::Key_Escape);
+      ASSERT_EQ(answers.asked.size(), 1);
+      EXPECT_EQ(answers.asked[0], QString::fromUtf8(forms::Form::kUnsavedQuestion));
+      EXPECT_TRUE(guard && !guard->isUnloaded());
+    }
+    ts::pressKey(f, Qt::Key_Escape);
+    EXPECT_EQ(answers.asked.size(), change ? 2 : 0);
+    EXPECT_TRUE(!guard || guard->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(PrintAllTest, DoubleClickEditsTheCell) {

@@ -6,6 +6,7 @@
 #include "test_prnzq_support.h"
 #include "keyboard_support.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -141,6 +142,16 @@ TEST_F(PrnMenuTest, CloseBoxClosesTheMenuWithoutPrinting) {
 TEST_F(PrnMenuTest, EndButtonClosesTheMenuWithoutPrinting) {
   ShowWatch watch(forms::FormInstance<frmPrnMenu>::instance());
   runMenu([](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); });
+  EXPECT_EQ(watch.shown, 0);
+  EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::isLoaded());
+}
+
+TEST_F(PrnMenuTest, EscapeClosesTheMenuAsTheEndButtonDoes) {
+  ShowWatch watch(forms::FormInstance<frmPrnMenu>::instance());
+  runMenu([](frmPrnMenu* m) {
+    QApplication::setActiveWindow(m);
+    testing_support::pressKey(m, Qt::Key_Escape);
+  });
   EXPECT_EQ(watch.shown, 0);
   EXPECT_FALSE(forms::FormInstance<frmPrnMenu>::isLoaded());
 }
