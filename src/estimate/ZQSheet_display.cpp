@@ -31,6 +31,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang before 17 deduces no aggregate
 
 // ---- The record and the sheet: one table of bindings that the display
 // (DispMitsumori) and the gather (GetGamenData) both walk.
