@@ -15,6 +15,8 @@
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
+#include "printing/SpreadHeader.h"
+#include "printing/SpreadPrint.h"
 #include "printing/dlgRowCol.h"
 
 #include <QCheckBox>
