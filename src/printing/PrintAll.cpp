@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/formkit.h"
 #include "platform/grid.h"
+#include "platform/gridfile.h"
 #include "platform/guard.h"
 #include "platform/keynav.h"
 #include "platform/msgbox.h"
