@@ -5,6 +5,8 @@
 #include "platform/grid.h"
 #include "printing/ModulePrnter.h"
 #include "printing/ModuleSpread.h"
+#include "printing/SpreadHeader.h"
+#include "printing/SpreadPrint.h"
 
 #include <QApplication>
 #include <QPrinter>

@@ -19,7 +19,7 @@
 // across restarts, and its cookies go with the lot-page fetch (they are also
 // kept in "cookies.txt" there, written at every change and readable by the
 // user alone). The profile lives for the program's run; each browser form's
-// page goes before it.
+// page goes before it. The profile and its cookies: BrowserProfile.
 //
 // Closing the browser brings the main menu back.
 #pragma once

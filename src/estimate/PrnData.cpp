@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "platform/gridfile.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/vb.h"

@@ -1,5 +1,6 @@
 #include "masters/ListHandOff.h"
 
+#include "platform/gridfile.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/sjis.h"

@@ -1,6 +1,7 @@
 #include "printing/LayoutModel.h"
 
 #include "platform/grid.h"
+#include "platform/gridfile.h"
 #include "platform/progdir.h"
 #include "platform/vb.h"
 

@@ -1,23 +1,16 @@
-// The list printer's print sheet: the settings record SpreadPrn, the sheet
-// that a print fills from the list grid, the header and footer code strings,
-// and the table print engine that draws the sheet over pages on a QPrinter.
-// Also the editing commands of the list grid (rows and columns inserted,
-// removed, moved and sized).
+// The list printer's print sheet: the settings record SpreadPrn and the
+// sheet that a print fills from the list grid; the editing commands of the
+// list grid (rows and columns inserted, removed, moved and sized); and the
+// text widths that the print and the column sizing measure with. The header
+// and footer codes are in SpreadHeader, the print engine in SpreadPrint.
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
-
-class QPrinter;
-class QSizeF;
-
-namespace ModulePrnter {
-class PrintDocument;
-}
 
 namespace grid {
 class Grid;
@@ -43,36 +36,6 @@ struct SpreadPrnRecord {
   int16_t PrintType = 0;  // 0: the whole sheet
 };
 extern SpreadPrnRecord SpreadPrn;
-
-// Literal marks inside a header or footer code string: the text given for
-// the mark is drawn as it is, never read as codes.
-inline const QString kTitleMark = QStringLiteral("\x01" "T");
-inline const QString kDateMark = QStringLiteral("\x01" "D");
-
-// The title line: "/l/n/c/f2", the title (as its literal mark), "/n".
-QString headerTitleCodes();
-// The whole header and footer code strings.
-QString headerCodes(const QString& headerTitle);
-QString footerCodes();
-
-// One part of a header or footer line: runs of text, each in its font.
-struct Run {
-  QFont font;
-  QString text;
-  bool pageNumber = false;  // "/p": the page number stands here
-};
-struct Line {
-  QFont font;  // the font current where the line starts (its height when empty)
-  std::vector<Run> left, centre, right;
-};
-// Reads a code string into lines. Codes: /fn"name", /fz"size", /fb, /fi, /fu,
-// /fk with 1 or 0, /fs<digit> stores the font so defined, /f<digit> selects a
-// stored font, /l /c /r start a part, /n ends a line, /p the page number. A
-// slash that starts no code is dropped. Literal marks take their text from
-// `literals` (mark letter -> text) as plain text. `base` is the font before
-// any code.
-std::vector<Line> parseCodes(const QString& codes, const QFont& base,
-                             const std::vector<std::pair<QChar, QString>>& literals);
 
 // The print sheet: cell (r, c) for r in 0..rows(), c in 0..cols(); row 0
 // and column 0 are the column and row headers. Filled from the list grid
@@ -107,43 +70,27 @@ class Sheet {
 // cell's text. A hidden grid column is copied like any other.
 void fillSheet(Sheet& sheet, const grid::Grid& g);
 
-// What a print needs besides the sheet.
-struct PrintJob {
-  QString header, footer;  // code strings
-  QString title, date;     // literal texts of the marks
-  SpreadPrnRecord settings;
-  int orientation = 0;  // 1 portrait, 2 landscape, 0 the printer's own
-};
-
-// One page of the table: its sheet rows and columns (inclusive; a last
-// before its first when there is none), besides the headers.
-struct PageSpan {
-  int firstRow, lastRow, firstCol, lastCol;
-};
-
-class PrintError : public std::runtime_error {
+// Texts' widths in a font, each the sum of its characters' advances, every
+// character measured once: a list of 100,000 rows is measured in a moment,
+// where measuring every text whole takes seconds.
+class TextWidths {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TextWidths(const QFont& f) : fm_(f), advance_(65536, -1.0f) {}
+  const QFontMetricsF& metrics() const { return fm_; }
+  double operator()(const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      float& a = advance_[ch.unicode()];
+      if (a < 0) a = static_cast<float>(fm_.horizontalAdvance(ch));
+      w += a;
+    }
+    return w;
+  }
+
+ private:
+  QFontMetricsF fm_;
+  std::vector<float> advance_;
 };
-
-// The job's name, orientation (when set) and colour onto the printer,
-// before its document begins.
-void preparePrinter(QPrinter& printer, const PrintJob& job);
-// Draws the sheet into a begun document (a painter in twips from the
-// printable area's corner; `page` is that area's size in twips): rows flow
-// down the page, columns that do not fit continue on further pages (across
-// first, then down), the column headers repeat on every page and the row
-// headers on every page across while their switches are on; a row is never
-// split over two pages. The header and footer are drawn on every page.
-// Returns the page count; throws PrintError when the margins leave no room
-// or a page cannot be started (the caller drops the document).
-int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet& sheet,
-               const PrintJob& job);
-
-// The pages of a sheet for a body of the given size in twips (what
-// printSheet lays out).
-std::vector<PageSpan> paginate(const Sheet& sheet, const SpreadPrnRecord& s, double bodyWidth,
-                               double bodyHeight);
 
 // Editing of the list grid. Rows and columns count from 0 and include the
 // fixed ones; the commands never act on a fixed row or column or outside the

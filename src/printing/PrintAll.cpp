@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/formkit.h"
 #include "platform/grid.h"
+#include "platform/gridfile.h"
 #include "platform/guard.h"
 #include "platform/keynav.h"
 #include "platform/msgbox.h"
@@ -15,6 +16,8 @@
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
+#include "printing/SpreadHeader.h"
+#include "printing/SpreadPrint.h"
 #include "printing/dlgRowCol.h"
 
 #include <QCheckBox>

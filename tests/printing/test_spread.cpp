@@ -2,6 +2,8 @@
 // literal title and date, and the paging of rows and columns.
 #include "platform/grid.h"
 #include "printing/ModuleSpread.h"
+#include "printing/SpreadHeader.h"
+#include "printing/SpreadPrint.h"
 
 #include <QFont>
 #include <gtest/gtest.h>
