@@ -17,9 +17,23 @@
 namespace ModuleZQ2 {
 
 ZeiKubunType ZeiKubun;
-int16_t 車検有無 = 0;
-std::array<QString, 18> 諸費用名一覧;
-std::array<int32_t, 18> 諸費用金額一覧{};
+
+namespace {
+
+// The inspection flag and GetShohiyou's working store (see the header).
+int16_t inspectionFlag = 0;
+std::array<QString, 18> feeNames;
+std::array<int32_t, 18> feeAmounts{};
+
+}  // namespace
+
+int16_t 車検有無() { return inspectionFlag; }
+void set車検有無(int16_t flag) { inspectionFlag = flag; }
+const std::array<QString, 18>& 諸費用名一覧() { return feeNames; }
+const std::array<int32_t, 18>& 諸費用金額一覧() { return feeAmounts; }
+void set諸費用金額(int index, int32_t amount) {
+  feeAmounts.at(static_cast<size_t>(index)) = amount;
+}
 
 void ResetZeiKubun() { ZeiKubun = ZeiKubunType{}; }
 
@@ -297,21 +311,21 @@ ShohiyouResult GetShohiyou(int16_t 新中区分, int16_t 車種区分) {
     Snapshot s(kTovraDb, QStringLiteral("SELECT * FROM T_諸費用 ORDER BY ID ASC "), {});
     if (!s.statement.step()) return r;
     for (int i = 0; i <= 16; ++i) {
-      諸費用金額一覧[i] = 0;
-      諸費用名一覧[i].clear();
+      feeAmounts[i] = 0;
+      feeNames[i].clear();
     }
     const QString column = FeeColumn(新中区分, 車種区分);
     for (int k = 1;; ++k) {
       const vb::Variant name = s.statement.value(QStringLiteral("諸費用名"));
       if (name.isNull()) throw vb::Error(94, "Invalid use of Null");
-      諸費用名一覧[k] = vb::Trim(name.toText());
-      諸費用金額一覧[k] = feeAmount(s.statement, column);
-      if (const int box = shohiyouBox(k); box >= 0) r.ImNSyo[box] = 諸費用金額一覧[k];
+      feeNames[k] = vb::Trim(name.toText());
+      feeAmounts[k] = feeAmount(s.statement, column);
+      if (const int box = shohiyouBox(k); box >= 0) r.ImNSyo[box] = feeAmounts[k];
       if (ZeiKubun.下取有無 == 0) r.ImNSyo[2] = r.ImNSyo[3] = r.ImNSyo[6] = 0;
-      const long long total = static_cast<long long>(諸費用金額一覧[15]) + 諸費用金額一覧[k];
+      const long long total = static_cast<long long>(feeAmounts[15]) + feeAmounts[k];
       if (total < std::numeric_limits<int32_t>::min() || total > std::numeric_limits<int32_t>::max())
         throw vb::Error(vb::kErrOverflow, "Overflow");
-      諸費用金額一覧[15] = static_cast<int32_t>(total);
+      feeAmounts[15] = static_cast<int32_t>(total);
       if (k == 14 || !s.statement.step()) break;
     }
     r.ok = true;
@@ -351,7 +365,7 @@ JibaisekiResult SetJibaiseki() {
   vb::Variant expiry;  // Empty until a step sets it
   if (vb::Trim(inspection).isEmpty() || !inspection.contains(u'.')) {
     expiry = vb::Variant(0);
-    車検有無 = 0;
+    inspectionFlag = 0;
   } else {
     std::vector<QString> pieces;
     int16_t count = 0;
@@ -363,7 +377,7 @@ JibaisekiResult SetJibaiseki() {
                           vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
       expiry = vb::Variant(
           vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
-      車検有無 = 1;
+      inspectionFlag = 1;
     }
   }
 
@@ -393,7 +407,7 @@ HouteiHiyou SetHouteiHiyou() {
     h.ImNHika = a.ImNHika;
   h.ImNZei3 = SetJibaiseki().premium;
   h.ImNZei1 = JidoushaZeiKeisan();
-  if (車検有無 == 0) h.ImNZei2 = GetJyuuryouZei();
+  if (inspectionFlag == 0) h.ImNZei2 = GetJyuuryouZei();
   else h.ImNZei2Kept = true;
   return h;
 }
@@ -436,7 +450,7 @@ HaikiKubun HaikiKubunOf(const QString& 排気量) {
 
 HaikiKubun SetHaikiKubun(const ListPositioner& position) {
   const ModuleZQ::見積Rec& lot = ModuleZQ::MitsumoriRec.見積;
-  車検有無 = vb::Trim(lot.車検).isEmpty() ? 0 : 1;
+  inspectionFlag = vb::Trim(lot.車検).isEmpty() ? 0 : 1;
   const HaikiKubun h = HaikiKubunOf(lot.排気量);
   auto place = [&position](int list, int pos) {
     if (position) position(list, pos);

@@ -39,7 +39,9 @@ struct ZeiKubunType {
 };
 extern ZeiKubunType ZeiKubun;
 // 1 while the lot still has inspection (so no weight tax is charged), else 0.
-extern int16_t 車検有無;
+// SetJibaiseki and SetHaikiKubun set it; SetHouteiHiyou reads it.
+int16_t 車検有無();
+void set車検有無(int16_t flag);
 
 // Puts the defaults back into ZeiKubun (the sheet's load). 車検有無 stays.
 void ResetZeiKubun();
@@ -81,9 +83,11 @@ class OneDatabaseMessage {
 QString FeeColumn(int16_t 新中区分, int16_t 車種区分);
 
 // Working store of GetShohiyou: index k (1..14) the k-th row's name and
-// amount, 諸費用金額一覧[15] their running total.
-extern std::array<QString, 18> 諸費用名一覧;
-extern std::array<int32_t, 18> 諸費用金額一覧;
+// amount, 諸費用金額一覧()[15] their running total. A run that reads rows
+// clears entries 0..16 first; 17 keeps what was set.
+const std::array<QString, 18>& 諸費用名一覧();
+const std::array<int32_t, 18>& 諸費用金額一覧();
+void set諸費用金額(int index, int32_t amount);
 
 struct ShohiyouResult {
   bool ok = false;  // the table had rows and the reading ended without error

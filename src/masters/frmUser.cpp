@@ -47,57 +47,22 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   setWindowTitle(QStringLiteral("ﾕｰｻﾞｰ登録"));
   twips::resizeClient(this, 7200, 6600);
 
-  // A caption frame to the left of its box; the caption names the box. The
-  // caption is the box's sibling lying over the frame, so that assistive
-  // technology ties it to the box (a list box is otherwise read by its
-  // value alone).
-  auto caption = [](QWidget* parent, const char* text, QWidget* box, double left, double top,
-                    double width) {
-    auto* f = new ctl::Frame3D(parent);
-    twips::place(f, left, top, width, 330);
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setGeometry(f->geometry().adjusted(f->lineWidth(), f->lineWidth(), -f->lineWidth(), -f->lineWidth()));
-    l->setBuddy(box);
-    box->setAccessibleName(QString::fromUtf8(text));
-  };
-  auto edit = [](QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-  };
-  auto combo = [](QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-  };
-
-  // The left column.
-  JitenMei = edit(this, "JitenMei");
-  Daihyo = edit(this, "Daihyo");
-  Mail = edit(this, "Mail");
-  Add1 = edit(this, "Add1");
-  Add2 = edit(this, "Add2");
-  Tel = edit(this, "Tel");
-  Fax = edit(this, "Fax");
-  Rikuun = combo(this, "Rikuun");
-  const struct {
-    QWidget* box;
-    const char* caption;
-    double width;
-  } rows[] = {{JitenMei, "自店名", 4200},   {Daihyo, "代表者名", 3000}, {Mail, "郵便番号", 1500},
-              {Add1, "住所１", 5400},     {Add2, "住所２", 5400},     {Tel, "電話番号", 2400},
-              {Fax, "ＦＡＸ番号", 2400},  {Rikuun, "陸運支局", 2000}};
-  double top = 150;
-  for (const auto& r : rows) {
-    caption(this, r.caption, r.box, 150, top, 1350);
-    twips::place(r.box, 1560, top, r.width, 330);
-    top += 420;
-  }
+  // The left column: a framed caption to the left of each box.
+  auto row = [](int i, double width) { return twips::Rect{1560, 150 + i * 420.0, width, 330}; };
+  JitenMei = formkit::lineEdit(this, "JitenMei", row(0, 4200));
+  Daihyo = formkit::lineEdit(this, "Daihyo", row(1, 3000));
+  Mail = formkit::lineEdit(this, "Mail", row(2, 1500));
+  Add1 = formkit::lineEdit(this, "Add1", row(3, 5400));
+  Add2 = formkit::lineEdit(this, "Add2", row(4, 5400));
+  Tel = formkit::lineEdit(this, "Tel", row(5, 2400));
+  Fax = formkit::lineEdit(this, "Fax", row(6, 2400));
+  Rikuun = formkit::completingCombo(this, "Rikuun", row(7, 2000));
+  const std::pair<QWidget*, const char*> captions[] = {
+      {JitenMei, "自店名"}, {Daihyo, "代表者名"}, {Mail, "郵便番号"},   {Add1, "住所１"},
+      {Add2, "住所２"},     {Tel, "電話番号"},   {Fax, "ＦＡＸ番号"}, {Rikuun, "陸運支局"}};
+  for (int i = 0; i < 8; ++i)
+    formkit::framedCaption(this, QString::fromUtf8(captions[i].second), captions[i].first,
+                           {150, row(i, 0).top, 1350, 330});
 
   // The bank account panel.
   BankPanel = new ctl::Panel3D(this);
@@ -108,26 +73,20 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   BankPanel->captionLabel()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   BankPanel->captionLabel()->setContentsMargins(8, 2, 0, 0);
   twips::place(BankPanel, 150, 3600, 6900, 1650);
-  Bank = edit(BankPanel, "Bank");
-  SitenMei = edit(BankPanel, "SitenMei");
-  Kouza = combo(BankPanel, "Kouza");
-  Num = edit(BankPanel, "Num");
-  KouzaMei = edit(BankPanel, "KouzaMei");
-  caption(BankPanel, "銀行名", Bank, 120, 330, 1100);
-  twips::place(Bank, 1260, 330, 2100, 330);
-  caption(BankPanel, "支店名", SitenMei, 3480, 330, 1100);
-  twips::place(SitenMei, 4620, 330, 2100, 330);
-  caption(BankPanel, "区分", Kouza, 120, 750, 1100);
-  twips::place(Kouza, 1260, 750, 1200, 330);
-  caption(BankPanel, "口座番号", Num, 3480, 750, 1100);
-  twips::place(Num, 4620, 750, 2100, 330);
-  caption(BankPanel, "名義人", KouzaMei, 120, 1170, 1100);
-  twips::place(KouzaMei, 1260, 1170, 5460, 330);
+  Bank = formkit::lineEdit(BankPanel, "Bank", {1260, 330, 2100, 330});
+  SitenMei = formkit::lineEdit(BankPanel, "SitenMei", {4620, 330, 2100, 330});
+  Kouza = formkit::completingCombo(BankPanel, "Kouza", {1260, 750, 1200, 330});
+  Num = formkit::lineEdit(BankPanel, "Num", {4620, 750, 2100, 330});
+  KouzaMei = formkit::lineEdit(BankPanel, "KouzaMei", {1260, 1170, 5460, 330});
+  formkit::framedCaption(BankPanel, "銀行名", Bank, {120, 330, 1100, 330});
+  formkit::framedCaption(BankPanel, "支店名", SitenMei, {3480, 330, 1100, 330});
+  formkit::framedCaption(BankPanel, "区分", Kouza, {120, 750, 1100, 330});
+  formkit::framedCaption(BankPanel, "口座番号", Num, {3480, 750, 1100, 330});
+  formkit::framedCaption(BankPanel, "名義人", KouzaMei, {120, 1170, 1100, 330});
 
   // The tax rate.
-  TextZei = edit(this, "TextZei");
-  caption(this, "消費税", TextZei, 150, 5400, 1350);
-  twips::place(TextZei, 1560, 5400, 700, 330);
+  TextZei = formkit::lineEdit(this, "TextZei", {1560, 5400, 700, 330});
+  formkit::framedCaption(this, "消費税", TextZei, {150, 5400, 1350, 330});
   auto* percent = new QLabel(QStringLiteral("%"), this);
   twips::place(percent, 2310, 5430, 300, 300);
 

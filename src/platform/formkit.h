@@ -1,6 +1,6 @@
 // Small builders for a form's controls: each makes one control, names it,
 // and places it at a twip rectangle. Forms laid out on a grid of screen
-// pixels give their rectangles through px().
+// pixels build through a PixelGrid holding their usual control heights.
 #pragma once
 
 #include "platform/twips.h"
@@ -8,10 +8,17 @@
 #include <QString>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QWidget;
+
+namespace ctl {
+class NumberBox;
+class PlainLabel;
+}  // namespace ctl
 
 namespace grid {
 class Grid;
@@ -46,13 +53,60 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
                 const twips::Rect& r);
 
+// A caption in a sunken frame, to the left of its box; the caption names the
+// box. The caption is the box's sibling lying over the frame, so that
+// assistive technology ties it to the box (a list box is otherwise read by
+// its value alone).
+QLabel* framedCaption(QWidget* parent, const QString& text, QWidget* box, const twips::Rect& r);
+
 QLineEdit* lineEdit(QWidget* parent, const QString& name, const twips::Rect& r);
 
 // A drop-down list that also takes typing: typed text is never added to
 // the list or completed from it.
 QComboBox* listCombo(QWidget* parent, const QString& name, const twips::Rect& r);
+// A drop-down list that also takes typing: typed text is completed from the
+// list and never added to it.
+QComboBox* completingCombo(QWidget* parent, const QString& name, const twips::Rect& r);
 
 grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName,
                  const twips::Rect& r);
+
+// A page of a tab control, named and titled; assistive tools read the title.
+QWidget* tabPage(QTabWidget* tabs, const QString& name, const QString& title);
+
+// The builders of a form laid out on a grid of screen pixels. A form gives
+// its usual heights once; each builder places its control at x, y (pixels,
+// relative to the parent) and width w, with the height given or, when h is
+// 0, the form's usual height for that kind of control.
+struct PixelGrid {
+  double labelHeight = 20;   // captions and value labels
+  double boxHeight = 22;     // line edits and number boxes
+  double comboHeight = 22;   // drop-down lists
+  double buttonHeight = 28;  // command buttons
+  int comboRows = 0;         // the items a list shows when dropped; 0: Qt's own
+  const char* numberFormat = nullptr;  // number boxes' display format; null: none
+
+  QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
+                  double x, double y, double w, double h = 0) const;
+  // A label showing page text: never rendered as markup; sunken and selectable.
+  ctl::PlainLabel* valueLabel(QWidget* parent, const QString& name, double x, double y, double w,
+                              double h = 0) const;
+  ctl::NumberBox* numberBox(QWidget* parent, const QString& name, double x, double y, double w,
+                            double h = 0) const;
+  QLineEdit* lineEdit(QWidget* parent, const QString& name, double x, double y, double w,
+                      double h = 0) const;
+  QComboBox* listCombo(QWidget* parent, const QString& name, double x, double y, double w,
+                       double h = 0) const;
+  QComboBox* completingCombo(QWidget* parent, const QString& name, double x, double y, double w,
+                             double h = 0) const;
+  QPushButton* button(QWidget* parent, const QString& name, const QString& caption, double x,
+                      double y, double w, double h = 0) const;
+  // A flat group titled with the caption: the controls in it are tied to
+  // the caption for assistive technology.
+  QGroupBox* titledGroup(QWidget* parent, const QString& name, const QString& title, double x,
+                         double y, double w, double h) const;
+  grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName, double x,
+                   double y, double w, double h) const;
+};
 
 }  // namespace formkit

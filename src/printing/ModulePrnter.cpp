@@ -21,8 +21,6 @@
 namespace ModulePrnter {
 
 PrnSetteiType PrnSettei;
-double PageWidth = 0;
-double PageHeight = 0;
 
 namespace {
 
@@ -237,9 +235,12 @@ bool puf_PrinterDialog(QWidget* parent) {
 PreviewSize puf_PreviewSize(double zoom) {
   const QPageLayout layout = Printer().pageLayout();
   const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
-  PageWidth = static_cast<double>(vb::CLng(puf_MmToTwip(mm.width())));
-  PageHeight = static_cast<double>(vb::CLng(puf_MmToTwip(mm.height())));
-  return {PageWidth * zoom, PageHeight * zoom};
+  PreviewSize s;
+  s.PageWidth = static_cast<double>(vb::CLng(puf_MmToTwip(mm.width())));
+  s.PageHeight = static_cast<double>(vb::CLng(puf_MmToTwip(mm.height())));
+  s.width = s.PageWidth * zoom;
+  s.height = s.PageHeight * zoom;
+  return s;
 }
 
 // ------------------------------------------------------------------- drawing

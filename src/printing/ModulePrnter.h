@@ -44,11 +44,6 @@ struct PrnSetteiType {
 // Shared by every printing form for the whole run of the program.
 extern PrnSetteiType PrnSettei;
 
-// The size of the current printer's page in whole twips, set by
-// puf_PreviewSize (0 before the first sizing).
-extern double PageWidth;
-extern double PageHeight;
-
 constexpr int16_t kPaperA4 = 9;
 constexpr int16_t kPaperB5 = 13;
 constexpr int16_t kPortrait = 1;
@@ -118,11 +113,12 @@ QPageSize PaperOf(int16_t paperSize);
 // True when the dialog ran (accepted or not); false after an error.
 bool puf_PrinterDialog(QWidget* parent);
 
-// The current printer's full page in twips (paper size and orientation).
-// Sets PageWidth and PageHeight and returns them multiplied by zoom: the
-// size of a preview page, one scale unit of which is one screen twip.
+// The current printer's full page (paper size and orientation): its size in
+// whole twips, PageWidth and PageHeight, and that size multiplied by zoom,
+// the size of a preview page, one scale unit of which is one screen twip.
 struct PreviewSize {
   double width = 0, height = 0;
+  double PageWidth = 0, PageHeight = 0;
 };
 PreviewSize puf_PreviewSize(double zoom);
 

@@ -26,40 +26,8 @@ constexpr double kDesignerTop = 160;         // where the designer's tab control
 using formkit::at;
 using formkit::indexed;
 
-QPushButton* button(QWidget* parent, const QString& name, const char* caption, double x,
-                    double y, double w, double h = 28) {
-  return formkit::button(parent, name, QString::fromUtf8(caption), formkit::px(x, y, w, h));
-}
-
-QLabel* caption(QWidget* parent, const QString& name, const char* text, QWidget* buddy,
-                double x, double y, double w, double h = 22) {
-  return formkit::caption(parent, name, QString::fromUtf8(text), buddy, formkit::px(x, y, w, h));
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, double x, double y, double w,
-                   double h = 24) {
-  return formkit::lineEdit(parent, name, formkit::px(x, y, w, h));
-}
-
-QComboBox* combo(QWidget* parent, const QString& name, double x, double y, double w,
-                 double h = 24) {
-  return formkit::listCombo(parent, name, formkit::px(x, y, w, h));
-}
-
-// A panel's caption as the title of a flat group filling the panel: the
-// controls in it are tied to the caption for assistive technology.
-QGroupBox* titledGroup(QWidget* panel, const QString& name, const char* title, double h) {
-  auto* g = new QGroupBox(QString::fromUtf8(title), panel);
-  g->setObjectName(name);
-  g->setFlat(true);
-  at(g, 2, 2, 206, h);
-  return g;
-}
-
-grid::Grid* makeGrid(QWidget* parent, const QString& name, const char* accessible, double x,
-                     double y, double w, double h) {
-  return formkit::grid(parent, name, QString::fromUtf8(accessible), formkit::px(x, y, w, h));
-}
+constexpr formkit::PixelGrid kit{
+    .labelHeight = 22, .boxHeight = 24, .comboHeight = 24, .buttonHeight = 28};
 
 }  // namespace
 
@@ -119,13 +87,13 @@ void frmPrnZQ::buildControls() {
   SSPanel1 = new ctl::Panel3D(this);
   SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
   at(SSPanel1, 600, 76, 210, 80);
-  Command7 = button(SSPanel1, QStringLiteral("Command7"), "書式設定", 10, 8, 190, 30);
-  Command6 = button(SSPanel1, QStringLiteral("Command6"), "印刷設定", 10, 42, 190, 30);
+  Command7 = kit.button(SSPanel1, QStringLiteral("Command7"), "書式設定", 10, 8, 190, 30);
+  Command6 = kit.button(SSPanel1, QStringLiteral("Command6"), "印刷設定", 10, 42, 190, 30);
 
   SSPanel3 = new ctl::Panel3D(this);
   SSPanel3->setObjectName(QStringLiteral("SSPanel3"));
   at(SSPanel3, 600, 164, 210, 64);
-  Label7[1] = titledGroup(SSPanel3, indexed("Label7", 1), "表題印刷指定", 60);
+  Label7[1] = kit.titledGroup(SSPanel3, indexed("Label7", 1), "表題印刷指定", 2, 2, 206, 60);
   Option1[0] = new QRadioButton(QStringLiteral("印刷する"), Label7[1]);
   Option1[1] = new QRadioButton(QStringLiteral("印刷しない"), Label7[1]);
   for (int i = 0; i < 2; ++i) {
@@ -139,23 +107,23 @@ void frmPrnZQ::buildControls() {
   SSPanel2 = new ctl::Panel3D(this);
   SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
   at(SSPanel2, 600, 236, 210, 100);
-  Label7[0] = titledGroup(SSPanel2, indexed("Label7", 0), "伝票作成日変更", 96);
+  Label7[0] = kit.titledGroup(SSPanel2, indexed("Label7", 0), "伝票作成日変更", 2, 2, 206, 96);
   const char* dateParts[] = {"年", "月", "日"};
   const double dateX[] = {8, 82, 140};
   const double dateW[] = {52, 36, 36};
   for (int i = 0; i < 3; ++i) {
-    Text2[i] = textBox(Label7[0], indexed("Text2", i), dateX[i], 30, dateW[i]);
-    caption(Label7[0], indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2, 30,
-            18);
+    Text2[i] = kit.lineEdit(Label7[0], indexed("Text2", i), dateX[i], 30, dateW[i]);
+    kit.caption(Label7[0], indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2,
+                30, 18);
   }
-  Command11 = button(Label7[0], QStringLiteral("Command11"), "変更", 8, 62, 80, 28);
+  Command11 = kit.button(Label7[0], QStringLiteral("Command11"), "変更", 8, 62, 80, 28);
 
-  Command9[0] = button(this, indexed("Command9", 0), "表題設定", 600, 344, 100);
+  Command9[0] = kit.button(this, indexed("Command9", 0), "表題設定", 600, 344, 100);
   Command9[0]->hide();
-  Command5 = button(this, QStringLiteral("Command5"), "ﾌｫﾝﾄ変更", 710, 344, 100);
+  Command5 = kit.button(this, QStringLiteral("Command5"), "ﾌｫﾝﾄ変更", 710, 344, 100);
   Command5->hide();
-  Command2 = button(this, QStringLiteral("Command2"), "印刷実行", 600, 480, 210, 36);
-  Command3 = button(this, QStringLiteral("Command3"), "戻る", 600, 524, 210, 36);
+  Command2 = kit.button(this, QStringLiteral("Command2"), "印刷実行", 600, 480, 210, 36);
+  Command3 = kit.button(this, QStringLiteral("Command3"), "戻る", 600, 524, 210, 36);
 
   PicMess = new QLabel(this);
   PicMess->setObjectName(QStringLiteral("PicMess"));
@@ -163,7 +131,7 @@ void frmPrnZQ::buildControls() {
   cmbKei = new QComboBox(this);
   cmbKei->setObjectName(QStringLiteral("cmbKei"));
   cmbKei->hide();
-  Label1 = caption(this, QStringLiteral("Label1"), "敬称", cmbKei, 600, 390, 60);
+  Label1 = kit.caption(this, QStringLiteral("Label1"), "敬称", cmbKei, 600, 390, 60);
   Label1->hide();
 }
 
@@ -180,57 +148,53 @@ void frmPrnZQ::buildTabs() {
   SSTab1->setAutoFillBackground(true);
 
   auto* tab0 = new QWidget;
-  FGrid = makeGrid(tab0, QStringLiteral("FGrid"), "データ項目", 8, 30, 556, 140);
-  Label5[0] = caption(tab0, indexed("Label5", 0), "データ項目", FGrid, 8, 6, 200);
-  FGridKO = makeGrid(tab0, QStringLiteral("FGridKO"), "ユーザー項目", 8, 202, 556, 170);
-  Label5[1] = caption(tab0, indexed("Label5", 1), "ユーザー項目", FGridKO, 8, 178, 200);
+  FGrid = kit.grid(tab0, QStringLiteral("FGrid"), "データ項目", 8, 30, 556, 140);
+  Label5[0] = kit.caption(tab0, indexed("Label5", 0), "データ項目", FGrid, 8, 6, 200);
+  FGridKO = kit.grid(tab0, QStringLiteral("FGridKO"), "ユーザー項目", 8, 202, 556, 170);
+  Label5[1] = kit.caption(tab0, indexed("Label5", 1), "ユーザー項目", FGridKO, 8, 178, 200);
   SSTab1->addTab(tab0, QStringLiteral("印刷用データ項目"));
 
   auto* tab1 = new QWidget;
-  vsFGrid = makeGrid(tab1, QStringLiteral("vsFGrid"), "印刷書式設定", 8, 8, 556, 330);
+  vsFGrid = kit.grid(tab1, QStringLiteral("vsFGrid"), "印刷書式設定", 8, 8, 556, 330);
   vsFGrid->model()->setEditable(true);
   vsFGrid->setSelectRows(false);
   vsFGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   vsFGrid->installEventFilter(this);
-  cmdSave = button(tab1, QStringLiteral("cmdSave"), "書式保存", 8, 346, 96);
-  cmdRead = button(tab1, QStringLiteral("cmdRead"), "書式読込", 108, 346, 96);
-  Command1 = button(tab1, QStringLiteral("Command1"), "行の挿入", 208, 346, 96);
-  Command4 = button(tab1, QStringLiteral("Command4"), "行の削除", 308, 346, 96);
-  Command9[1] = button(tab1, indexed("Command9", 1), "昇順ｿｰﾄ", 408, 346, 76);
-  Command9[2] = button(tab1, indexed("Command9", 2), "降順ｿｰﾄ", 488, 346, 76);
+  cmdSave = kit.button(tab1, QStringLiteral("cmdSave"), "書式保存", 8, 346, 96);
+  cmdRead = kit.button(tab1, QStringLiteral("cmdRead"), "書式読込", 108, 346, 96);
+  Command1 = kit.button(tab1, QStringLiteral("Command1"), "行の挿入", 208, 346, 96);
+  Command4 = kit.button(tab1, QStringLiteral("Command4"), "行の削除", 308, 346, 96);
+  Command9[1] = kit.button(tab1, indexed("Command9", 1), "昇順ｿｰﾄ", 408, 346, 76);
+  Command9[2] = kit.button(tab1, indexed("Command9", 2), "降順ｿｰﾄ", 488, 346, 76);
   SSTab1->addTab(tab1, QStringLiteral("印刷書式設定"));
 
   auto* tab2 = new QWidget;
-  ComboNM = combo(tab2, QStringLiteral("ComboNM"), 100, 12, 300);
-  caption(tab2, QStringLiteral("LabelNM"), "書式名", ComboNM, 8, 12, 90);
-  TextDBNM = textBox(tab2, QStringLiteral("TextDBNM"), 100, 44, 300);
-  caption(tab2, QStringLiteral("LabelDBNM"), "ＤＢ名", TextDBNM, 8, 44, 90);
-  TextDBDIR = textBox(tab2, QStringLiteral("TextDBDIR"), 100, 76, 300);
-  caption(tab2, QStringLiteral("LabelDBDIR"), "ＤＢDir", TextDBDIR, 8, 76, 90);
-  Command10 = button(tab2, QStringLiteral("Command10"), "基本更新", 412, 12, 140, 30);
-  Command8 = button(tab2, QStringLiteral("Command8"), "消す", 412, 48, 140, 30);
+  ComboNM = kit.listCombo(tab2, QStringLiteral("ComboNM"), 100, 12, 300);
+  kit.caption(tab2, QStringLiteral("LabelNM"), "書式名", ComboNM, 8, 12, 90);
+  TextDBNM = kit.lineEdit(tab2, QStringLiteral("TextDBNM"), 100, 44, 300);
+  kit.caption(tab2, QStringLiteral("LabelDBNM"), "ＤＢ名", TextDBNM, 8, 44, 90);
+  TextDBDIR = kit.lineEdit(tab2, QStringLiteral("TextDBDIR"), 100, 76, 300);
+  kit.caption(tab2, QStringLiteral("LabelDBDIR"), "ＤＢDir", TextDBDIR, 8, 76, 90);
+  Command10 = kit.button(tab2, QStringLiteral("Command10"), "基本更新", 412, 12, 140, 30);
+  Command8 = kit.button(tab2, QStringLiteral("Command8"), "消す", 412, 48, 140, 30);
 
   Frame1 = new QGroupBox(QStringLiteral("印刷設定"), tab2);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   at(Frame1, 8, 116, 544, 180);
-  TextPAPER = new QComboBox(Frame1);
-  TextPAPER->setObjectName(QStringLiteral("TextPAPER"));
-  TextPAPER->setEditable(true);
-  TextPAPER->setInsertPolicy(QComboBox::NoInsert);
-  at(TextPAPER, 330, 28, 160, 24);
-  caption(Frame1, QStringLiteral("LabelPAPER"), "用紙名", TextPAPER, 260, 28, 68)->hide();
+  TextPAPER = kit.completingCombo(Frame1, QStringLiteral("TextPAPER"), 330, 28, 160);
+  kit.caption(Frame1, QStringLiteral("LabelPAPER"), "用紙名", TextPAPER, 260, 28, 68)->hide();
   TextPAPER->hide();
-  TextHOUKOU = textBox(Frame1, QStringLiteral("TextHOUKOU"), 330, 64, 160);
-  caption(Frame1, QStringLiteral("LabelHOUKOU"), "印刷方向", TextHOUKOU, 260, 64, 68)->hide();
+  TextHOUKOU = kit.lineEdit(Frame1, QStringLiteral("TextHOUKOU"), 330, 64, 160);
+  kit.caption(Frame1, QStringLiteral("LabelHOUKOU"), "印刷方向", TextHOUKOU, 260, 64, 68)->hide();
   TextHOUKOU->hide();
-  TextPRNNM = combo(Frame1, QStringLiteral("TextPRNNM"), 112, 28, 300);
-  caption(Frame1, QStringLiteral("LabelPRNNM"), "プリンター名", TextPRNNM, 10, 28, 100);
+  TextPRNNM = kit.listCombo(Frame1, QStringLiteral("TextPRNNM"), 112, 28, 300);
+  kit.caption(Frame1, QStringLiteral("LabelPRNNM"), "プリンター名", TextPRNNM, 10, 28, 100);
   const char* margins[] = {"上マージン", "左マージン"};
   for (int i = 0; i < 2; ++i) {
-    Text1[i] = textBox(Frame1, indexed("Text1", i), 112, 70 + i * 40, 60);
+    Text1[i] = kit.lineEdit(Frame1, indexed("Text1", i), 112, 70 + i * 40, 60);
     Text1[i]->setText(QStringLiteral("-3"));
-    caption(Frame1, indexed("LabelMargin", i), margins[i], Text1[i], 10, 70 + i * 40, 100);
+    kit.caption(Frame1, indexed("LabelMargin", i), margins[i], Text1[i], 10, 70 + i * 40, 100);
     // A spinner from -50 to 50 mm; its up arrow makes the margin larger.
     VScroll1[i] = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1[i]->setObjectName(indexed("VScroll1", i));
@@ -241,8 +205,8 @@ void frmPrnZQ::buildTabs() {
     at(VScroll1[i], 174, 68 + i * 40, 17, 28);
     keynav::stepWithArrows(Text1[i], VScroll1[i]);
   }
-  Label6 = caption(tab2, QStringLiteral("Label6"),
-                   "印刷を上に、左にする場合、－値を大きくしてください", nullptr, 8, 304, 544);
+  Label6 = kit.caption(tab2, QStringLiteral("Label6"),
+                       "印刷を上に、左にする場合、－値を大きくしてください", nullptr, 8, 304, 544);
   SSTab1->addTab(tab2, QStringLiteral("基本設定"));
   SSTab1->hide();
 }

@@ -26,7 +26,7 @@ class ZeiFixture : public ::testing::Test {
     dir_.createDatabase("Zei");
     dir_.createDatabase("Tovra");
     ModuleZQ2::ResetZeiKubun();
-    ModuleZQ2::車検有無 = 0;
+    ModuleZQ2::set車検有無(0);
     ModuleZQ::puf_ClearZQData();
     setDay(2005, 5, 17);
   }

@@ -42,11 +42,11 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
   };
   for (const Case& c : cases) {
     setInspection(QString::fromUtf8(c.text));
-    車検有無 = c.flagBefore;
+    set車検有無(c.flagBefore);
     const JibaisekiResult r = SetJibaiseki();
     EXPECT_EQ(r.months, c.months) << c.text;
     EXPECT_EQ(r.premium, c.premiumFromMonths ? premium(1, 1, c.months) : 0) << c.text;
-    EXPECT_EQ(車検有無, c.flagAfter) << c.text;
+    EXPECT_EQ(車検有無(), c.flagAfter) << c.text;
   }
   EXPECT_TRUE(boxes_.calls.empty());
 }
@@ -54,10 +54,10 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
 TEST_F(ZeiSheetTest, FarInspectionYearsDoNotOverflow) {
   for (const char* text : {"40000.3", "32767.12", "99999999999999999999.3", "17.99999"}) {
     setInspection(text);
-    車検有無 = 0;
+    set車検有無(0);
     const JibaisekiResult r = SetJibaiseki();
     EXPECT_EQ(r.premium, 0) << text;
-    EXPECT_EQ(車検有無, 1) << text;
+    EXPECT_EQ(車検有無(), 1) << text;
   }
   setInspection("40000.3");
   EXPECT_GT(SetJibaiseki().months, 37);
@@ -66,7 +66,7 @@ TEST_F(ZeiSheetTest, FarInspectionYearsDoNotOverflow) {
   const JibaisekiResult negative = SetJibaiseki();
   EXPECT_EQ(negative.months, 0);
   EXPECT_EQ(negative.premium, 0);
-  EXPECT_EQ(車検有無, 1);
+  EXPECT_EQ(車検有無(), 1);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -130,22 +130,22 @@ TEST_F(ZeiSheetTest, KeiWithAnInspectionTextSkipsTheLookup) {
 // ---- Registration-agency fees --------------------------------------------------
 
 TEST_F(ZeiSheetTest, FeesFillTheirBoxesAndTheWorkingStore) {
-  諸費用金額一覧[17] = 77;
+  set諸費用金額(17, 77);
   ShohiyouResult r = GetShohiyou(1, 1);
   EXPECT_TRUE(r.ok);
   const std::array<std::optional<int32_t>, 7> noTradeIn{20000, 15000, 0, 0, 10000, 5000, 0};
   EXPECT_EQ(r.ImNSyo, noTradeIn);
-  EXPECT_EQ(諸費用名一覧[1], QString("登録届出費用"));
-  EXPECT_EQ(諸費用名一覧[14], QString("(予備)"));
-  EXPECT_EQ(諸費用金額一覧[5], 10000);  // the store keeps the trade-in fee
-  EXPECT_EQ(諸費用金額一覧[15], 75000);
-  EXPECT_EQ(諸費用金額一覧[17], 77);    // not cleared
+  EXPECT_EQ(諸費用名一覧()[1], QString("登録届出費用"));
+  EXPECT_EQ(諸費用名一覧()[14], QString("(予備)"));
+  EXPECT_EQ(諸費用金額一覧()[5], 10000);  // the store keeps the trade-in fee
+  EXPECT_EQ(諸費用金額一覧()[15], 75000);
+  EXPECT_EQ(諸費用金額一覧()[17], 77);    // not cleared
 
   ZeiKubun.下取有無 = 1;
   r = GetShohiyou(2, 17);  // 17 reads the 軽四輪 column
   const std::array<std::optional<int32_t>, 7> kei{20000, 10000, 8000, 5000, 8000, 3000, 8000};
   EXPECT_EQ(r.ImNSyo, kei);
-  EXPECT_EQ(諸費用金額一覧[15], 62000);
+  EXPECT_EQ(諸費用金額一覧()[15], 62000);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(ZeiSheetTest, FeeTablesOfOtherLengths) {
          {id, id == 15 ? vb::Variant("abc") : vb::Variant(1000)});
   r = GetShohiyou(1, 1);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(諸費用金額一覧[15], 20000 + 15000 + 10000 + 9 * 1000);
+  EXPECT_EQ(諸費用金額一覧()[15], 20000 + 15000 + 10000 + 9 * 1000);
 
   // Fractions round half to even.
   exec("Tovra.db", "UPDATE T_諸費用 SET \"中古車・乗用車\" = 1234.5 WHERE ID = 1");
@@ -204,7 +204,7 @@ TEST_F(ZeiSheetTest, FeeTablesOfOtherLengths) {
   r = GetShohiyou(1, 1);
   EXPECT_FALSE(r.ok);
   for (const auto& box : r.ImNSyo) EXPECT_FALSE(box.has_value());
-  EXPECT_EQ(諸費用金額一覧[1], 1234);
+  EXPECT_EQ(諸費用金額一覧()[1], 1234);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -268,7 +268,7 @@ TEST_F(ZeiSheetTest, RecomputationWithoutInspectionChargesTheWeightTax) {
   EXPECT_FALSE(h.ImNZei2Kept);
   EXPECT_EQ(h.ImNZei2, 37800);  // 1t to 1.5t, two years
   EXPECT_EQ(h.ImNZei3, 22470);  // 24 months
-  EXPECT_EQ(車検有無, 0);
+  EXPECT_EQ(車検有無(), 0);
 }
 
 TEST_F(ZeiSheetTest, RecomputationWithInspectionKeepsTheWeightTaxBox) {
@@ -277,7 +277,7 @@ TEST_F(ZeiSheetTest, RecomputationWithInspectionKeepsTheWeightTaxBox) {
   EXPECT_TRUE(h.ImNZei2Kept);
   EXPECT_EQ(h.ImNZei3, premium(1, 1, 22));
   EXPECT_EQ(h.ImNZei1, 28750);
-  EXPECT_EQ(車検有無, 1);
+  EXPECT_EQ(車検有無(), 1);
 }
 
 TEST_F(ZeiSheetTest, RecomputationStepsSeeEarlierRewrites) {
@@ -342,7 +342,7 @@ TEST_F(ZeiSheetTest, SetHaikiKubunWritesCodesAndPositionsListsInOrder) {
   ZeiKubun.排気区分 = 5;
   setInspection("19.3");
   SetHaikiKubun(positioner);
-  EXPECT_EQ(車検有無, 1);
+  EXPECT_EQ(車検有無(), 1);
   // The vehicle list is positioned while the old displacement class is still set.
   EXPECT_EQ(steps, (std::vector<std::string>{"list0=0 class 1 haiki 5", "list1=1 class 1 haiki 2"}));
 
@@ -350,7 +350,7 @@ TEST_F(ZeiSheetTest, SetHaikiKubunWritesCodesAndPositionsListsInOrder) {
   ModuleZQ::MitsumoriRec.見積.排気量 = "660";
   setInspection(" ");
   SetHaikiKubun(positioner);
-  EXPECT_EQ(車検有無, 0);
+  EXPECT_EQ(車検有無(), 0);
   EXPECT_EQ(steps, (std::vector<std::string>{"list0=1 class 18 haiki 1", "list1=0 class 18 haiki 1"}));
 
   steps.clear();

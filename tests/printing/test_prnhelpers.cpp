@@ -136,8 +136,8 @@ TEST_F(PrnHelpersTest, PaperAndOrientationWords) {
   // The preview page follows the paper: B5 landscape, then A4 portrait.
   puf_PaperB5("yoko");
   const PreviewSize b5 = puf_PreviewSize(0.5);
-  EXPECT_DOUBLE_EQ(PageWidth, 14572);  // 257 mm
-  EXPECT_DOUBLE_EQ(PageHeight, 10319);  // 182 mm
+  EXPECT_DOUBLE_EQ(b5.PageWidth, 14572);  // 257 mm
+  EXPECT_DOUBLE_EQ(b5.PageHeight, 10319);  // 182 mm
   EXPECT_DOUBLE_EQ(b5.width, 14572 * 0.5);
   puf_PaperA4("tate");
   const PreviewSize a4 = puf_PreviewSize(1);
