@@ -27,7 +27,7 @@ class ListToPrinter : public list_test::ListFixture {
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();
-    list_test::flush();
+    testing_support::flushEvents();
     clk::reset();
     ListFixture::TearDown();
   }
@@ -105,7 +105,7 @@ TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
   const auto closePrinter = [](QWidget* m) {
     auto* f = qobject_cast<PrintAll*>(m);
     ASSERT_NE(f, nullptr);
-    list_test::clickThroughWindow(f->findChild<QPushButton*>("Command2"));
+    testing_support::clickOn(f->findChild<QPushButton*>("Command2"));
   };
   // Every key from this one call site, as a user's keys all come alike.
   const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
@@ -113,7 +113,7 @@ TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
   };
   list_test::clickCellThroughWindow(list, 1, 8);  // the car-name column
   ASSERT_TRUE(key(Qt::Key_F8, closePrinter));
-  list_test::flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
   key(Qt::Key_F1, {});
   EXPECT_EQ(list_test::column(list, 8), QStringList({"車名3", "車名2", "車名1"}));

@@ -110,7 +110,7 @@ class FetchAndParseTest : public ::testing::Test {
 
 // The progress windows that exist (shown or not yet deleted).
 int progressWindows() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (dynamic_cast<frmFetchProgress*>(w)) ++n;

@@ -61,7 +61,7 @@ class NewSheet : public ::testing::Test {
     forms::FormInstance<frmPrnMenu>::unload();
     forms::FormInstance<frmZQ>::unload();
     forms::FormInstance<frmZQ2>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clk::reset();
   }
 
@@ -163,7 +163,7 @@ TEST_F(NewSheet, VenueFeesAtActivation) {
     EXPECT_EQ(f->ImNM[0]->value(), c.yusou);
     EXPECT_EQ(f->ImNM[1]->value(), c.tesu);
     forms::FormInstance<frmZQ>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
   EXPECT_TRUE(boxes_.calls.empty());
 }
@@ -355,7 +355,7 @@ TEST(NewSheetWithoutMasters, ActivationReportsAndTheSheetStays) {
   EXPECT_EQ(f->Combo1[0]->count(), 14);
   EXPECT_TRUE(f->isVisible());
   forms::FormInstance<frmZQ>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 }  // namespace
@@ -668,7 +668,7 @@ TEST_F(NewSheetFaults, APictureWhoseFolderMovedIsStillShown) {
   grid::loadGrid(data, dir_.file("ZQData.vsg"));
   EXPECT_EQ(data.text(1, 190), dir_.file("ZQ1234000056.Jpg"));
   forms::FormInstance<frmZQ2>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   EXPECT_EQ(scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 3").toText(), old);
   EXPECT_TRUE(boxes_.calls.empty());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/database.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,12 +14,6 @@
 #include <QStringList>
 
 namespace masters_test {
-
-inline void flush() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
 
 // Types a text into a widget key by key, as a keyboard (or an input method
 // committing its text) would; any characters, not only those with a key.

@@ -327,9 +327,9 @@ TEST_F(ListTest, AFailedDeleteLeavesEveryTableAsItWas) {
       d.exec("DROP TRIGGER fail_soubi");
     }
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 
@@ -447,12 +447,12 @@ TEST_F(ListTest, EmptyMissingOrDamagedDatabaseLeavesAUsableList) {
     EXPECT_EQ(printed, 1);
 
     press(f, Qt::Key_F10);
-    flush();
+    testing_support::flushEvents();
     EXPECT_FALSE(forms::FormInstance<frmZQ一覧表>::exists());
     ASSERT_TRUE(forms::FormInstance<frmZQ見積Menu>::exists());
     EXPECT_TRUE(forms::FormInstance<frmZQ見積Menu>::instance()->isVisible());
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 

@@ -13,7 +13,7 @@
 using namespace sheet_test;
 using list_test::clickCell;
 using list_test::clickCellThroughWindow;
-using list_test::clickThroughWindow;
+using testing_support::clickOn;
 using list_test::column;
 using list_test::highlighted;
 using list_test::OnModal;
@@ -35,7 +35,7 @@ class ListToSheet : public SheetFixture {
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
     forms::FormInstance<frmZQ一覧表>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     forms::FormInstance<frmZQ見積Menu>::unload();
     SheetFixture::TearDown();
   }
@@ -68,11 +68,11 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
       auto* menu = qobject_cast<frmPrnMenu*>(mm);
       if (!menu) return;
       menuShown = true;
-      clickThroughWindow(menu->Command3);
+      clickOn(menu->Command3);
     });
-    clickThroughWindow(sheet->Command2);
+    clickOn(sheet->Command2);
     QCoreApplication::processEvents();
-    clickThroughWindow(sheet->Command1);
+    clickOn(sheet->Command1);
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(menuShown);
@@ -97,7 +97,7 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
   // screen stays, even where the database has changed meanwhile).
   d.exec("UPDATE \"ZQ見積\" SET \"見積車輌金額\" = 5 WHERE \"ID\" = 7");
   EXPECT_TRUE(pressIntoModal(list, Qt::Key_F4, [&](QWidget* m) {
-    clickThroughWindow(static_cast<frmZQ2*>(m)->Command1);
+    clickOn(static_cast<frmZQ2*>(m)->Command1);
   }));
   EXPECT_EQ(list->FGrid->text(1, 18), "90,000");
   EXPECT_EQ(list->SelID, 7);
@@ -156,7 +156,7 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       if (byKey)
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
       else
-        clickThroughWindow(box->button(QMessageBox::No));
+        clickOn(box->button(QMessageBox::No));
     }));
     EXPECT_TRUE(asked.startsWith(QString::number(row) + " 番のデータを削除します。"))
         << asked.toStdString();
@@ -166,7 +166,7 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       auto* sheet = dynamic_cast<frmZQ2*>(w);
       ASSERT_NE(sheet, nullptr);
       opened = sheet->Text2->text().toInt();
-      clickThroughWindow(sheet->Command1);
+      clickOn(sheet->Command1);
     }));
     EXPECT_EQ(opened, shownId);
     EXPECT_EQ(list->FGrid->row(), row);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 using namespace list_test;
+using testing_support::clickOn;
 
 namespace {
 
@@ -42,7 +43,7 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
     // Return takes the default button (はい), Escape the escape button (いいえ).
     QTest::keyClick(box->windowHandle(), a.button == QMessageBox::Yes ? Qt::Key_Return : Qt::Key_Escape);
   } else {
-    clickThroughWindow(box->button(a.button));
+    clickOn(box->button(a.button));
   }
 }
 
@@ -103,9 +104,9 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     EXPECT_TRUE(told);
 
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
     addEstimate(shown, {{"車名", QStringLiteral("車名%1").arg(shown)}});
   }
 }
@@ -133,9 +134,9 @@ TEST_F(ListInput, AtOpeningNothingIsCurrentAndTheFirstCursorKeyMovesToTheFirstRo
     EXPECT_EQ(f->SelRow, 1);
     EXPECT_EQ(f->SelID, kCount);
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 

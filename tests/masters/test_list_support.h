@@ -9,6 +9,7 @@
 #include "masters/frmZQ一覧表.h"
 #include "platform/database.h"
 #include "platform/forms.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -33,12 +34,6 @@ inline const QStringList& deletedTables() {
   return t;
 }
 
-inline void flush() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
 // Acts once on the next modal window, as soon as it is up, from a fresh
 // event of its own loop; looks for it while the object lives.
 class OnModal {
@@ -61,12 +56,6 @@ class OnModal {
   QTimer timer_;
   bool seen_ = false;
 };
-
-// A click on a button as the user makes it: through its window.
-inline void clickThroughWindow(QWidget* w) {
-  QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                    w->mapTo(w->window(), w->rect().center()));
-}
 
 // Presses `key` on `window` as the window system does: the press goes to
 // `window`; when the key opens a modal window the release goes to that
@@ -148,9 +137,9 @@ class ListFixture : public ::testing::Test {
   void TearDown() override {
     ListHandOff::setPrintAll({});
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 
   // An estimate: header columns as given (bound), plus rows in every

@@ -3,7 +3,7 @@
 #include "masters/ImeControl.h"
 #include "masters_test_support.h"
 #include "platform/database.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@ namespace {
 
 using User = forms::FormInstance<frmUser>;
 using masters_test::dumpTable;
-using masters_test::flush;
 using masters_test::typeText;
 
 class UserTest : public ::testing::Test {
@@ -25,7 +24,7 @@ class UserTest : public ::testing::Test {
   void SetUp() override { dbPath = dir.createDatabase("Tovra"); }
   void TearDown() override {
     User::unload();
-    flush();
+    testing_support::flushEvents();
   }
 
   frmUser* open() {
@@ -35,7 +34,7 @@ class UserTest : public ::testing::Test {
   }
   void clickOK(frmUser* f) {
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
   }
   // One row of a table, column -> value.
   vb::Variant cell(const QString& table, const QString& column, int row = 0) {
@@ -258,7 +257,7 @@ TEST_F(UserTest, CancelAndTheCloseBoxWriteNothing) {
       f->close();
     else
       QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
     EXPECT_FALSE(User::exists());
     EXPECT_FALSE(frmUser::USEROK);
     EXPECT_EQ(dumpTable(dbPath, "自店マスター"), jiten);
@@ -316,7 +315,7 @@ TEST_F(UserTest, TheBankPanelTitleStandsClearOfItsBoxes) {
 TEST_F(UserTest, AMissingDatabaseSaysSoAndTheFormDoesNotOpen) {
   ASSERT_TRUE(QFile::remove(dbPath));
   EXPECT_EQ(open(), nullptr);
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(boxes.calls[0].text.contains("Form_Load_Err"));
@@ -335,7 +334,7 @@ TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
     SCOPED_TRACE(caption);
     // On the desktop a list box is read by its value; its caption reaches
     // the screen reader only as the box's label.
-    EXPECT_EQ(keys::labelsOf(box), QStringList{QString::fromUtf8(caption)});
+    EXPECT_EQ(testing_support::labelsOf(box), QStringList{QString::fromUtf8(caption)});
   }
 }
 
@@ -344,28 +343,28 @@ TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
 TEST_F(UserTest, KeyboardRoadTabsOverEveryBoxAndOkSavesEscapeCancels) {
   frmUser* f = open();
   ASSERT_TRUE(f);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->JitenMei);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->JitenMei);
   ASSERT_EQ(QApplication::focusWidget(), f->JitenMei);
-  keys::type(f, "Shop");
-  const QList<QWidget*> road = keys::tabs(f, 15);
+  testing_support::typeText(f, "Shop");
+  const QList<QWidget*> road = testing_support::tabs(f, 15);
   EXPECT_EQ(road, (QList<QWidget*>{f->Daihyo, f->Mail, f->Add1, f->Add2, f->Tel, f->Fax, f->Rikuun, f->Bank,
                                    f->SitenMei, f->Kouza, f->Num, f->KouzaMei, f->TextZei, f->cmdOK,
                                    f->cmdCancel}));
-  EXPECT_EQ(keys::tabs(f, 1, true), QList<QWidget*>{f->cmdOK});
-  keys::press(f, Qt::Key_Space);
-  flush();
+  EXPECT_EQ(testing_support::tabs(f, 1, true), QList<QWidget*>{f->cmdOK});
+  testing_support::pressKey(f, Qt::Key_Space);
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   EXPECT_EQ(cell("T_基本設定", "会社名").toText(), "Shop");
 
   // Escape: closed, nothing written.
   f = open();
   ASSERT_TRUE(f);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->Tel);
-  keys::type(f, "0300");
-  keys::press(f, Qt::Key_Escape);
-  flush();
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->Tel);
+  testing_support::typeText(f, "0300");
+  testing_support::pressKey(f, Qt::Key_Escape);
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   EXPECT_TRUE(cell("自店マスター", "電話番号").isNull());
 }

@@ -4,7 +4,7 @@
 #include "printing/PrintAll.h"
 #include "printing/ModulePrnter.h"
 #include "test_printall_support.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -44,7 +44,7 @@ class PrintAllTest : public ::testing::Test {
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clk::reset();
   }
   PrintAll* open() {
@@ -143,7 +143,7 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
     }
     EXPECT_EQ(msgs.calls[0].icon, ui::vbCritical);
     EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 }
 
@@ -172,24 +172,24 @@ TEST_F(PrintAllTest, MarginBoxes) {
     }
   }
   // Typed key by key, and through the spin control.
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   f->Text4[0]->clear();
-  keys::click(f->Text4[0]);
-  keys::type(f, "12");
+  testing_support::clickOn(f->Text4[0]);
+  testing_support::typeText(f, "12");
   EXPECT_EQ(f->margin(0), 680);
-  keys::type(f, "3");  // 123: refused, the box keeps 12
+  testing_support::typeText(f, "3");  // 123: refused, the box keeps 12
   EXPECT_EQ(f->Text4[0]->text(), "12");
   EXPECT_EQ(f->margin(0), 680);
   // Up and Down in the box step its spinner.
-  keys::press(f, Qt::Key_Up);
+  testing_support::pressKey(f, Qt::Key_Up);
   EXPECT_EQ(f->Text4[0]->text(), "13");
   EXPECT_EQ(f->margin(0), 737);
-  keys::press(f, Qt::Key_Down);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->Text4[0]->text(), "11");
   f->Text4[1]->clear();
-  keys::click(f->Text4[1]);
-  keys::type(f, "5.5");
+  testing_support::clickOn(f->Text4[1]);
+  testing_support::typeText(f, "5.5");
   EXPECT_EQ(f->Text4[1]->text(), "5.5");
   EXPECT_EQ(f->VScroll1[1]->value(), 6);
   EXPECT_EQ(f->margin(1), 312);
@@ -227,9 +227,9 @@ TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
   const auto at6 = corner();
 
   for (int i : {0, 1}) {
-    ts::clickInWindow(f->Text4[i]);
-    ts::keyToWindow(f, Qt::Key_End);
-    ts::keyToWindow(f, Qt::Key_Backspace);
+    ts::clickOn(f->Text4[i]);
+    ts::pressKey(f, Qt::Key_End);
+    ts::pressKey(f, Qt::Key_Backspace);
     EXPECT_EQ(f->Text4[i]->text(), "");
     EXPECT_EQ(f->VScroll1[i]->value(), 0);
   }
@@ -521,7 +521,7 @@ TEST_F(PrintAllTest, EditingCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     forms::FormInstance<PrintAll>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     PrintAll* f = open();
     grid::Grid* g = f->vsF;
     for (int col = 0; col < 7; ++col) g->setColWidth(col, 1000 + col);
@@ -681,7 +681,7 @@ TEST_F(PrintAllTest, EscapeClosesOrAsksWhenTheGridWasChanged) {
     ts::pressKey(f, Qt::Key_Escape);
     EXPECT_EQ(answers.asked.size(), change ? 2 : 0);
     EXPECT_TRUE(!guard || guard->isUnloaded());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 }
 
@@ -699,7 +699,7 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   ASSERT_TRUE(g->isAncestorOf(editor));
   editor->selectAll();
   editor->insert("新しい値");
-  keys::press(f, Qt::Key_Return);
+  testing_support::pressKey(f, Qt::Key_Return);
   QCoreApplication::processEvents();  // the view commits the editor's text once the key is through
   EXPECT_EQ(g->text(2, 2), "新しい値");
 }
@@ -711,10 +711,10 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
 TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
   writeOriginGrid(dir.file("hyou.vsg"));
   PrintAll* f = open();
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   grid::Grid* g = f->vsF;
   const QRect cell = g->visualRect(g->model()->index(2, 3));
-  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
   ASSERT_EQ(QApplication::focusWidget(), g);
   ASSERT_EQ(g->col(), 3);
   const QList<QWidget*> road{child<QPushButton>(f, "Command13"), child<QPushButton>(f, "Command7"),
@@ -726,20 +726,20 @@ TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
                              f->Chk[0], f->Chk[1], f->Chk[2], f->Chk[3], f->Chk[4], f->Chk[5],
                              child<QPushButton>(f, "PrintBtn"), child<QPushButton>(f, "Command1"),
                              child<QPushButton>(f, "Command2"), g};
-  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   EXPECT_EQ(g->col(), 3);  // Tab passed through the grid and left its cell
 
   // "列削除" by keyboard removes the chosen column, not the last one.
-  keys::tabs(f, 4);
+  testing_support::tabs(f, 4);
   ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "Command9"));
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_EQ(g->cols(), 6);
   EXPECT_EQ(g->text(0, 3), "r0c4");
   EXPECT_EQ(g->text(0, 5), "r0c6");
 
-  keys::tabs(f, 17);
+  testing_support::tabs(f, 17);
   ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "PrintBtn"));
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_TRUE(QFile::exists(dir.file("list.pdf")));
 }
 

@@ -7,7 +7,7 @@
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
 #include "test_prnzq_support.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +32,7 @@ void typeText(QWidget* w, const QString& text) {
   bool plain = true;
   for (const QChar ch : text) plain = plain && ch.unicode() > 0x20 && ch.unicode() < 0x7f;
   if (plain) {
-    keys::type(w, text);
+    testing_support::typeText(w, text);
     return;
   }
   QInputMethodEvent e;
@@ -44,19 +44,19 @@ void typeText(QWidget* w, const QString& text) {
 // current, Enter opens its editor, the old text is cleared and `text`
 // typed, and Enter commits it.
 void typeCell(grid::Grid* g, int r, int c, const QString& text) {
-  ASSERT_TRUE(keys::activate(g));
+  ASSERT_TRUE(testing_support::activate(g));
   g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(r, c);
-  keys::press(g, Qt::Key_Return);
+  testing_support::pressKey(g, Qt::Key_Return);
   QWidget* editor = QApplication::focusWidget();
   ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor)) << "no editor at " << r << "," << c;
-  keys::press(g, Qt::Key_A, Qt::ControlModifier);
-  keys::press(g, Qt::Key_Delete);
+  testing_support::pressKey(g, Qt::Key_A, Qt::ControlModifier);
+  testing_support::pressKey(g, Qt::Key_Delete);
   typeText(g, text);
-  keys::press(g, Qt::Key_Return);
+  testing_support::pressKey(g, Qt::Key_Return);
   QCoreApplication::processEvents();
   // The closed editor goes now, so that the next edit finds its own.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 // Clicks the check box of a check cell.
@@ -351,14 +351,14 @@ TEST_F(PrnZQTest, DownArrowOnTheLastRowAddsOneRow) {
   ASSERT_NE(f, nullptr);
   grid::Grid* g = f->vsFGrid;
   const int rows = g->rows();
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(1, 1);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows);
   EXPECT_EQ(g->row(), 2);
   g->setCurrent(rows - 1, 1);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows + 1);
   EXPECT_EQ(g->row(), rows);
 }
@@ -444,19 +444,19 @@ TEST_F(PrnZQTest, DesignModeAndRedrawAfterAnEdit) {
     SCOPED_TRACE(zoom);
     f->Combo1->setCurrentIndex(zoom == 0.7 ? 3 : 6);
     f->Combo1_Click();
-    ts::clickInWindow(f->Command7);  // 書式設定
+    ts::clickOn(f->Command7);  // 書式設定
     EXPECT_TRUE(f->SSTab1->isVisible());
     EXPECT_TRUE(inFront());
     EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
     // The top of the page stays free and takes the click.
     ASSERT_EQ(hit(f->picMain, above), f->picMain);
-    ts::clickInWindow(f->picMain, above);
+    ts::clickOn(f->picMain, above);
     EXPECT_FALSE(inFront());
     EXPECT_EQ(hit(f->picMain, under), f->picMain);
     // The tabs stay free behind the page and bring the designer back.
     const QPoint tab = tabs->tabRect(1).center();
     ASSERT_EQ(hit(tabs, tab), tabs);
-    ts::clickInWindow(tabs, tab);
+    ts::clickOn(tabs, tab);
     EXPECT_TRUE(inFront());
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
@@ -495,9 +495,9 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
   ASSERT_NE(f, nullptr);
   const QSize at70 = f->previewImage().size();
   typeCell(f->vsFGrid, 1, 1, "99");
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   f->Combo1->setFocus(Qt::TabFocusReason);
-  keys::press(f, Qt::Key_Home);  // "100 %"
+  testing_support::pressKey(f, Qt::Key_Home);  // "100 %"
   EXPECT_EQ(f->m_Zoom, 1.0);
   EXPECT_EQ(gridLayout(f), stored(0));
   const QSize at100 = f->previewImage().size();
@@ -743,11 +743,11 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
 TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBoxes) {
   frmPrnZQ* f = open();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(keys::labelsOf(f->Combo1), QStringList{"表示倍率"});
-  for (QRadioButton* b : f->Option1) EXPECT_EQ(keys::labelsOf(b), QStringList{"表題印刷指定"});
+  EXPECT_EQ(testing_support::labelsOf(f->Combo1), QStringList{"表示倍率"});
+  for (QRadioButton* b : f->Option1) EXPECT_EQ(testing_support::labelsOf(b), QStringList{"表題印刷指定"});
   const char* parts[] = {"年", "月", "日"};
   for (int i = 0; i < 3; ++i) {
-    const QStringList labels = keys::labelsOf(f->Text2[static_cast<size_t>(i)]);
+    const QStringList labels = testing_support::labelsOf(f->Text2[static_cast<size_t>(i)]);
     EXPECT_TRUE(labels.contains(QString::fromUtf8(parts[i]))) << labels.join(",").toStdString();
     EXPECT_TRUE(labels.contains("伝票作成日変更")) << labels.join(",").toStdString();
   }
@@ -772,10 +772,10 @@ TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBo
   int r = 1;
   while (g->text(r, LayoutModel::kColCheck).isEmpty()) ++r;
   const bool was = prnzq::CheckDelegate::isTicked(g->text(r, LayoutModel::kColCheck));
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(g);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(g);
   g->setCurrent(r, LayoutModel::kColCheck);
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_NE(bool(table->cellAt(r, LayoutModel::kColCheck)->state().checked), was);
   // Other columns are no check boxes.
   EXPECT_FALSE(table->cellAt(1, LayoutModel::kColTop)->state().checkable);
@@ -786,32 +786,32 @@ TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBo
 TEST_F(PrnZQTest, KeysScrollThePreviewAndStepTheMargins) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->picMain);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->picMain);
   ASSERT_EQ(QApplication::focusWidget(), f->picMain);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep());
   EXPECT_EQ(twips::top(f->picMain), -f->YSLBar->value());
-  keys::press(f, Qt::Key_PageDown);
+  testing_support::pressKey(f, Qt::Key_PageDown);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep() + f->YSLBar->pageStep());
-  keys::press(f, Qt::Key_End);
+  testing_support::pressKey(f, Qt::Key_End);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->maximum());
-  keys::press(f, Qt::Key_Home);
+  testing_support::pressKey(f, Qt::Key_Home);
   EXPECT_EQ(f->YSLBar->value(), 0);
-  keys::press(f, Qt::Key_Right);
+  testing_support::pressKey(f, Qt::Key_Right);
   EXPECT_EQ(f->XSLBar->value(), f->XSLBar->singleStep());
   EXPECT_EQ(twips::left(f->picMain), -f->XSLBar->value());
-  keys::press(f, Qt::Key_Left);
+  testing_support::pressKey(f, Qt::Key_Left);
   EXPECT_EQ(f->XSLBar->value(), 0);
 
   f->Command7->click();
   f->SSTab1->setCurrentIndex(2);
-  keys::click(f->Text1[0]);
+  testing_support::clickOn(f->Text1[0]);
   ASSERT_EQ(QApplication::focusWidget(), f->Text1[0]);
-  keys::press(f, Qt::Key_Up);
+  testing_support::pressKey(f, Qt::Key_Up);
   EXPECT_EQ(f->Text1[0]->text(), "-2");
-  keys::press(f, Qt::Key_Down);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->Text1[0]->text(), "-4");
   EXPECT_EQ(f->VScroll1[0]->value(), -4);
 }
@@ -822,32 +822,32 @@ TEST_F(PrnZQTest, KeysScrollThePreviewAndStepTheMargins) {
 TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->picMain);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->picMain);
   ASSERT_EQ(QApplication::focusWidget(), f->picMain);
   const QList<QWidget*> road{f->Combo1,  f->Command7, f->Command6, f->Option1[0], f->Text2[0], f->Text2[1],
                              f->Text2[2], f->Command11, f->Command2, f->Command3, f->picMain};
-  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   // "印刷しない" chosen by the arrow key; Tab then enters the group there.
-  keys::tabs(f, 4);
+  testing_support::tabs(f, 4);
   ASSERT_EQ(QApplication::focusWidget(), f->Option1[0]);
-  keys::press(f, Qt::Key_Right);
+  testing_support::pressKey(f, Qt::Key_Right);
   EXPECT_TRUE(f->Option1[1]->isChecked());
   EXPECT_EQ(f->m_NoTitle, 1);
-  keys::tabs(f, 1, true);
-  EXPECT_EQ(keys::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
+  testing_support::tabs(f, 1, true);
+  EXPECT_EQ(testing_support::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
 
   const QString pdf = files.dir.file("keys.pdf");
   print_test::DialogAnswers answers(pdf);
-  keys::tabs(f, 5);
+  testing_support::tabs(f, 5);
   ASSERT_EQ(QApplication::focusWidget(), f->Command2);
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(f->isVisible());
 
   QPointer<frmPrnZQ> p(f);
-  keys::press(f, Qt::Key_Escape);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::pressKey(f, Qt::Key_Escape);
+  testing_support::flushDeletes();
   EXPECT_TRUE(!p || !p->isVisible());
 }
 

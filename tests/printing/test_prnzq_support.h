@@ -47,7 +47,7 @@ inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
   f->load();
   QPointer<frmPrnZQ> p(f);
   if (f->isUnloaded()) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     return nullptr;
   }
   return p;
@@ -56,7 +56,7 @@ inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
 // Closes a layout printer through its "戻る" button and lets it go.
 inline void closePrinter(QPointer<frmPrnZQ>& f) {
   if (f) f->Command3->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 }  // namespace prnzq_test
