@@ -5,7 +5,7 @@
 #include "capture/HttpFetch.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
-#include "fetch_progress_driver.h"
+#include "fetch_progress_support.h"
 #include "local_http_server.h"
 #include "sample_lot_page.h"
 #include "test_support.h"

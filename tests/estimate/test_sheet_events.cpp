@@ -5,8 +5,8 @@
 // cannot be opened, and an error inside a handler.
 #include "estimate/SheetLists.h"
 #include "estimate/frmZQ.h"
-#include "sheet_test_support.h"
-#include "test_sheet_events_support.h"
+#include "sheet_support.h"
+#include "sheet_fixture_support.h"
 #include "input_support.h"
 
 #include <QMessageBox>
@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <functional>
 
-using namespace sheet_test;
+using namespace testing_support;
+using namespace testing_support::sheet;
 using ModuleZQ::MitsumoriRec;
 
 namespace {

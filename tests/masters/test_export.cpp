@@ -3,7 +3,7 @@
 #include "masters/ModuleCSV.h"
 #include "masters/ModuleExcel.h"
 #include "masters/frmGage.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 // as a user gives them, through the window.
 #include "input_support.h"
 #include "masters/frm装備選択.h"
-#include "test_list_support.h"
+#include "list_support.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -57,10 +57,10 @@ TEST_F(SoubiRoad, TabsOverGridsAndButtonsTypesANameAndSavesIt) {
   EXPECT_FALSE(Soubi::exists() && Soubi::instance()->isVisible());
 }
 
-class ListRoad : public list_test::ListFixture {};
-using list_test::clickCell;
-using list_test::column;
-using list_test::openList;
+class ListRoad : public testing_support::list::ListFixture {};
+using testing_support::list::clickCell;
+using testing_support::list::column;
+using testing_support::list::openList;
 
 // The list's F-keys, pressed anywhere in the window: F1 and F2 sort on the
 // current column, F3 asks before deleting, F8 hands the list to the list

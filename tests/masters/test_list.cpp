@@ -2,7 +2,7 @@
 // and how, sorting on the current column, the selection following its
 // estimate, the delete and its confirmation, the keys, and the database
 // that is empty, missing or damaged.
-#include "test_list_support.h"
+#include "list_support.h"
 
 #include "platform/twips.h"
 
@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <tuple>
 
-using namespace list_test;
+using namespace testing_support;
+using namespace testing_support::list;
 
 namespace {
 

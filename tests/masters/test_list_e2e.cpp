@@ -1,25 +1,26 @@
 // From the list to the stored-estimate sheet and back: F4 after a sort
 // opens the estimate shown at the selected row in the real sheet, which is
 // changed through its widgets and saved; the database holds the change.
-#include "estimate/test_sheet_events_support.h"
+#include "estimate/sheet_fixture_support.h"
 #include "masters/frmZQ一覧表.h"
-#include "masters/test_list_support.h"
+#include "masters/list_support.h"
 #include "core/frmZQ見積Menu.h"
 #include "printing/frmPrnMenu.h"
 
 #include <QMessageBox>
 #include <QTimer>
 
-using namespace sheet_test;
-using list_test::clickCell;
-using list_test::clickCellThroughWindow;
+using namespace testing_support;
+using namespace testing_support::sheet;
+using testing_support::list::clickCell;
+using testing_support::list::clickCellThroughWindow;
 using testing_support::clickOn;
-using list_test::column;
-using list_test::highlighted;
-using list_test::OnModal;
-using list_test::openList;
-using list_test::press;
-using list_test::pressIntoModal;
+using testing_support::list::column;
+using testing_support::list::highlighted;
+using testing_support::list::OnModal;
+using testing_support::list::openList;
+using testing_support::list::press;
+using testing_support::list::pressIntoModal;
 
 namespace {
 

@@ -3,11 +3,12 @@
 // that opened a modal window delivered to that window while it is open, as
 // the window system does. The list sees every key once, and the selected
 // estimate is always the highlighted row.
-#include "test_list_support.h"
+#include "list_support.h"
 
 #include <QMessageBox>
 
-using namespace list_test;
+using namespace testing_support;
+using namespace testing_support::list;
 using testing_support::clickOn;
 
 namespace {

@@ -1,7 +1,7 @@
 // The equipment and option name editor driven through the real form on a
 // real Tovra.db.
 #include "masters/frm装備選択.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
 #include "input_support.h"
 #include "test_support.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using Soubi = forms::FormInstance<frm装備選択>;
-using masters_test::dumpTable;
+using testing_support::masters::dumpTable;
 namespace ts = testing_support;
 
 class SoubiTest : public ::testing::Test {
@@ -187,8 +187,8 @@ TEST_F(SoubiTest, AFailureInTheMiddleOfASaveLeavesTheTableAsItWas) {
   for (bool locked : {false, true}) {
     boxes.calls.clear();
     {
-      std::unique_ptr<masters_test::Locker> lock;
-      if (locked) lock = std::make_unique<masters_test::Locker>(dbPath);
+      std::unique_ptr<testing_support::masters::Locker> lock;
+      if (locked) lock = std::make_unique<testing_support::masters::Locker>(dbPath);
       QTest::mouseClick(f->Command1[0], Qt::LeftButton);
     }
     EXPECT_EQ(dumpTable(dbPath, "M_装備品"), before) << locked;

@@ -1,7 +1,7 @@
 // The company settings driven through the real form on a real Tovra.db.
 #include "masters/frmUser.h"
 #include "masters/ImeControl.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
 #include "input_support.h"
 #include "test_support.h"
@@ -16,8 +16,8 @@
 namespace {
 
 using User = forms::FormInstance<frmUser>;
-using masters_test::dumpTable;
-using masters_test::typeText;
+using testing_support::masters::dumpTable;
+using testing_support::masters::typeText;
 
 class UserTest : public ::testing::Test {
  protected:
@@ -282,8 +282,8 @@ TEST_F(UserTest, AFailedSaveWritesNeitherTableAndKeepsTheFormOpen) {
     f->JitenMei->setText("株式会社サンプル商会");
     f->TextZei->setText("8");
     {
-      std::unique_ptr<masters_test::Locker> lock;
-      if (locked) lock = std::make_unique<masters_test::Locker>(dbPath);
+      std::unique_ptr<testing_support::masters::Locker> lock;
+      if (locked) lock = std::make_unique<testing_support::masters::Locker>(dbPath);
       clickOK(f);
     }
     ASSERT_TRUE(User::exists()) << locked;

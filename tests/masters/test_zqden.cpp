@@ -2,7 +2,7 @@
 #include "masters/ImeControl.h"
 #include "masters/frmZQDEN.h"
 #include "masters/frm会場.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
 #include "input_support.h"

@@ -3,7 +3,7 @@
 // damaged files and failed prints.
 #include "printing/PrintAll.h"
 #include "printing/ModulePrnter.h"
-#include "test_printall_support.h"
+#include "printall_support.h"
 #include "input_support.h"
 
 #include "platform/clock.h"
@@ -27,7 +27,7 @@
 #include <map>
 #include <set>
 
-using printall_test::Word;
+using testing_support::PdfWord;
 namespace ts = testing_support;
 
 namespace {
@@ -36,11 +36,11 @@ class PrintAllTest : public ::testing::Test {
  protected:
   ts::TempProgramDir dir;
   ts::MsgBoxRecorder msgs;
-  printall_test::DialogSeams seams;
+  testing_support::DialogRecorder seams;
 
   void SetUp() override {
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    printall_test::usePdfPrinter(seams, dir.file("list.pdf"));
+    testing_support::printall::usePdfPrinter(seams, dir.file("list.pdf"));
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();
@@ -62,8 +62,8 @@ class PrintAllTest : public ::testing::Test {
 };
 
 TEST_F(PrintAllTest, LoadsTheHandOffFiles) {
-  printall_test::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   PrintAll* f = open();
   ASSERT_FALSE(f->isUnloaded());
   EXPECT_EQ(f->windowTitle(), "一覧表印刷の編集と印刷");
@@ -91,14 +91,14 @@ TEST_F(PrintAllTest, LoadsTheHandOffFiles) {
 }
 
 TEST_F(PrintAllTest, TitleWithoutTitleFile) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   EXPECT_EQ(open()->Text3->text(), "一覧表印刷");
 }
 
 // A list file that is missing, of another format or version, or damaged:
 // the message shows and the form never opens.
 TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
-  printall_test::writeList(dir.file("good.vsg"), {1, 2, 3});
+  testing_support::printall::writeList(dir.file("good.vsg"), {1, 2, 3});
   QFile good(dir.file("good.vsg"));
   ASSERT_TRUE(good.open(QIODevice::ReadOnly));
   const QByteArray bytes = good.readAll();
@@ -148,7 +148,7 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
 }
 
 TEST_F(PrintAllTest, MarginBoxes) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   PrintAll* f = open();
   const struct {
     const char* typed;
@@ -210,14 +210,14 @@ TEST_F(PrintAllTest, MarginBoxes) {
 // The left and top margin boxes emptied by the user's keys: the list prints
 // 6 mm further left and higher than with the loaded 6 mm, that is at 0 mm.
 TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
-  printall_test::writeList(dir.file("hyou.vsg"), {10001, 10002});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {10001, 10002});
   PrintAll* f = open();
   f->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
   const auto corner = [&] {
     // The top left cell: the column header of the row-header column.
-    const auto pdf = printall_test::readPdf(seams.pdfPath);
-    for (const Word& w : pdf.words)
+    const auto pdf = testing_support::readPdf(seams.filePath);
+    for (const PdfWord& w : pdf.words)
       if (w.page == 1 && w.text == "伝票番号") return std::make_pair(w.xMin, w.yMin);
     ADD_FAILURE() << "no column header";
     return std::make_pair(0.0, 0.0);
@@ -245,7 +245,7 @@ TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
 }
 
 TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   PrintAll* f = open();
   const twips::Rect design = twips::geometry(f->ImF);
   f->pf_YoushiHoukouDisp();  // orientation 0: the design state stays
@@ -289,8 +289,8 @@ TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
 TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   std::vector<int> ids;
   for (int i = 0; i < 1000; ++i) ids.push_back(10000 + (i * 7919) % 1000);  // not in number order
-  printall_test::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall_test::writeList(dir.file("hyou.vsg"), ids);
+  testing_support::printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  testing_support::printall::writeList(dir.file("hyou.vsg"), ids);
   PrintAll* f = open();
   // A pinned font, chosen through the font command.
   seams.font = QFont("IPAGothic", 9);
@@ -299,7 +299,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   ASSERT_TRUE(msgs.calls.empty()) << msgs.calls[0].text.toStdString();
   ASSERT_EQ(seams.fileCalls.size(), 1u);
   EXPECT_TRUE(seams.fileCalls[0].dir.endsWith("一覧表_20261214.pdf"));
-  const auto pdf = printall_test::readPdf(seams.pdfPath);
+  const auto pdf = testing_support::readPdf(seams.filePath);
   ASSERT_GT(pdf.pages, 2);
   EXPECT_TRUE(QDir(dir.path()).entryList(QStringList() << ".*partial*" << ".list.pdf*", QDir::Hidden | QDir::Files).isEmpty());
 
@@ -308,10 +308,10 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   const double k = 1.0 / 20;  // points per twip
   const double colLeft = (340 + ModulePrnter::puf_MmToTwip(3)) * k;
   const double colRight = colLeft + f->vsF->model()->colWidth(0) * k;
-  auto isRowHeader = [&](const Word& w) { return w.xMin >= colLeft - 2 && w.xMax <= colRight + 2; };
+  auto isRowHeader = [&](const PdfWord& w) { return w.xMin >= colLeft - 2 && w.xMax <= colRight + 2; };
   auto numbersOn = [&](int page) {
     std::vector<int> out;
-    for (const Word* w : pdf.on(page)) {
+    for (const PdfWord* w : pdf.on(page)) {
       bool ok = false;
       const int n = w->text.toInt(&ok);
       if (ok && n >= 10000 && n < 11000 && isRowHeader(*w)) out.push_back(n);
@@ -341,13 +341,13 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   for (int p = 1; p <= pdf.pages; ++p) {
     SCOPED_TRACE("page " + std::to_string(p));
     double bodyTop = 1e9;
-    for (const Word* w : pdf.on(p))
+    for (const PdfWord* w : pdf.on(p))
       if (w->text == "伝票番号") bodyTop = std::min(bodyTop, w->yMin);
     // Text runs in the synthesised bold fonts come out as separate words:
     // the header and footer are compared without the word breaks.
     QString top;
-    const Word* pageWord = nullptr;
-    for (const Word* w : pdf.on(p)) {
+    const PdfWord* pageWord = nullptr;
+    for (const PdfWord* w : pdf.on(p)) {
       if (w->yMax < bodyTop) top += w->text;
       if (w->text.endsWith("ページ")) {
         EXPECT_EQ(pageWord, nullptr);
@@ -357,7 +357,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
     EXPECT_EQ(top, "ZQ登録一覧表作成日R8/12/14");
     ASSERT_NE(pageWord, nullptr);
     QString footer;
-    for (const Word* w : pdf.on(p)) {
+    for (const PdfWord* w : pdf.on(p)) {
       if (std::abs(w->yMax - pageWord->yMax) < 2) {
         footer += w->text;
       } else {
@@ -370,13 +370,13 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   // No row is cut: each row's car-name cell stands on the same page and
   // line as its row header, and nothing reaches into the footer.
   std::map<std::pair<int, int>, double> headerY;  // (page, id) -> y
-  for (const Word& w : pdf.words) {
+  for (const PdfWord& w : pdf.words) {
     bool ok = false;
     const int n = w.text.toInt(&ok);
     if (ok && isRowHeader(w)) headerY[{w.page, n}] = w.yMin;
   }
   int carCells = 0;
-  for (const Word& w : pdf.words) {
+  for (const PdfWord& w : pdf.words) {
     if (!w.text.startsWith("車1")) continue;
     ++carCells;
     const int id = w.text.mid(1).toInt();
@@ -386,7 +386,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   }
   EXPECT_EQ(carCells, 1000);
   // The list's hidden number column prints like any other.
-  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word& w) { return w.text == "伝票ID"; }));
+  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
   // The printed sheet took the grid's font.
   EXPECT_EQ(f->SS.fontName, "IPAGothic");
   EXPECT_EQ(f->SS.fontSize, 9);
@@ -395,19 +395,19 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
 // The title prints as the literal text it is, with no header code read in
 // it; the switches decide the column and row headers.
 TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
-  printall_test::writeList(dir.file("hyou.vsg"), {10001, 10002});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {10001, 10002});
   PrintAll* f = open();
   f->Text3->setText("  /p/n/fz\"40\"/f1表題  ");
   child<QCheckBox>(f, "Chk1")->setChecked(false);  // no column headers
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  auto pdf = printall_test::readPdf(seams.pdfPath);
+  auto pdf = testing_support::readPdf(seams.filePath);
   QStringList texts;
-  for (const Word& w : pdf.words) texts << w.text;
+  for (const PdfWord& w : pdf.words) texts << w.text;
   // Every page's header holds the trimmed title as it was typed.
   for (int p = 1; p <= pdf.pages; ++p) {
     QString page;
-    for (const Word* w : pdf.on(p)) page += w->text;
+    for (const PdfWord* w : pdf.on(p)) page += w->text;
     EXPECT_TRUE(page.startsWith("/p/n/fz\"40\"/f1表題作成日R8/12/14")) << page.toStdString();
   }
   EXPECT_FALSE(texts.contains("伝票番号"));
@@ -416,9 +416,9 @@ TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
   child<QCheckBox>(f, "Chk1")->setChecked(true);
   child<QCheckBox>(f, "Chk2")->setChecked(false);  // no row headers
   click(f, "PrintBtn");
-  pdf = printall_test::readPdf(seams.pdfPath);
+  pdf = testing_support::readPdf(seams.filePath);
   texts.clear();
-  for (const Word& w : pdf.words) texts << w.text;
+  for (const PdfWord& w : pdf.words) texts << w.text;
   EXPECT_TRUE(texts.contains("伝票番号") == false);  // column 0 is the row header column
   EXPECT_TRUE(texts.contains("開催日"));
 }
@@ -426,11 +426,11 @@ TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
 // Lists at the edges: no estimate, cells of 2,000 characters, a row taller
 // than the page.
 TEST_F(PrintAllTest, PrintsEdgeLists) {
-  printall_test::writeList(dir.file("hyou.vsg"), {});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {});
   PrintAll* f = open();
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  auto pdf = printall_test::readPdf(seams.pdfPath);
+  auto pdf = testing_support::readPdf(seams.filePath);
   EXPECT_EQ(pdf.pages, 1);
 
   f->vsF->setText(1, 0, "10001");
@@ -439,14 +439,14 @@ TEST_F(PrintAllTest, PrintsEdgeLists) {
   f->vsF->setRowHeight(1, 40000);
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  pdf = printall_test::readPdf(seams.pdfPath);
+  pdf = testing_support::readPdf(seams.filePath);
   EXPECT_GE(pdf.pages, 2);
-  for (const Word& w : pdf.words) EXPECT_LE(w.yMax, pdf.pageHeight);
+  for (const PdfWord& w : pdf.words) EXPECT_LE(w.yMax, pdf.pageHeight);
 }
 
 // A print that fails says so, leaves no document and keeps the form.
 TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1, 2});
   PrintAll* f = open();
   const struct {
     const char* name;
@@ -459,7 +459,7 @@ TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     msgs.calls.clear();
-    seams.pdfPath = c.target;
+    seams.filePath = c.target;
     click(f, "PrintBtn");
     ASSERT_EQ(msgs.calls.size(), 1u);
     EXPECT_EQ(msgs.calls[0].text,
@@ -471,7 +471,7 @@ TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
   }
   // Cancelling the save dialog prints nothing and says nothing.
   msgs.calls.clear();
-  seams.pdfPath.clear();
+  seams.filePath.clear();
   click(f, "PrintBtn");
   EXPECT_TRUE(msgs.calls.empty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList() << "hyou.vsg");
@@ -632,13 +632,13 @@ TEST_F(PrintAllTest, FontCommand) {
 // By keyboard: the cell chosen in the grid, Tab on to "列削除" (the grid is
 // passed in one step and keeps its cell), Space: the chosen column goes.
 TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   PrintAll* f = open();
   f->show();
   QApplication::setActiveWindow(f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
   grid::Grid* g = f->vsF;
-  const int venue = printall_test::listHeaders().indexOf("会場名");
+  const int venue = testing_support::printall::listHeaders().indexOf("会場名");
   ts::clickOn(g->viewport(), g->visualRect(g->model()->index(2, venue)).center());
   ASSERT_EQ(ts::focusIn(f), g);
   ASSERT_EQ(g->col(), venue);
@@ -660,7 +660,7 @@ TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
 // Escape closes at once while the grid is as loaded; once it is changed,
 // Escape asks first: No (by Escape) keeps the form, Yes (by a click) closes.
 TEST_F(PrintAllTest, EscapeClosesOrAsksWhenTheGridWasChanged) {
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   ui::setMsgBoxHandler({});  // the real box
   for (const bool change : {false, true}) {
     SCOPED_TRACE(change ? "changed" : "as loaded");

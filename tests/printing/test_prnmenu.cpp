@@ -3,7 +3,7 @@
 // ends the menu.
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
-#include "test_prnzq_support.h"
+#include "prnzq_support.h"
 #include "input_support.h"
 #include "test_support.h"
 
@@ -55,7 +55,7 @@ class ShowWatch : public QObject {
 
 class PrnMenuTest : public ::testing::Test {
  protected:
-  prnzq_test::PrinterFiles files;
+  testing_support::layout_printer::PrinterFiles files;
   testing_support::MsgBoxRecorder boxes;
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();

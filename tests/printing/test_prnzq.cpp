@@ -6,7 +6,7 @@
 #include "printing/ModulePrnter.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
-#include "test_prnzq_support.h"
+#include "prnzq_support.h"
 #include "input_support.h"
 
 #include <QApplication>
@@ -17,7 +17,8 @@
 #include <QTest>
 #include <functional>
 
-using namespace prnzq_test;
+using namespace testing_support;
+using namespace testing_support::layout_printer;
 using LayoutModel::Layout;
 using testing_support::MsgBoxRecorder;
 namespace ts = testing_support;
@@ -567,42 +568,42 @@ TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
     frmPrnZQ* f = open(mode, false);
     ASSERT_NE(f, nullptr);
     const QString pdf = files.dir.file(QString("form%1.pdf").arg(mode));
-    print_test::DialogAnswers answers(pdf);
+    testing_support::DialogRecorder answers(pdf, true);
     boxes.calls.clear();
     boxes.answers = {ui::vbOK};
     f->Command2->click();
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "用紙を準備して下さい。\r\nＯＫで印刷を開始します。");
-    ASSERT_EQ(answers.calls.size(), 1u);
-    EXPECT_TRUE(answers.calls[0].save);
+    ASSERT_EQ(answers.fileCalls.size(), 1u);
+    EXPECT_TRUE(answers.fileCalls[0].save);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(print_test::pdfPageCount(pdf), 1);
-    const auto words = print_test::pdfWords(pdf);
-    const auto t = print_test::findWords(words, f->m_Title);
+    EXPECT_EQ(testing_support::pdfPageCount(pdf), 1);
+    const auto words = testing_support::pdfWords(pdf);
+    const auto t = testing_support::findWords(words, f->m_Title);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_NEAR(t[0].xMin / print_test::kPtPerMm, 70, kTolMm);
-    EXPECT_NEAR(t[0].yMin / print_test::kPtPerMm, 13, kTolMm);
+    EXPECT_NEAR(t[0].xMin / testing_support::print::kPtPerMm, 70, kTolMm);
+    EXPECT_NEAR(t[0].yMin / testing_support::print::kPtPerMm, 13, kTolMm);
     const Layout items = gridLayout(f);
-    for (const auto& e : print_test::sampleItems()) {
+    for (const auto& e : testing_support::print::sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutModel::LayoutItem* row = nullptr;
       for (const auto& r : items)
         if (!row && vb::Val(r.cell(6)) == e.kind && vb::Val(r.cell(7)) == e.item) row = &r;
       ASSERT_NE(row, nullptr);
-      const auto found = print_test::findWords(words, e.text);
+      const auto found = testing_support::findWords(words, e.text);
       ASSERT_GE(found.size(), 1u);
       // Margins -3 with the PDF entry's printable corner 3 mm inside: the
       // layout's millimetres are the paper's.
-      EXPECT_NEAR(found[0].yMin / print_test::kPtPerMm, vb::Val(row->cell(1)), kTolMm);
+      EXPECT_NEAR(found[0].yMin / testing_support::print::kPtPerMm, vb::Val(row->cell(1)), kTolMm);
       if (e.kind == 2) {
         const double pt = ModulePrnter::FontPoints(vb::Val(row->cell(3)), 1);
-        EXPECT_NEAR(found[0].xMax / print_test::kPtPerMm,
-                    vb::Val(row->cell(2)) + 10 * pt / 2 / print_test::kPtPerMm, kTolMm);
+        EXPECT_NEAR(found[0].xMax / testing_support::print::kPtPerMm,
+                    vb::Val(row->cell(2)) + 10 * pt / 2 / testing_support::print::kPtPerMm, kTolMm);
       } else {
-        EXPECT_NEAR(found[0].xMin / print_test::kPtPerMm, vb::Val(row->cell(2)), kTolMm);
+        EXPECT_NEAR(found[0].xMin / testing_support::print::kPtPerMm, vb::Val(row->cell(2)), kTolMm);
       }
     }
-    const QString fonts = print_test::pdfFonts(pdf);
+    const QString fonts = testing_support::pdfFonts(pdf);
     EXPECT_TRUE(fonts.contains("IPA")) << fonts.toStdString();
     close(f);
   }
@@ -614,23 +615,23 @@ TEST_F(PrnZQTest, TitleOptionCancelAndUnwritableFolder) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
   const QString pdf = files.dir.file("notitle.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   f->Option1[1]->click();
   EXPECT_EQ(f->m_NoTitle, 1);
   f->Command2->click();
   ASSERT_TRUE(QFile::exists(pdf));
-  EXPECT_TRUE(print_test::findWords(print_test::pdfWords(pdf), f->m_Title).empty());
+  EXPECT_TRUE(testing_support::findWords(testing_support::pdfWords(pdf), f->m_Title).empty());
 
   boxes.calls.clear();
   boxes.answers = {ui::vbCancel};
-  answers.setPath(files.dir.file("cancel.pdf"));
+  answers.filePath = files.dir.file("cancel.pdf");
   f->Command2->click();
   EXPECT_FALSE(QFile::exists(files.dir.file("cancel.pdf")));
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[1].text, "印刷を中止します。");
 
   boxes.calls.clear();
-  answers.setPath(files.dir.file("no/such/folder/x.pdf"));
+  answers.filePath = files.dir.file("no/such/folder/x.pdf");
   f->Command2->click();
   EXPECT_GE(boxes.calls.size(), 2u);
   EXPECT_FALSE(QFile::exists(files.dir.file("no/such/folder/x.pdf")));
@@ -650,13 +651,13 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
   EXPECT_TRUE(f->isVisible());
 
-  print_test::DialogAnswers answers(files.dir.file("nomatch.pdf"));
+  testing_support::DialogRecorder answers(files.dir.file("nomatch.pdf"), true);
   boxes.calls.clear();
   f->TextPRNNM->setEditText("");
   f->Command2->click();
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
-  EXPECT_TRUE(answers.calls.empty());
+  EXPECT_TRUE(answers.fileCalls.empty());
 
   // Letter case counts: "pdf" is no printer, and the current one prints.
   f->Command8->click();
@@ -665,13 +666,13 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   f->TextPRNNM->setEditText("pdf");
   f->Command2->click();
   if (ModulePrnter::IsPdfPrinter()) {
-    EXPECT_EQ(answers.calls.size(), 1u);
+    EXPECT_EQ(answers.fileCalls.size(), 1u);
     EXPECT_TRUE(QFile::exists(files.dir.file("nomatch.pdf")));
   }
   EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
 
   f->Command6->click();
-  EXPECT_EQ(answers.printerDialogs, 1);
+  EXPECT_EQ(answers.printerCalls, 1);
 }
 
 // A ticked row that is not placed on the page (上 0) is skipped before its
@@ -696,15 +697,15 @@ TEST_F(PrnZQTest, UnplacedRowIsSkippedBeforeItsKindIsRead) {
   EXPECT_EQ(f->previewImage(), before);
 
   const QString pdf = files.dir.file("unplaced.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   boxes.answers = {ui::vbOK};
   f->Command2->click();
   ASSERT_EQ(boxes.calls.size(), 1u);  // the question only
   ASSERT_TRUE(QFile::exists(pdf));
-  const auto words = print_test::pdfWords(pdf);
-  EXPECT_EQ(print_test::findWords(words, f->m_Title).size(), 1u);
-  for (const auto& e : print_test::sampleItems())
-    EXPECT_GE(print_test::findWords(words, e.text).size(), 1u) << e.text.toStdString();
+  const auto words = testing_support::pdfWords(pdf);
+  EXPECT_EQ(testing_support::findWords(words, f->m_Title).size(), 1u);
+  for (const auto& e : testing_support::print::sampleItems())
+    EXPECT_GE(testing_support::findWords(words, e.text).size(), 1u) << e.text.toStdString();
 }
 
 // The scroll bars move the page; the (hidden) font button gives the page
@@ -723,7 +724,7 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
 
   const QString drawFont = ModulePrnter::DrawFontName();
   const QString pageFont = f->picMain->font().family();
-  print_test::DialogAnswers answers;
+  testing_support::DialogRecorder answers({}, true);
   f->Command5->click();  // cancelled
   EXPECT_EQ(ModulePrnter::DrawFontName(), drawFont);
   EXPECT_EQ(f->picMain->font().family(), pageFont);
@@ -838,7 +839,7 @@ TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
   EXPECT_EQ(testing_support::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
 
   const QString pdf = files.dir.file("keys.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   testing_support::tabs(f, 5);
   ASSERT_EQ(QApplication::focusWidget(), f->Command2);
   testing_support::pressKey(f, Qt::Key_Space);

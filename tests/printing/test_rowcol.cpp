@@ -4,7 +4,7 @@
 // dialog is only hidden, so its options last.
 #include "printing/PrintAll.h"
 #include "printing/dlgRowCol.h"
-#include "test_printall_support.h"
+#include "printall_support.h"
 #include "input_support.h"
 
 #include "platform/grid.h"
@@ -27,7 +27,7 @@ class RowColTest : public ::testing::Test {
   ts::MsgBoxRecorder msgs;
 
   void SetUp() override {
-    printall_test::writeList(dir.file("hyou.vsg"), {1, 2, 3, 4, 5, 6});
+    testing_support::printall::writeList(dir.file("hyou.vsg"), {1, 2, 3, 4, 5, 6});
     form = forms::FormInstance<PrintAll>::instance();
     form->load();
     g = form->vsF;

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace masters_test {
+namespace testing_support::masters {
 
 // Types a text into a widget key by key, as a keyboard (or an input method
 // committing its text) would; any characters, not only those with a key.
@@ -51,4 +51,4 @@ class Locker {
   db::Database d_;
 };
 
-}  // namespace masters_test
+}  // namespace testing_support::masters

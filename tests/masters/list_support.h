@@ -23,7 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace list_test {
+namespace testing_support::list {
 
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
@@ -180,4 +180,4 @@ class ListFixture : public ::testing::Test {
   MsgBoxRecorder boxes_;
 };
 
-}  // namespace list_test
+}  // namespace testing_support::list

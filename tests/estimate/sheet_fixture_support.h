@@ -25,7 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace sheet_test {
+namespace testing_support::sheet {
 
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
@@ -211,4 +211,4 @@ class SheetFixture : public ::testing::Test {
   QString zq_, tovra_;
 };
 
-}  // namespace sheet_test
+}  // namespace testing_support::sheet
