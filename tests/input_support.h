@@ -57,6 +57,20 @@ inline void clickOn(QWidget* w, QPoint pos = QPoint(-1, -1)) {
 // The window's focus widget (nullptr when the window has none).
 inline QWidget* focusIn(const QWidget* w) { return w->window()->focusWidget(); }
 
+// Answers a message box with `button`: by a key through its window (Return
+// for its default button, Escape for its escape button) or by a click on
+// the button.
+inline void answerBox(QMessageBox* box, QMessageBox::StandardButton button, bool byKey) {
+  QAbstractButton* b = box->button(button);
+  if (!byKey) {
+    if (b) clickOn(b);
+  } else if (b == box->defaultButton()) {
+    pressKey(box, Qt::Key_Return);
+  } else {
+    pressKey(box, Qt::Key_Escape);
+  }
+}
+
 // Answers each real message box that comes up modally with the next
 // button of `answers`, by a key through its window (Return for its default
 // button, Escape for its escape button) or by a click on the button.
@@ -80,16 +94,7 @@ class MessageBoxAnswerer {
     last_ = box;
     asked << box->text();
     const Answer a = answers_[next_++];
-    QTimer::singleShot(20, box, [box, a] {
-      QAbstractButton* b = box->button(a.button);
-      if (!a.byKey) {
-        if (b) clickOn(b);
-      } else if (b == box->defaultButton()) {
-        pressKey(box, Qt::Key_Return);
-      } else {
-        pressKey(box, Qt::Key_Escape);
-      }
-    });
+    QTimer::singleShot(20, box, [box, a] { answerBox(box, a.button, a.byKey); });
   }
   std::vector<Answer> answers_;
   size_t next_ = 0;

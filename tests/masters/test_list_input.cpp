@@ -40,12 +40,8 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
   auto* box = qobject_cast<QMessageBox*>(modal);
   ASSERT_NE(box, nullptr);
   *text = box->text();
-  if (a.byKey) {
-    // Return takes the default button (はい), Escape the escape button (いいえ).
-    QTest::keyClick(box->windowHandle(), a.button == QMessageBox::Yes ? Qt::Key_Return : Qt::Key_Escape);
-  } else {
-    clickOn(box->button(a.button));
-  }
+  // By key: Return takes the default button (はい), Escape the escape button (いいえ).
+  testing_support::answerBox(box, a.button, a.byKey);
 }
 
 QString question(int row) {
