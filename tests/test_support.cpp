@@ -2,12 +2,10 @@
 
 #include "platform/progdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
-#include <QWidget>
-#include <QWindow>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -153,17 +151,12 @@ MsgBoxRecorder::~MsgBoxRecorder() {
   ui::setEndProgramHandler({});
 }
 
-void clickInWindow(QWidget* w, QPoint pos) {
-  QWidget* top = w->window();
-  ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
-  const QPoint at = w->mapTo(top, pos.isNull() ? w->rect().center() : pos);
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void keyToWindow(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
-  QWidget* top = w->window();
-  ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
-  QTest::keyClick(top->windowHandle(), key, mods);
+void flushEvents() {
+  QCoreApplication::processEvents();
+  flushDeletes();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace testing_support

@@ -7,7 +7,6 @@
 #include "platform/msgbox.h"
 
 #include <QMap>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,8 +17,6 @@
 #include <sys/resource.h>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace testing_support {
 
@@ -123,10 +120,11 @@ class MsgBoxRecorder {
   int ends = 0;  // endProgram() calls
 };
 
-// Real input through the window, as the window system delivers it: a left
-// click at `pos` of the widget (its centre when pos is null), and a key.
-// The widget's window must be shown.
-void clickInWindow(QWidget* w, QPoint pos = QPoint());
-void keyToWindow(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Deletes the objects whose deletion waits for the event loop (the forms
+// unloaded and the windows closed so far).
+void flushDeletes();
+// Runs the pending events, then the deferred deletes, then the events those
+// deletes brought.
+void flushEvents();
 
 }  // namespace testing_support

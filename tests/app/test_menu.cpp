@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/twips.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QAccessible>
@@ -30,22 +30,16 @@ namespace {
 
 using Menu = forms::FormInstance<frmZQ見積Menu>;
 
-void flush() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
 void closeAll() {
   forms::FormInstance<frmBrowser>::unload();
   forms::FormInstance<frmZQ一覧表>::unload();
   forms::FormInstance<frmUser>::unload();
   forms::FormInstance<frm装備選択>::unload();
   Menu::unload();
-  flush();
+  testing_support::flushEvents();
   // Unloading the browser or the list brings the menu back; unload it again.
   Menu::unload();
-  flush();
+  testing_support::flushEvents();
 }
 
 class MenuTest : public ::testing::Test {
@@ -152,7 +146,7 @@ TEST_F(MenuTest, MovingFromTileToTileResetsOnlyTheLastOne) {
 TEST_F(MenuTest, TilesTwoAndFourDoNothing) {
   const auto before = QApplication::topLevelWidgets().size();
   for (int i : {2, 4}) QTest::mouseClick(menu->ImFrame3D2[static_cast<size_t>(i)], Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
   EXPECT_TRUE(Menu::exists());
   EXPECT_TRUE(menu->isVisible());
@@ -167,7 +161,7 @@ TEST_F(MenuTest, BrowserAndListTilesCloseTheMenuWhichComesBackAnewWhenTheyClose)
     auto* m = Menu::instance();
     twips::setLeft(m->ImFrame3D2[2], 1);  // a change that a fresh load undoes
     QTest::mouseClick(m->ImFrame3D2[static_cast<size_t>(tile)], Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
     EXPECT_FALSE(Menu::exists());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     forms::Form* opened = tile == 0 ? static_cast<forms::Form*>(forms::FormInstance<frmBrowser>::instance())
@@ -178,7 +172,7 @@ TEST_F(MenuTest, BrowserAndListTilesCloseTheMenuWhichComesBackAnewWhenTheyClose)
     // After midnight the menu shows the new day.
     clk::setNow(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 5)));
     opened->close();
-    flush();
+    testing_support::flushEvents();
     ASSERT_TRUE(Menu::exists());
     auto* again = Menu::instance();
     EXPECT_TRUE(again->isVisible());
@@ -192,7 +186,7 @@ TEST_F(MenuTest, BrowserAndListTilesCloseTheMenuWhichComesBackAnewWhenTheyClose)
 
 TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
   QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   ASSERT_TRUE(forms::FormInstance<frmUser>::exists());
   frmUser* user = forms::FormInstance<frmUser>::instance();
   EXPECT_TRUE(user->isVisible());
@@ -204,7 +198,7 @@ TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
   user->JitenMei->setText("入力中");
   user->setWindowState(Qt::WindowMinimized);
   QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(forms::FormInstance<frmUser>::instance(), user);  // no second copy
   EXPECT_FALSE(user->isMinimized());
   EXPECT_TRUE(user->isVisible());
@@ -216,7 +210,7 @@ TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
 
   frmUser::USEROK = true;
   user->close();
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(frmUser::USEROK);
   EXPECT_TRUE(Menu::exists());
 }
@@ -230,7 +224,7 @@ TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
   });
   QTest::mouseClick(menu->ImFrame3D2[5], Qt::LeftButton);
   EXPECT_TRUE(sawModal);
-  flush();
+  testing_support::flushEvents();
   EXPECT_TRUE(Menu::exists());
   EXPECT_TRUE(menu->isVisible());
   EXPECT_FALSE(forms::FormInstance<frm装備選択>::exists());
@@ -261,7 +255,7 @@ TEST_F(MenuTest, AnErrorOpeningATileStopsOnlyThatCommand) {
     MenuLinks::set(failing);
     boxes.calls.clear();
     QTest::mouseClick(menu->ImFrame3D2[static_cast<size_t>(c.tile)], Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, QStringLiteral("処理中にエラーが発生したため、処理を中止しました！") + c.shown);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
@@ -271,7 +265,7 @@ TEST_F(MenuTest, AnErrorOpeningATileStopsOnlyThatCommand) {
   }
   MenuLinks::set(links);
   QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   EXPECT_TRUE(forms::FormInstance<frmUser>::exists());
 }
 
@@ -287,7 +281,7 @@ TEST_F(MenuTest, ButtonsWithoutHandlersDoNothing) {
     ASSERT_NE(b, nullptr) << name;
     b->click();
   }
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
   EXPECT_EQ(menu->findChild<QPushButton*>("cmdEnd")->text(), "終了");
   EXPECT_EQ(boxes.ends, 0);
@@ -331,7 +325,7 @@ TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
   // Tab from the first tile until the focus comes back to it.
   QList<QWidget*> visited{menu->ImFrame3D2[0]};
   for (int n = 0; n < 100; ++n) {
-    keys::press(menu, Qt::Key_Tab);
+    testing_support::pressKey(menu, Qt::Key_Tab);
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
     if (w == menu->ImFrame3D2[0]) break;
@@ -363,18 +357,18 @@ TEST_F(MenuKeyboardTest, SpaceAndEnterPressTheFocusedTileOrTheExitPicture) {
     boxes.ends = 0;
     frmZQ見積Menu* m = Menu::instance();
     QWidget* target = c.tile < 0 ? static_cast<QWidget*>(m->Image4) : m->ImFrame3D2[static_cast<size_t>(c.tile)];
-    ASSERT_TRUE(keys::activate(m));
+    ASSERT_TRUE(testing_support::activate(m));
     target->setFocus(Qt::TabFocusReason);
-    keys::press(target, c.key);
-    flush();
+    testing_support::pressKey(target, c.key);
+    testing_support::flushEvents();
     EXPECT_EQ(opened, c.tile < 0 ? QStringList() : QStringList{c.opens});
     EXPECT_EQ(boxes.ends, c.tile < 0 ? 1 : 0);
   }
   // Other keys do nothing.
   opened.clear();
   Menu::instance()->ImFrame3D2[3]->setFocus(Qt::TabFocusReason);
-  keys::press(Menu::instance(), Qt::Key_A);
-  keys::press(Menu::instance(), Qt::Key_Space, Qt::ControlModifier);
+  testing_support::pressKey(Menu::instance(), Qt::Key_A);
+  testing_support::pressKey(Menu::instance(), Qt::Key_Space, Qt::ControlModifier);
   EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -391,7 +385,7 @@ TEST_F(MenuKeyboardTest, AssistiveTechnologySeesButtonsWithTheirCaptionsAndPress
     ASSERT_TRUE(actions(tile).contains(QAccessibleActionInterface::pressAction()));
     opened.clear();
     acc(tile)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    flush();
+    testing_support::flushEvents();
     EXPECT_EQ(opened, QStringList{link});
   }
   frmZQ見積Menu* m = Menu::instance();
@@ -423,13 +417,13 @@ TEST_F(MenuKeyboardTest, AssistiveTechnologySeesButtonsWithTheirCaptionsAndPress
 }
 
 TEST_F(MenuKeyboardTest, TheShadowsAreNotReadOutAndTheCalendarIsNamed) {
-  const QStringList texts = keys::accessibleTexts(acc(menu));
+  const QStringList texts = testing_support::accessibleTexts(acc(menu));
   EXPECT_FALSE(texts.contains("Label5"));
   // The shadows are still drawn: a pixel of tile 0's shadow below its tile.
   const twips::Rect s = menu->Label5[0];
   const QPoint below(twips::toPx(s.left + s.width) - 2, twips::toPx(s.top + s.height) - 2);
   EXPECT_EQ(menu->grab().toImage().pixelColor(below), menu->palette().color(QPalette::WindowText));
-  EXPECT_EQ(keys::nameOf(menu->MonthView1), "カレンダー");
+  EXPECT_EQ(testing_support::nameOf(menu->MonthView1), "カレンダー");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // From the estimate list to paper: F8 in the list writes the hand-off files
 // and opens the real list printer, which prints every listed estimate to
 // PDF in the order the list shows them.
-#include "masters/test_list_support.h"
+#include "masters/list_support.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintAll.h"
-#include "printing/test_printall_support.h"
+#include "printing/printall_support.h"
 
 #include "platform/clock.h"
 
@@ -14,20 +14,20 @@
 
 namespace {
 
-using list_test::openList;
-using list_test::press;
+using testing_support::list::openList;
+using testing_support::list::press;
 
-class ListToPrinter : public list_test::ListFixture {
+class ListToPrinter : public testing_support::list::ListFixture {
  protected:
-  printall_test::DialogSeams seams;
+  testing_support::DialogRecorder seams;
   void SetUp() override {
     ListFixture::SetUp();
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    printall_test::usePdfPrinter(seams, dir_.file("list.pdf"));
+    testing_support::printall::usePdfPrinter(seams, dir_.file("list.pdf"));
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();
-    list_test::flush();
+    testing_support::flushEvents();
     clk::reset();
     ListFixture::TearDown();
   }
@@ -62,14 +62,14 @@ TEST_F(ListToPrinter, F8PrintsEveryEstimateInListOrder) {
   EXPECT_TRUE(boxes_.calls.empty());
   EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
 
-  const auto pdf = printall_test::readPdf(seams.pdfPath);
+  const auto pdf = testing_support::readPdf(seams.filePath);
   ASSERT_GE(pdf.pages, 2);
   // The row-header column of each page: the numbers under the corner cell.
   std::vector<QStringList> perPage(static_cast<size_t>(pdf.pages) + 1);
   int total = 0;
   for (int p = 1; p <= pdf.pages; ++p) {
     const auto words = pdf.on(p);
-    const printall_test::Word* corner = nullptr;
+    const testing_support::PdfWord* corner = nullptr;
     for (const auto* w : words)
       if (w->text == "伝票番号") corner = w;
     ASSERT_NE(corner, nullptr) << "page " << p;
@@ -105,20 +105,20 @@ TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
   const auto closePrinter = [](QWidget* m) {
     auto* f = qobject_cast<PrintAll*>(m);
     ASSERT_NE(f, nullptr);
-    list_test::clickThroughWindow(f->findChild<QPushButton*>("Command2"));
+    testing_support::clickOn(f->findChild<QPushButton*>("Command2"));
   };
   // Every key from this one call site, as a user's keys all come alike.
   const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
-    return list_test::pressKey(list, k, Qt::NoModifier, answer);
+    return testing_support::list::pressKey(list, k, Qt::NoModifier, answer);
   };
-  list_test::clickCellThroughWindow(list, 1, 8);  // the car-name column
+  testing_support::list::clickCellThroughWindow(list, 1, 8);  // the car-name column
   ASSERT_TRUE(key(Qt::Key_F8, closePrinter));
-  list_test::flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
   key(Qt::Key_F1, {});
-  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名3", "車名2", "車名1"}));
+  EXPECT_EQ(testing_support::list::column(list, 8), QStringList({"車名3", "車名2", "車名1"}));
   key(Qt::Key_F2, {});
-  EXPECT_EQ(list_test::column(list, 8), QStringList({"車名1", "車名2", "車名3"}));
+  EXPECT_EQ(testing_support::list::column(list, 8), QStringList({"車名1", "車名2", "車名3"}));
   EXPECT_TRUE(key(Qt::Key_F8, closePrinter));
   EXPECT_TRUE(boxes_.calls.empty());
 }

@@ -8,16 +8,16 @@
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSave.h"
 #include "estimate/frmZQ.h"
-#include "fetch_progress_driver.h"
+#include "fetch_progress_support.h"
 #include "local_http_server.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
 #include "sample_lot_page.h"
-#include "sheet_test_support.h"
+#include "sheet_support.h"
 #include "test_support.h"
-#include "window_input.h"
+#include "input_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -324,7 +324,7 @@ class BrowserRoad : public ::testing::Test {
     // The menu that the browser brings back when it closes.
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* f = qobject_cast<forms::Form*>(w); f && f->isVisible()) f->unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clipboard()->clear();
     qunsetenv("LOTSCOPE_START_URL");
     qputenv("XDG_DATA_HOME", oldDataHome_);
@@ -818,7 +818,7 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<QWebEngineView*>(w), nullptr);  // no window of its own
   forms::FormInstance<frmBrowser>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   EXPECT_TRUE(QDir(data_.filePath("lotscope/browser")).exists());
 
   qunsetenv("LOTSCOPE_START_URL");
@@ -860,7 +860,7 @@ TEST(BrowserRestart, DISABLED_OneRun) {
     EXPECT_TRUE(boxes.calls.empty());
   }
   forms::FormInstance<frmBrowser>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 // The login lasts across a restart of the program, for the lot-page fetch

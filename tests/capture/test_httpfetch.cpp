@@ -5,7 +5,7 @@
 #include "capture/HttpFetch.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
-#include "fetch_progress_driver.h"
+#include "fetch_progress_support.h"
 #include "local_http_server.h"
 #include "sample_lot_page.h"
 #include "test_support.h"
@@ -110,7 +110,7 @@ class FetchAndParseTest : public ::testing::Test {
 
 // The progress windows that exist (shown or not yet deleted).
 int progressWindows() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (dynamic_cast<frmFetchProgress*>(w)) ++n;

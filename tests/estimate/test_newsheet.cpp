@@ -21,11 +21,11 @@
 #include "platform/progdir.h"
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
-#include "printing/test_render_support.h"
-#include "sheet_test_support.h"
-#include "test_sheet_events_support.h"
+#include "printing/render_support.h"
+#include "sheet_support.h"
+#include "sheet_fixture_support.h"
 #include "test_support.h"
-#include "test_zei_fixture.h"
+#include "zei_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ using testing_support::TempProgramDir;
 using testing_support::S;
 using testing_support::saveAndClosePrintMenu;
 using testing_support::saveAndAnswerPrintMenu;
-using sheet_test::expectTotalsAgree;
+using testing_support::sheet::expectTotalsAgree;
 
 namespace {
 
@@ -61,7 +61,7 @@ class NewSheet : public ::testing::Test {
     forms::FormInstance<frmPrnMenu>::unload();
     forms::FormInstance<frmZQ>::unload();
     forms::FormInstance<frmZQ2>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clk::reset();
   }
 
@@ -163,7 +163,7 @@ TEST_F(NewSheet, VenueFeesAtActivation) {
     EXPECT_EQ(f->ImNM[0]->value(), c.yusou);
     EXPECT_EQ(f->ImNM[1]->value(), c.tesu);
     forms::FormInstance<frmZQ>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
   EXPECT_TRUE(boxes_.calls.empty());
 }
@@ -272,7 +272,7 @@ TEST_F(NewSheet, APictureTooLargeIsStoredAt32MegapixelsShownAndPrinted) {
     f->Pic[1]->setPicture(big);
   }
   const QString pdf = dir_.file("big.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   int printers = 0;
   // The print menu opens the customer copy, which prints and closes; then
   // the menu closes.
@@ -355,7 +355,7 @@ TEST(NewSheetWithoutMasters, ActivationReportsAndTheSheetStays) {
   EXPECT_EQ(f->Combo1[0]->count(), 14);
   EXPECT_TRUE(f->isVisible());
   forms::FormInstance<frmZQ>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 }  // namespace
@@ -568,7 +568,7 @@ TEST_F(NewSheetFaults, ADamagedTaxDatabaseShowsOneMessagePerAction) {
   MitsumoriRec.見積.排気量 = QStringLiteral("1500cc");
   const auto dbMessages = [&] {
     int n = 0;
-    for (const auto& c : boxes_.calls) n += c.text == zei_test::kDbMessage ? 1 : 0;
+    for (const auto& c : boxes_.calls) n += c.text == testing_support::zei::kDbMessage ? 1 : 0;
     return n;
   };
   frmZQ* f = showCaptured();
@@ -603,7 +603,7 @@ TEST_F(NewSheetFaults, ThePrintedEstimateKeepsEveryCharacter) {
   f->Text1[7]->setText(name);
 
   const QString pdf = dir_.file("estimate.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   // The customer copy, printed to PDF; then both windows closed.
   const bool printed = saveAndAnswerPrintMenu(f, [](frmPrnMenu* menu) {
     QTimer::singleShot(0, [] {
@@ -626,12 +626,12 @@ TEST_F(NewSheetFaults, ThePrintedEstimateKeepsEveryCharacter) {
 
   ASSERT_TRUE(QFile::exists(pdf));
   QString text;
-  for (const auto& w : print_test::pdfWords(pdf)) text += w.text + " ";
+  for (const auto& w : testing_support::pdfWords(pdf)) text += w.text + " ";
   // Characters that Shift-JIS cannot hold read back from the paper. 𠮷 lies
   // beyond the basic plane, for which this Qt writes no text mapping into a
   // PDF: it is drawn in the one font that holds it, which is then embedded.
   EXPECT_TRUE(text.contains(S("野 Crème ¥5,000"))) << text.toStdString();
-  EXPECT_TRUE(print_test::pdfFonts(pdf).contains("IPAmjMincho"));
+  EXPECT_TRUE(testing_support::pdfFonts(pdf).contains("IPAmjMincho"));
   EXPECT_TRUE(text.contains(S("H15年"))) << text.toStdString();
   EXPECT_FALSE(text.contains(S("平成"))) << text.toStdString();
   QProcess images;
@@ -668,7 +668,7 @@ TEST_F(NewSheetFaults, APictureWhoseFolderMovedIsStillShown) {
   grid::loadGrid(data, dir_.file("ZQData.vsg"));
   EXPECT_EQ(data.text(1, 190), dir_.file("ZQ1234000056.Jpg"));
   forms::FormInstance<frmZQ2>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   EXPECT_EQ(scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 3").toText(), old);
   EXPECT_TRUE(boxes_.calls.empty());
 }

@@ -7,14 +7,15 @@
 #include "estimate/PrnData.h"
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
-#include "printing/test_render_support.h"
-#include "test_sheet_events_support.h"
+#include "printing/render_support.h"
+#include "sheet_fixture_support.h"
 
 #include <QDir>
 #include <QTimer>
 #include <functional>
 
-using namespace sheet_test;
+using namespace testing_support;
+using namespace testing_support::sheet;
 using ModuleZQ::MitsumoriRec;
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     // through its shipped layout ("印刷実行", the question answered OK, the
     // save dialog by the seam); then both are closed.
     const QString pdf = dir_.file("customer.pdf");
-    print_test::DialogAnswers answers(pdf);
+    testing_support::DialogRecorder answers(pdf, true);
     std::vector<int16_t> printed;  // the copies the layout printer opened for
     const bool menu = pressSave(f, [&printed](frmPrnMenu* m) {
       QTimer::singleShot(0, [&printed] {
@@ -124,32 +125,32 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     ASSERT_EQ(boxes_.calls.size(), 1u);
     EXPECT_EQ(boxes_.calls[0].text, "用紙を準備して下さい。\r\nＯＫで印刷を開始します。");
     boxes_.calls.clear();
-    ASSERT_EQ(answers.calls.size(), 1u);
-    EXPECT_TRUE(answers.calls[0].save);
-    EXPECT_TRUE(answers.calls[0].dir.endsWith("ZQお見積書_00007.pdf"))
-        << answers.calls[0].dir.toStdString();
+    ASSERT_EQ(answers.fileCalls.size(), 1u);
+    EXPECT_TRUE(answers.fileCalls[0].save);
+    EXPECT_TRUE(answers.fileCalls[0].dir.endsWith("ZQお見積書_00007.pdf"))
+        << answers.fileCalls[0].dir.toStdString();
     // One sheet of the estimate as saved: the title, its number, the
     // customer and the total to pay, in the shipped layout's places.
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(print_test::pdfPageCount(pdf), 1);
-    const auto words = print_test::pdfWords(pdf);
+    EXPECT_EQ(testing_support::pdfPageCount(pdf), 1);
+    const auto words = testing_support::pdfWords(pdf);
     // The word of that text on the line at topMm (within 0.5 mm), starting
     // at leftMm (when given).
     const auto at = [&](const QString& text, double leftMm, double topMm) {
       SCOPED_TRACE(text.toStdString());
-      std::vector<print_test::PdfWord> line;
-      for (const auto& w : print_test::findWords(words, text))
-        if (std::abs(w.yMin / print_test::kPtPerMm - topMm) <= 0.5) line.push_back(w);
+      std::vector<testing_support::PdfWord> line;
+      for (const auto& w : testing_support::findWords(words, text))
+        if (std::abs(w.yMin / testing_support::print::kPtPerMm - topMm) <= 0.5) line.push_back(w);
       ASSERT_EQ(line.size(), 1u);
       if (leftMm > 0) {
-        EXPECT_NEAR(line[0].xMin / print_test::kPtPerMm, leftMm, 0.5);
+        EXPECT_NEAR(line[0].xMin / testing_support::print::kPtPerMm, leftMm, 0.5);
       }
     };
     at("ZQお見積書", 70, 13);
     at("00007", 170, 15);
     at("見本", 15, 30);
     at(vb::Format(vb::Variant(f->ImNM[11]->value()), "###,###,###"), 0, 195);
-    EXPECT_TRUE(print_test::pdfFonts(pdf).contains("IPA"));
+    EXPECT_TRUE(testing_support::pdfFonts(pdf).contains("IPA"));
 
     // The sheet stays open with its number.
     EXPECT_TRUE(f->isVisible());

@@ -5,16 +5,17 @@
 // cannot be opened, and an error inside a handler.
 #include "estimate/SheetLists.h"
 #include "estimate/frmZQ.h"
-#include "sheet_test_support.h"
-#include "test_sheet_events_support.h"
-#include "keyboard_support.h"
+#include "sheet_support.h"
+#include "sheet_fixture_support.h"
+#include "input_support.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
-using namespace sheet_test;
+using namespace testing_support;
+using namespace testing_support::sheet;
 using ModuleZQ::MitsumoriRec;
 
 namespace {
@@ -115,7 +116,7 @@ TEST_F(SheetEvents, VenueFeesAreRememberedOnlyForALotWithAVenueAndAFee) {
     // The totals follow the typed fee either way.
     EXPECT_EQ(f->ImNM[11]->value(), kTotal - before + QString::fromUtf8(c.typed).toDouble());
     forms::FormInstance<frmZQ2>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
   EXPECT_TRUE(boxes_.calls.empty());
 }
@@ -280,7 +281,7 @@ TEST_F(SheetEvents, OneTabAsksOnceAndTheNextBoxIsAsTabLeftIt) {
     answer.stop();
     ui::setMsgBoxHandler({});
     forms::FormInstance<frmZQ2>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 }
 
@@ -418,7 +419,7 @@ TEST_F(SheetEvents, CloseButtonUnloadsWithoutSaving) {
   QTest::mouseClick(f->Command1, Qt::LeftButton);
   EXPECT_TRUE(f->isUnloaded());
   EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(fileBytes(zq_), zq);
 }
@@ -457,7 +458,7 @@ TEST_F(SheetEvents, AnEstimateThatCannotBeLoadedClosesTheSheet) {
     EXPECT_TRUE(boxes_.calls[0].text.contains(QString::fromUtf8(c.message)))
         << boxes_.calls[0].text.toStdString();
     EXPECT_TRUE(boxes_.calls[0].text.contains(QString::number(c.id)));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     EXPECT_TRUE(guard.isNull());
   }
 }
@@ -477,7 +478,7 @@ TEST_F(SheetEvents, TheNewEstimateSheetSharesTheHandlers) {
   EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
   EXPECT_EQ(f->ImNM[11]->value(), before + 105000);
   forms::FormInstance<frmZQ>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 // ------------------------------------------------ keyboard and screen reader
@@ -492,16 +493,16 @@ class SheetRoad : public SheetEvents {
 };
 
 void SheetRoad::walkSheetRoad(ZQSheet* f) {
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   bringToFront(f->Text1[7]);
-  keys::click(f->Text1[7]);
+  testing_support::clickOn(f->Text1[7]);
   ASSERT_EQ(QApplication::focusWidget(), f->Text1[7]);
-  EXPECT_EQ(keys::tabs(f, 2), (QList<QWidget*>{f->Command3, f->Text1[1]}));
-  EXPECT_EQ(keys::tabs(f, 2, true), (QList<QWidget*>{f->Command3, f->Text1[7]}));
+  EXPECT_EQ(testing_support::tabs(f, 2), (QList<QWidget*>{f->Command3, f->Text1[1]}));
+  EXPECT_EQ(testing_support::tabs(f, 2, true), (QList<QWidget*>{f->Command3, f->Text1[7]}));
 
   QList<QWidget*> road;
   for (int n = 0; n < 300; ++n) {
-    QWidget* w = keys::tabs(f, 1).front();
+    QWidget* w = testing_support::tabs(f, 1).front();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     if (w == f->Text1[7]) break;
@@ -514,13 +515,13 @@ void SheetRoad::walkSheetRoad(ZQSheet* f) {
   EXPECT_TRUE(road.contains(f->Command2));
   EXPECT_TRUE(road.contains(f->vsF[0]) || road.contains(f->ImNM[2]));
 
-  keys::press(f, Qt::Key_Escape);
+  testing_support::pressKey(f, Qt::Key_Escape);
   EXPECT_TRUE(f->isVisible());
 
   f->Command2->setFocus(Qt::TabFocusReason);
-  const bool menuShown = testing_support::closingPrintMenu([f] { keys::press(f, Qt::Key_Space); },
+  const bool menuShown = testing_support::closingPrintMenu([f] { testing_support::pressKey(f, Qt::Key_Space); },
                                                            [](frmPrnMenu* menu) {
-                                                             if (keys::activate(menu)) keys::click(menu->Command3);
+                                                             if (testing_support::activate(menu)) testing_support::clickOn(menu->Command3);
                                                            });
   EXPECT_TRUE(menuShown);
 }
@@ -537,14 +538,14 @@ TEST_F(SheetRoad, OfTheNewEstimateSheet) {
   walkSheetRoad(f);
   EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\""), 2);  // the stored one and the new one
   forms::FormInstance<frmZQ>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 // The two boxes of the consumption-tax total are told apart, and a line
 // grid's cell editor is named by its column.
 TEST_F(SheetEvents, ScreenReaderTellsTheTaxTotalsApartAndNamesACellEditor) {
   frmZQ2* f = open();
-  const QString amount = keys::nameOf(f->ImNM[9]), tax = keys::nameOf(f->ImNSZ[7]);
+  const QString amount = testing_support::nameOf(f->ImNM[9]), tax = testing_support::nameOf(f->ImNSZ[7]);
   EXPECT_TRUE(amount.startsWith("消費税合計")) << amount.toStdString();
   EXPECT_TRUE(tax.startsWith("消費税合計")) << tax.toStdString();
   EXPECT_NE(amount, tax);
@@ -552,13 +553,13 @@ TEST_F(SheetEvents, ScreenReaderTellsTheTaxTotalsApartAndNamesACellEditor) {
   grid::Grid* g = f->vsF[0];
   bringToFront(g);
   const QModelIndex ix = g->model()->index(2, 2);
-  keys::click(g);
+  testing_support::clickOn(g);
   testing_support::clickOn(g->viewport(), g->visualRect(ix).center());
-  keys::press(f, Qt::Key_Return);
+  testing_support::pressKey(f, Qt::Key_Return);
   QWidget* editor = QApplication::focusWidget();
   ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
-  EXPECT_EQ(keys::nameOf(editor), "金額");
-  keys::press(f, Qt::Key_Escape);
+  EXPECT_EQ(testing_support::nameOf(editor), "金額");
+  testing_support::pressKey(f, Qt::Key_Escape);
 }
 
 }  // namespace

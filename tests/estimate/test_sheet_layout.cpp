@@ -253,14 +253,14 @@ TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsThe
 
   // Unloaded and loaded again: each list entry once.
   forms::FormInstance<frmZQ2>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   frmZQ2* again = forms::FormInstance<frmZQ2>::instance();
   again->ACwId = 42;
   again->load();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(again->Combo1[i]->count(), counts[i]);
   EXPECT_EQ(again->cmbメーカー名->count(), 13);  // a blank and twelve makers
   forms::FormInstance<frmZQ2>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 }  // namespace

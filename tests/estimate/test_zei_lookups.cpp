@@ -1,10 +1,10 @@
 // The tax-table lookups on a real Zei.db built from data/Zei.sql.
-#include "test_zei_fixture.h"
+#include "zei_support.h"
 
 #include <QFile>
 
 using namespace ModuleZQ2;
-using zei_test::ZeiFixture;
+using testing_support::zei::ZeiFixture;
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST_F(ZeiLookupTest, AFailingLookupShowsTheMessageGivesZeroAndTheNextTriesAgain
   EXPECT_EQ(GetJibaiseki(0), 0);  // no column for 0 months, the file is still read
   ASSERT_EQ(boxes_.calls.size(), 3u);
   for (const auto& call : boxes_.calls) {
-    EXPECT_EQ(call.text, zei_test::kDbMessage);
+    EXPECT_EQ(call.text, testing_support::zei::kDbMessage);
     EXPECT_EQ(call.icon, ui::vbCritical);
     EXPECT_EQ(call.buttons, ui::vbOKOnly);
     EXPECT_EQ(call.title, ui::appTitle());

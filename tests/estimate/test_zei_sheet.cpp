@@ -1,12 +1,12 @@
 // The statutory costs of the sheet: fees, deposited fees, inspection and
 // insurance, automobile tax of the month, the whole recomputation and the
 // displacement classes, on real databases and fixed days.
-#include "test_zei_fixture.h"
+#include "zei_support.h"
 
 #include <QFile>
 
 using namespace ModuleZQ2;
-using zei_test::ZeiFixture;
+using testing_support::zei::ZeiFixture;
 
 namespace {
 
@@ -216,7 +216,7 @@ TEST_F(ZeiSheetTest, AFeeFailureKeepsTheBoxesSetBeforeIt) {
                                                       std::nullopt, 0};
   EXPECT_EQ(r.ImNSyo, partial);
   ASSERT_EQ(boxes_.calls.size(), 1u);
-  EXPECT_EQ(boxes_.calls[0].text, zei_test::kDbMessage);
+  EXPECT_EQ(boxes_.calls[0].text, testing_support::zei::kDbMessage);
   EXPECT_EQ(boxes_.calls[0].icon, ui::vbCritical);
 
   exec("Tovra.db", "UPDATE T_諸費用 SET \"中古車・乗用車\" = 2147483000 WHERE ID IN (1, 2)");

@@ -3,7 +3,7 @@
 #include "masters/ModuleCSV.h"
 #include "masters/ModuleExcel.h"
 #include "masters/frmGage.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
 #include "test_support.h"
@@ -19,7 +19,6 @@
 namespace {
 
 using gridexport::Result;
-using masters_test::flush;
 using testing_support::fileBytes;
 using testing_support::writeFile;
 
@@ -52,7 +51,7 @@ class ExportTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::setFileDialogHandler({});
-    flush();
+    testing_support::flushEvents();
   }
   gridexport::Outcome text() { return ModuleCSV::puf_CSVWrite(nullptr, grid, grid.cols(), grid.rows()); }
   gridexport::Outcome xlsx() { return ModuleExcel::puf_ExcelWrite(nullptr, grid, grid.cols(), grid.rows()); }
@@ -89,7 +88,7 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, createQuestion("DATA.txt"));
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(gagesShown(), 0);
 
   // No rows: an empty file (the one there is replaced after the question).
@@ -206,7 +205,7 @@ TEST_F(ExportTest, AFullDiskLeavesTheOldFileAndFails) {
       return o.result != Result::Failed;
     });
   }
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(gagesShown(), 0);
 }
 
@@ -275,7 +274,7 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
   EXPECT_EQ(QFileInfo(answer).size(), 17 + 40007);  // the first row, then "",x…x,,"
   ASSERT_TRUE(QFile::remove(answer));
   EXPECT_EQ(files(), QStringList({"plain", "ro.txt", "ro.xlsx"}));
-  flush();
+  testing_support::flushEvents();
   EXPECT_EQ(gagesShown(), 0);
 }
 

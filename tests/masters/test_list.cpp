@@ -2,7 +2,7 @@
 // and how, sorting on the current column, the selection following its
 // estimate, the delete and its confirmation, the keys, and the database
 // that is empty, missing or damaged.
-#include "test_list_support.h"
+#include "list_support.h"
 
 #include "platform/twips.h"
 
@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <tuple>
 
-using namespace list_test;
+using namespace testing_support;
+using namespace testing_support::list;
 
 namespace {
 
@@ -327,9 +328,9 @@ TEST_F(ListTest, AFailedDeleteLeavesEveryTableAsItWas) {
       d.exec("DROP TRIGGER fail_soubi");
     }
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 
@@ -447,12 +448,12 @@ TEST_F(ListTest, EmptyMissingOrDamagedDatabaseLeavesAUsableList) {
     EXPECT_EQ(printed, 1);
 
     press(f, Qt::Key_F10);
-    flush();
+    testing_support::flushEvents();
     EXPECT_FALSE(forms::FormInstance<frmZQ一覧表>::exists());
     ASSERT_TRUE(forms::FormInstance<frmZQ見積Menu>::exists());
     EXPECT_TRUE(forms::FormInstance<frmZQ見積Menu>::instance()->isVisible());
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 

@@ -1,25 +1,26 @@
 // From the list to the stored-estimate sheet and back: F4 after a sort
 // opens the estimate shown at the selected row in the real sheet, which is
 // changed through its widgets and saved; the database holds the change.
-#include "estimate/test_sheet_events_support.h"
+#include "estimate/sheet_fixture_support.h"
 #include "masters/frmZQ一覧表.h"
-#include "masters/test_list_support.h"
+#include "masters/list_support.h"
 #include "core/frmZQ見積Menu.h"
 #include "printing/frmPrnMenu.h"
 
 #include <QMessageBox>
 #include <QTimer>
 
-using namespace sheet_test;
-using list_test::clickCell;
-using list_test::clickCellThroughWindow;
-using list_test::clickThroughWindow;
-using list_test::column;
-using list_test::highlighted;
-using list_test::OnModal;
-using list_test::openList;
-using list_test::press;
-using list_test::pressIntoModal;
+using namespace testing_support;
+using namespace testing_support::sheet;
+using testing_support::list::clickCell;
+using testing_support::list::clickCellThroughWindow;
+using testing_support::clickOn;
+using testing_support::list::column;
+using testing_support::list::highlighted;
+using testing_support::list::OnModal;
+using testing_support::list::openList;
+using testing_support::list::press;
+using testing_support::list::pressIntoModal;
 
 namespace {
 
@@ -35,7 +36,7 @@ class ListToSheet : public SheetFixture {
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
     forms::FormInstance<frmZQ一覧表>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     forms::FormInstance<frmZQ見積Menu>::unload();
     SheetFixture::TearDown();
   }
@@ -68,11 +69,11 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
       auto* menu = qobject_cast<frmPrnMenu*>(mm);
       if (!menu) return;
       menuShown = true;
-      clickThroughWindow(menu->Command3);
+      clickOn(menu->Command3);
     });
-    clickThroughWindow(sheet->Command2);
+    clickOn(sheet->Command2);
     QCoreApplication::processEvents();
-    clickThroughWindow(sheet->Command1);
+    clickOn(sheet->Command1);
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(menuShown);
@@ -97,7 +98,7 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
   // screen stays, even where the database has changed meanwhile).
   d.exec("UPDATE \"ZQ見積\" SET \"見積車輌金額\" = 5 WHERE \"ID\" = 7");
   EXPECT_TRUE(pressIntoModal(list, Qt::Key_F4, [&](QWidget* m) {
-    clickThroughWindow(static_cast<frmZQ2*>(m)->Command1);
+    clickOn(static_cast<frmZQ2*>(m)->Command1);
   }));
   EXPECT_EQ(list->FGrid->text(1, 18), "90,000");
   EXPECT_EQ(list->SelID, 7);
@@ -156,7 +157,7 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       if (byKey)
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
       else
-        clickThroughWindow(box->button(QMessageBox::No));
+        clickOn(box->button(QMessageBox::No));
     }));
     EXPECT_TRUE(asked.startsWith(QString::number(row) + " 番のデータを削除します。"))
         << asked.toStdString();
@@ -166,7 +167,7 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       auto* sheet = dynamic_cast<frmZQ2*>(w);
       ASSERT_NE(sheet, nullptr);
       opened = sheet->Text2->text().toInt();
-      clickThroughWindow(sheet->Command1);
+      clickOn(sheet->Command1);
     }));
     EXPECT_EQ(opened, shownId);
     EXPECT_EQ(list->FGrid->row(), row);

@@ -3,11 +3,13 @@
 // that opened a modal window delivered to that window while it is open, as
 // the window system does. The list sees every key once, and the selected
 // estimate is always the highlighted row.
-#include "test_list_support.h"
+#include "list_support.h"
 
 #include <QMessageBox>
 
-using namespace list_test;
+using namespace testing_support;
+using namespace testing_support::list;
+using testing_support::clickOn;
 
 namespace {
 
@@ -38,12 +40,8 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
   auto* box = qobject_cast<QMessageBox*>(modal);
   ASSERT_NE(box, nullptr);
   *text = box->text();
-  if (a.byKey) {
-    // Return takes the default button (はい), Escape the escape button (いいえ).
-    QTest::keyClick(box->windowHandle(), a.button == QMessageBox::Yes ? Qt::Key_Return : Qt::Key_Escape);
-  } else {
-    clickThroughWindow(box->button(a.button));
-  }
+  // By key: Return takes the default button (はい), Escape the escape button (いいえ).
+  testing_support::answerBox(box, a.button, a.byKey);
 }
 
 QString question(int row) {
@@ -103,9 +101,9 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     EXPECT_TRUE(told);
 
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
     addEstimate(shown, {{"車名", QStringLiteral("車名%1").arg(shown)}});
   }
 }
@@ -133,9 +131,9 @@ TEST_F(ListInput, AtOpeningNothingIsCurrentAndTheFirstCursorKeyMovesToTheFirstRo
     EXPECT_EQ(f->SelRow, 1);
     EXPECT_EQ(f->SelID, kCount);
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 }
 

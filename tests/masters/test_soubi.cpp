@@ -1,11 +1,10 @@
 // The equipment and option name editor driven through the real form on a
 // real Tovra.db.
 #include "masters/frm装備選択.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 #include "test_support.h"
-#include "window_input.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,8 +21,7 @@
 namespace {
 
 using Soubi = forms::FormInstance<frm装備選択>;
-using masters_test::dumpTable;
-using masters_test::flush;
+using testing_support::masters::dumpTable;
 namespace ts = testing_support;
 
 class SoubiTest : public ::testing::Test {
@@ -31,7 +29,7 @@ class SoubiTest : public ::testing::Test {
   void SetUp() override { dbPath = dir.createDatabase("Tovra"); }
   void TearDown() override {
     Soubi::unload();
-    flush();
+    testing_support::flushEvents();
   }
   void exec(const QString& sql) {
     db::Database d(dbPath);
@@ -164,7 +162,7 @@ TEST_F(SoubiTest, SavingEquipmentLeavesGapsAndOptionsKeepEmptyRows) {
 
   // Opened again: the gaps close up, the empty option row comes back numbered.
   Soubi::unload();
-  flush();
+  testing_support::flushEvents();
   f = open();
   ASSERT_TRUE(f);
   EXPECT_EQ(column(f->vsF[0], 0), QStringList({"1", "2", "3", "4"}));
@@ -189,8 +187,8 @@ TEST_F(SoubiTest, AFailureInTheMiddleOfASaveLeavesTheTableAsItWas) {
   for (bool locked : {false, true}) {
     boxes.calls.clear();
     {
-      std::unique_ptr<masters_test::Locker> lock;
-      if (locked) lock = std::make_unique<masters_test::Locker>(dbPath);
+      std::unique_ptr<testing_support::masters::Locker> lock;
+      if (locked) lock = std::make_unique<testing_support::masters::Locker>(dbPath);
       QTest::mouseClick(f->Command1[0], Qt::LeftButton);
     }
     EXPECT_EQ(dumpTable(dbPath, "M_装備品"), before) << locked;
@@ -297,15 +295,15 @@ TEST_F(SoubiTest, TheDownKeyOnTheLastRowAppendsARow) {
   ASSERT_TRUE(f);
   grid::Grid* g = f->vsF[0];
   fill(g, {"一", "二"});
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   const QRect cell = g->visualRect(g->model()->index(1, 1));
-  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
   ASSERT_EQ(QApplication::focusWidget(), g);
   ASSERT_EQ(g->row(), 1);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 3);  // not on the last row: nothing appended
   ASSERT_EQ(g->row(), 2);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), 4);
   EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(g->row(), 3);  // and the grid moved down onto it
@@ -386,7 +384,7 @@ TEST_F(SoubiTest, EscapeClosesOrAsksWhileAListIsUnsaved) {
     ts::pressKey(f, Qt::Key_Escape);
     EXPECT_EQ(answers.asked.size(), asks ? 2 : 0);
     EXPECT_TRUE(!guard || guard->isUnloaded());
-    flush();
+    testing_support::flushEvents();
   }
 }
 
@@ -410,7 +408,7 @@ TEST_F(SoubiTest, CommandsOnAGridWithoutRowsDoNothing) {
 TEST_F(SoubiTest, AMissingTableSaysSoAndTheFormDoesNotOpen) {
   exec("DROP TABLE \"M_ｵﾌﾟｼｮﾝ\"");
   EXPECT_EQ(open(), nullptr);
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(Soubi::exists());
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(boxes.calls[0].text.contains("P_Setオプション_Err"));

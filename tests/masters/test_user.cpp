@@ -1,9 +1,9 @@
 // The company settings driven through the real form on a real Tovra.db.
 #include "masters/frmUser.h"
 #include "masters/ImeControl.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -16,16 +16,15 @@
 namespace {
 
 using User = forms::FormInstance<frmUser>;
-using masters_test::dumpTable;
-using masters_test::flush;
-using masters_test::typeText;
+using testing_support::masters::dumpTable;
+using testing_support::masters::typeText;
 
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override { dbPath = dir.createDatabase("Tovra"); }
   void TearDown() override {
     User::unload();
-    flush();
+    testing_support::flushEvents();
   }
 
   frmUser* open() {
@@ -35,7 +34,7 @@ class UserTest : public ::testing::Test {
   }
   void clickOK(frmUser* f) {
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
   }
   // One row of a table, column -> value.
   vb::Variant cell(const QString& table, const QString& column, int row = 0) {
@@ -258,7 +257,7 @@ TEST_F(UserTest, CancelAndTheCloseBoxWriteNothing) {
       f->close();
     else
       QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    flush();
+    testing_support::flushEvents();
     EXPECT_FALSE(User::exists());
     EXPECT_FALSE(frmUser::USEROK);
     EXPECT_EQ(dumpTable(dbPath, "自店マスター"), jiten);
@@ -283,8 +282,8 @@ TEST_F(UserTest, AFailedSaveWritesNeitherTableAndKeepsTheFormOpen) {
     f->JitenMei->setText("株式会社サンプル商会");
     f->TextZei->setText("8");
     {
-      std::unique_ptr<masters_test::Locker> lock;
-      if (locked) lock = std::make_unique<masters_test::Locker>(dbPath);
+      std::unique_ptr<testing_support::masters::Locker> lock;
+      if (locked) lock = std::make_unique<testing_support::masters::Locker>(dbPath);
       clickOK(f);
     }
     ASSERT_TRUE(User::exists()) << locked;
@@ -316,7 +315,7 @@ TEST_F(UserTest, TheBankPanelTitleStandsClearOfItsBoxes) {
 TEST_F(UserTest, AMissingDatabaseSaysSoAndTheFormDoesNotOpen) {
   ASSERT_TRUE(QFile::remove(dbPath));
   EXPECT_EQ(open(), nullptr);
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(boxes.calls[0].text.contains("Form_Load_Err"));
@@ -335,7 +334,7 @@ TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
     SCOPED_TRACE(caption);
     // On the desktop a list box is read by its value; its caption reaches
     // the screen reader only as the box's label.
-    EXPECT_EQ(keys::labelsOf(box), QStringList{QString::fromUtf8(caption)});
+    EXPECT_EQ(testing_support::labelsOf(box), QStringList{QString::fromUtf8(caption)});
   }
 }
 
@@ -344,28 +343,28 @@ TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
 TEST_F(UserTest, KeyboardRoadTabsOverEveryBoxAndOkSavesEscapeCancels) {
   frmUser* f = open();
   ASSERT_TRUE(f);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->JitenMei);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->JitenMei);
   ASSERT_EQ(QApplication::focusWidget(), f->JitenMei);
-  keys::type(f, "Shop");
-  const QList<QWidget*> road = keys::tabs(f, 15);
+  testing_support::typeText(f, "Shop");
+  const QList<QWidget*> road = testing_support::tabs(f, 15);
   EXPECT_EQ(road, (QList<QWidget*>{f->Daihyo, f->Mail, f->Add1, f->Add2, f->Tel, f->Fax, f->Rikuun, f->Bank,
                                    f->SitenMei, f->Kouza, f->Num, f->KouzaMei, f->TextZei, f->cmdOK,
                                    f->cmdCancel}));
-  EXPECT_EQ(keys::tabs(f, 1, true), QList<QWidget*>{f->cmdOK});
-  keys::press(f, Qt::Key_Space);
-  flush();
+  EXPECT_EQ(testing_support::tabs(f, 1, true), QList<QWidget*>{f->cmdOK});
+  testing_support::pressKey(f, Qt::Key_Space);
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   EXPECT_EQ(cell("T_基本設定", "会社名").toText(), "Shop");
 
   // Escape: closed, nothing written.
   f = open();
   ASSERT_TRUE(f);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->Tel);
-  keys::type(f, "0300");
-  keys::press(f, Qt::Key_Escape);
-  flush();
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->Tel);
+  testing_support::typeText(f, "0300");
+  testing_support::pressKey(f, Qt::Key_Escape);
+  testing_support::flushEvents();
   EXPECT_FALSE(User::exists());
   EXPECT_TRUE(cell("自店マスター", "電話番号").isNull());
 }

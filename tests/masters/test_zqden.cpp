@@ -2,10 +2,10 @@
 #include "masters/ImeControl.h"
 #include "masters/frmZQDEN.h"
 #include "masters/frm会場.h"
-#include "masters_test_support.h"
+#include "masters_support.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
-#include "keyboard_support.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -17,7 +17,6 @@ namespace {
 
 using testing_support::fileBytes;
 using Den = forms::FormInstance<frmZQDEN>;
-using masters_test::flush;
 
 class ZqdenTest : public ::testing::Test {
  protected:
@@ -32,7 +31,7 @@ class ZqdenTest : public ::testing::Test {
     Den::unload();
     forms::FormInstance<frm会場>::unload();
     ui::setFileDialogHandler({});
-    flush();
+    testing_support::flushEvents();
   }
   frmZQDEN* open() {
     frmZQDEN* f = Den::instance();
@@ -93,7 +92,7 @@ TEST_F(ZqdenTest, AnEmptyOrMissingCarTableLeavesTheRootAlone) {
   EXPECT_EQ(f->tvTreeView->topLevelItem(0)->childCount(), 0);
   EXPECT_TRUE(boxes.calls.empty());
   Den::unload();
-  flush();
+  testing_support::flushEvents();
 
   ASSERT_TRUE(QFile::remove(dbPath));
   f = open();
@@ -137,11 +136,11 @@ TEST_F(ZqdenTest, ItemGridInputMethodByColumnAndDownKeyAppend) {
   QTest::mouseClick(f->vsF->viewport(), Qt::LeftButton, {}, box);
   EXPECT_EQ(f->vsF->text(1, 0), "False");
 
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   f->vsF->setFocus(Qt::MouseFocusReason);  // as the clicks above gave it
   f->vsF->setCurrent(1, 1);
   ASSERT_EQ(QApplication::focusWidget(), f->vsF);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->vsF->rows(), 3);
   EXPECT_EQ(f->KeyRow, 1);
 }
@@ -207,7 +206,7 @@ TEST_F(ZqdenTest, ExportButtonsReportSuccessFailureAndCancelHonestly) {
   EXPECT_TRUE(boxes.calls.empty());
 
   QTest::mouseClick(f->Command3, Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(Den::exists());
 }
 
@@ -220,7 +219,7 @@ TEST_F(ZqdenTest, VenueFormHoldsAGridAndCloses) {
   QTest::mouseClick(v->Command2, Qt::LeftButton);
   EXPECT_TRUE(forms::FormInstance<frm会場>::exists());
   QTest::mouseClick(v->Command1, Qt::LeftButton);
-  flush();
+  testing_support::flushEvents();
   EXPECT_FALSE(forms::FormInstance<frm会場>::exists());
 }
 

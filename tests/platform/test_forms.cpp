@@ -1,4 +1,5 @@
 // Default form instances and the load / unload life cycle of a form.
+#include "test_support.h"
 #include "platform/forms.h"
 
 #include <QApplication>
@@ -37,9 +38,6 @@ class CountingForm : public forms::Form {
 
 using Default = forms::FormInstance<CountingForm>;
 
-// Runs the deletions that deleteLater() queued.
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 class FormsTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
@@ -47,7 +45,7 @@ class FormsTest : public ::testing::Test {
     CountingForm::allowUnload = true;
     CountingForm::onLoad = nullptr;
     Default::unload();
-    flushDeletes();
+    testing_support::flushDeletes();
     reset();
   }
   static void reset() {
@@ -85,7 +83,7 @@ TEST_F(FormsTest, UnloadDestroysTheFormAndTheNextReferenceBuildsAFreshOne) {
   EXPECT_FALSE(first->isVisible());
   first->unload();  // a second unload does nothing
   EXPECT_EQ(CountingForm::unloads, 1);
-  flushDeletes();
+  testing_support::flushDeletes();
   EXPECT_TRUE(first.isNull());
 
   CountingForm* second = Default::instance();
@@ -130,7 +128,7 @@ TEST_F(FormsTest, EveryWayOfClosingRunsFormUnloadOnce) {
     f->close();  // closing what is already closed runs nothing more
     f->unload();
     EXPECT_EQ(CountingForm::unloads, 1);
-    flushDeletes();
+    testing_support::flushDeletes();
     EXPECT_TRUE(f.isNull());
   }
 }
@@ -144,7 +142,7 @@ TEST_F(FormsTest, FormUnloadReturningFalseKeepsTheWindowOpen) {
   f->unload();
   f->accept();
   f->reject();
-  flushDeletes();
+  testing_support::flushDeletes();
   ASSERT_TRUE(f);
   EXPECT_EQ(CountingForm::unloads, 4);
   EXPECT_TRUE(f->isVisible());
@@ -188,7 +186,7 @@ TEST_F(FormsTest, ModalShowReturnsWhenTheFormClosesAndUnloadsIt) {
     EXPECT_EQ(CountingForm::unloads, 1);
     EXPECT_FALSE(Default::exists());
     ASSERT_TRUE(f);  // still there after exec() returned: the caller may read it
-    flushDeletes();
+    testing_support::flushDeletes();
     EXPECT_TRUE(f.isNull());
   }
 }
@@ -228,7 +226,7 @@ TEST_F(FormsTest, LoadHandlerThatUnloadsTheFormKeepsItFromShowing) {
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->showModal(), QDialog::Rejected);  // returns at once, no loop
-  flushDeletes();
+  testing_support::flushDeletes();
   EXPECT_TRUE(f.isNull());
 }
 
@@ -238,7 +236,7 @@ TEST_F(FormsTest, PlainShowLoadsAndUnloadBeforeLoadSkipsTheHandler) {
   EXPECT_EQ(CountingForm::loads, 1);
   Default::unload();
   EXPECT_EQ(CountingForm::unloads, 1);
-  flushDeletes();
+  testing_support::flushDeletes();
 
   Default::instance();
   Default::unload();  // never loaded: Form_Unload belongs to loaded forms
@@ -335,7 +333,7 @@ TEST_F(FormsTest, EscapeClosesOnlyThroughACancelButton) {
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Escape);
   QTest::keyClick(f, Qt::Key_Escape);
-  flushDeletes();
+  testing_support::flushDeletes();
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(CountingForm::unloads, 0);

@@ -1,7 +1,7 @@
 // The grid: its model (store, sizes, sort, signals), its view and the grid file.
 #include "platform/grid.h"
 #include "test_support.h"
-#include "window_input.h"
+#include "input_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -867,7 +867,7 @@ TEST_F(GridKeys, AnEditorClosedByEnterIsNotOpenedAgain) {
   ASSERT_NE(editor(), nullptr);
   typeText(g, QStringLiteral("k"));
   pressKey(g, Qt::Key_Return);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(g->text(2, 1), QStringLiteral("k"));  // the editor opens with its text selected
   EXPECT_EQ(focusIn(g), g);

@@ -4,7 +4,7 @@
 #include "platform/grid.h"
 #include "platform/progdir.h"
 #include "printing/LayoutModel.h"
-#include "test_render_support.h"
+#include "render_support.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -299,7 +299,7 @@ TEST_F(LayoutDbTest, PrintData) {
     EXPECT_TRUE(QString::fromStdString(e.what()).contains("ZQData.vsg"));
   }
   grid::GridModel sample;
-  print_test::samplePrintData(sample, 12);
+  testing_support::print::samplePrintData(sample, 12);
   ASSERT_TRUE(grid::saveGrid(sample, printDataPath()));
   loadPrintData(g);
   EXPECT_EQ(g.text(1, 2), "00012");

@@ -4,14 +4,15 @@
 #include "printing/LayoutPrint.h"
 #include "printing/LayoutRender.h"
 #include "printing/ModulePrnter.h"
-#include "test_render_support.h"
+#include "render_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-using namespace print_test;
+using namespace testing_support;
+using namespace testing_support::print;
 using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
 using LayoutPrint::Result;
@@ -72,12 +73,12 @@ TEST_F(LayoutPrintTest, NotPrinting) {
     SCOPED_TRACE(c.name);
     boxes.calls.clear();
     boxes.answers.assign(c.answers.begin(), c.answers.end());
-    DialogAnswers answers(c.dialogAnswer.isEmpty() ? QString() : dir.file(c.dialogAnswer));
+    testing_support::DialogRecorder answers(c.dialogAnswer.isEmpty() ? QString() : dir.file(c.dialogAnswer), true);
     job.printerName = c.printer;
     EXPECT_EQ(LayoutPrint::Print(job), Result::Cancelled);
     ASSERT_EQ(boxes.calls.size(), c.messages.size());
     for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(boxes.calls[i].text, c.messages[i]);
-    EXPECT_EQ(static_cast<int>(answers.calls.size()), c.dialogs);
+    EXPECT_EQ(static_cast<int>(answers.fileCalls.size()), c.dialogs);
     EXPECT_TRUE(files().isEmpty());
   }
   EXPECT_EQ(boxes.calls[0].icon, ui::vbInformation);
@@ -89,12 +90,12 @@ TEST_F(LayoutPrintTest, NotPrinting) {
 // save dialog proposes "<title>_<number>.pdf" in the program folder.
 TEST_F(LayoutPrintTest, UnmatchedPrinterUsesTheCurrentOne) {
   const QString pdf = dir.file("out.pdf");
-  DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   job.printerName = "pdf";
   EXPECT_EQ(LayoutPrint::Print(job), Result::Printed);
   EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
-  ASSERT_EQ(answers.calls.size(), 1u);
-  EXPECT_EQ(answers.calls[0].dir, dir.file("ZQお見積書_00012.pdf"));
+  ASSERT_EQ(answers.fileCalls.size(), 1u);
+  EXPECT_EQ(answers.fileCalls[0].dir, dir.file("ZQお見積書_00012.pdf"));
   EXPECT_EQ(findWords(pdfWords(pdf), "見本太郎").size(), 1u);
   EXPECT_EQ(files(), QStringList{"out.pdf"});
 }
@@ -109,7 +110,7 @@ TEST_F(LayoutPrintTest, OneSheetPerDataRowOnA4Portrait) {
   data.setText(2, 133, "見本花子");
   data.setText(2, 43, "2000000");
   const QString pdf = dir.file("two.pdf");
-  DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   ASSERT_EQ(LayoutPrint::Print(job), Result::Printed);
   EXPECT_EQ(pdfPageCount(pdf), 2);
   const auto words = pdfWords(pdf);
@@ -142,7 +143,7 @@ TEST_F(LayoutPrintTest, OneSheetPerDataRowOnA4Portrait) {
 TEST_F(LayoutPrintTest, NoDataRowPrintsTheTitleAlone) {
   data.setRows(1);
   const QString pdf = dir.file("title.pdf");
-  DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   ASSERT_EQ(LayoutPrint::Print(job), Result::Printed);
   EXPECT_EQ(pdfPageCount(pdf), 1);
   const auto words = pdfWords(pdf);
@@ -153,12 +154,12 @@ TEST_F(LayoutPrintTest, NoDataRowPrintsTheTitleAlone) {
 // A printer that refuses A4 shows the paper message and prints nothing.
 TEST_F(LayoutPrintTest, RefusedPaperPrintsNothing) {
   ModulePrnter::SetPrinter(std::make_unique<NoPaperPrinter>());
-  DialogAnswers answers(dir.file("x.pdf"));
+  testing_support::DialogRecorder answers(dir.file("x.pdf"), true);
   job.printerName = "no such printer";
   EXPECT_EQ(LayoutPrint::Print(job), Result::Failed);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[1].text, ModulePrnter::kPaperMessage);
-  EXPECT_TRUE(answers.calls.empty());
+  EXPECT_TRUE(answers.fileCalls.empty());
   EXPECT_TRUE(files().isEmpty());
 }
 
@@ -167,7 +168,7 @@ TEST_F(LayoutPrintTest, PdfFolderThatCannotBeWritten) {
   QFile plain(dir.file("plain"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
-  DialogAnswers answers(dir.file("plain") + "/x.pdf");
+  testing_support::DialogRecorder answers(dir.file("plain") + "/x.pdf", true);
   EXPECT_EQ(LayoutPrint::Print(job), Result::Failed);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_TRUE(boxes.calls[1].text.startsWith("印刷中にエラーが発生しました。"));

@@ -3,8 +3,8 @@
 // damaged files and failed prints.
 #include "printing/PrintAll.h"
 #include "printing/ModulePrnter.h"
-#include "test_printall_support.h"
-#include "keyboard_support.h"
+#include "printall_support.h"
+#include "input_support.h"
 
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -27,7 +27,7 @@
 #include <map>
 #include <set>
 
-using printall_test::Word;
+using testing_support::PdfWord;
 namespace ts = testing_support;
 
 namespace {
@@ -36,15 +36,15 @@ class PrintAllTest : public ::testing::Test {
  protected:
   ts::TempProgramDir dir;
   ts::MsgBoxRecorder msgs;
-  printall_test::DialogSeams seams;
+  testing_support::DialogRecorder seams;
 
   void SetUp() override {
     clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    printall_test::usePdfPrinter(seams, dir.file("list.pdf"));
+    testing_support::printall::usePdfPrinter(seams, dir.file("list.pdf"));
   }
   void TearDown() override {
     forms::FormInstance<PrintAll>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clk::reset();
   }
   PrintAll* open() {
@@ -62,8 +62,8 @@ class PrintAllTest : public ::testing::Test {
 };
 
 TEST_F(PrintAllTest, LoadsTheHandOffFiles) {
-  printall_test::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   PrintAll* f = open();
   ASSERT_FALSE(f->isUnloaded());
   EXPECT_EQ(f->windowTitle(), "一覧表印刷の編集と印刷");
@@ -91,14 +91,14 @@ TEST_F(PrintAllTest, LoadsTheHandOffFiles) {
 }
 
 TEST_F(PrintAllTest, TitleWithoutTitleFile) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   EXPECT_EQ(open()->Text3->text(), "一覧表印刷");
 }
 
 // A list file that is missing, of another format or version, or damaged:
 // the message shows and the form never opens.
 TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
-  printall_test::writeList(dir.file("good.vsg"), {1, 2, 3});
+  testing_support::printall::writeList(dir.file("good.vsg"), {1, 2, 3});
   QFile good(dir.file("good.vsg"));
   ASSERT_TRUE(good.open(QIODevice::ReadOnly));
   const QByteArray bytes = good.readAll();
@@ -143,12 +143,12 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
     }
     EXPECT_EQ(msgs.calls[0].icon, ui::vbCritical);
     EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 }
 
 TEST_F(PrintAllTest, MarginBoxes) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   PrintAll* f = open();
   const struct {
     const char* typed;
@@ -172,24 +172,24 @@ TEST_F(PrintAllTest, MarginBoxes) {
     }
   }
   // Typed key by key, and through the spin control.
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   f->Text4[0]->clear();
-  keys::click(f->Text4[0]);
-  keys::type(f, "12");
+  testing_support::clickOn(f->Text4[0]);
+  testing_support::typeText(f, "12");
   EXPECT_EQ(f->margin(0), 680);
-  keys::type(f, "3");  // 123: refused, the box keeps 12
+  testing_support::typeText(f, "3");  // 123: refused, the box keeps 12
   EXPECT_EQ(f->Text4[0]->text(), "12");
   EXPECT_EQ(f->margin(0), 680);
   // Up and Down in the box step its spinner.
-  keys::press(f, Qt::Key_Up);
+  testing_support::pressKey(f, Qt::Key_Up);
   EXPECT_EQ(f->Text4[0]->text(), "13");
   EXPECT_EQ(f->margin(0), 737);
-  keys::press(f, Qt::Key_Down);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->Text4[0]->text(), "11");
   f->Text4[1]->clear();
-  keys::click(f->Text4[1]);
-  keys::type(f, "5.5");
+  testing_support::clickOn(f->Text4[1]);
+  testing_support::typeText(f, "5.5");
   EXPECT_EQ(f->Text4[1]->text(), "5.5");
   EXPECT_EQ(f->VScroll1[1]->value(), 6);
   EXPECT_EQ(f->margin(1), 312);
@@ -210,14 +210,14 @@ TEST_F(PrintAllTest, MarginBoxes) {
 // The left and top margin boxes emptied by the user's keys: the list prints
 // 6 mm further left and higher than with the loaded 6 mm, that is at 0 mm.
 TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
-  printall_test::writeList(dir.file("hyou.vsg"), {10001, 10002});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {10001, 10002});
   PrintAll* f = open();
   f->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
   const auto corner = [&] {
     // The top left cell: the column header of the row-header column.
-    const auto pdf = printall_test::readPdf(seams.pdfPath);
-    for (const Word& w : pdf.words)
+    const auto pdf = testing_support::readPdf(seams.filePath);
+    for (const PdfWord& w : pdf.words)
       if (w.page == 1 && w.text == "伝票番号") return std::make_pair(w.xMin, w.yMin);
     ADD_FAILURE() << "no column header";
     return std::make_pair(0.0, 0.0);
@@ -227,9 +227,9 @@ TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
   const auto at6 = corner();
 
   for (int i : {0, 1}) {
-    ts::clickInWindow(f->Text4[i]);
-    ts::keyToWindow(f, Qt::Key_End);
-    ts::keyToWindow(f, Qt::Key_Backspace);
+    ts::clickOn(f->Text4[i]);
+    ts::pressKey(f, Qt::Key_End);
+    ts::pressKey(f, Qt::Key_Backspace);
     EXPECT_EQ(f->Text4[i]->text(), "");
     EXPECT_EQ(f->VScroll1[i]->value(), 0);
   }
@@ -245,7 +245,7 @@ TEST_F(PrintAllTest, EmptiedMarginPrintsAtZero) {
 }
 
 TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1});
   PrintAll* f = open();
   const twips::Rect design = twips::geometry(f->ImF);
   f->pf_YoushiHoukouDisp();  // orientation 0: the design state stays
@@ -289,8 +289,8 @@ TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
 TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   std::vector<int> ids;
   for (int i = 0; i < 1000; ++i) ids.push_back(10000 + (i * 7919) % 1000);  // not in number order
-  printall_test::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall_test::writeList(dir.file("hyou.vsg"), ids);
+  testing_support::printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  testing_support::printall::writeList(dir.file("hyou.vsg"), ids);
   PrintAll* f = open();
   // A pinned font, chosen through the font command.
   seams.font = QFont("IPAGothic", 9);
@@ -299,7 +299,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   ASSERT_TRUE(msgs.calls.empty()) << msgs.calls[0].text.toStdString();
   ASSERT_EQ(seams.fileCalls.size(), 1u);
   EXPECT_TRUE(seams.fileCalls[0].dir.endsWith("一覧表_20261214.pdf"));
-  const auto pdf = printall_test::readPdf(seams.pdfPath);
+  const auto pdf = testing_support::readPdf(seams.filePath);
   ASSERT_GT(pdf.pages, 2);
   EXPECT_TRUE(QDir(dir.path()).entryList(QStringList() << ".*partial*" << ".list.pdf*", QDir::Hidden | QDir::Files).isEmpty());
 
@@ -308,10 +308,10 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   const double k = 1.0 / 20;  // points per twip
   const double colLeft = (340 + ModulePrnter::puf_MmToTwip(3)) * k;
   const double colRight = colLeft + f->vsF->model()->colWidth(0) * k;
-  auto isRowHeader = [&](const Word& w) { return w.xMin >= colLeft - 2 && w.xMax <= colRight + 2; };
+  auto isRowHeader = [&](const PdfWord& w) { return w.xMin >= colLeft - 2 && w.xMax <= colRight + 2; };
   auto numbersOn = [&](int page) {
     std::vector<int> out;
-    for (const Word* w : pdf.on(page)) {
+    for (const PdfWord* w : pdf.on(page)) {
       bool ok = false;
       const int n = w->text.toInt(&ok);
       if (ok && n >= 10000 && n < 11000 && isRowHeader(*w)) out.push_back(n);
@@ -341,13 +341,13 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   for (int p = 1; p <= pdf.pages; ++p) {
     SCOPED_TRACE("page " + std::to_string(p));
     double bodyTop = 1e9;
-    for (const Word* w : pdf.on(p))
+    for (const PdfWord* w : pdf.on(p))
       if (w->text == "伝票番号") bodyTop = std::min(bodyTop, w->yMin);
     // Text runs in the synthesised bold fonts come out as separate words:
     // the header and footer are compared without the word breaks.
     QString top;
-    const Word* pageWord = nullptr;
-    for (const Word* w : pdf.on(p)) {
+    const PdfWord* pageWord = nullptr;
+    for (const PdfWord* w : pdf.on(p)) {
       if (w->yMax < bodyTop) top += w->text;
       if (w->text.endsWith("ページ")) {
         EXPECT_EQ(pageWord, nullptr);
@@ -357,7 +357,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
     EXPECT_EQ(top, "ZQ登録一覧表作成日R8/12/14");
     ASSERT_NE(pageWord, nullptr);
     QString footer;
-    for (const Word* w : pdf.on(p)) {
+    for (const PdfWord* w : pdf.on(p)) {
       if (std::abs(w->yMax - pageWord->yMax) < 2) {
         footer += w->text;
       } else {
@@ -370,13 +370,13 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   // No row is cut: each row's car-name cell stands on the same page and
   // line as its row header, and nothing reaches into the footer.
   std::map<std::pair<int, int>, double> headerY;  // (page, id) -> y
-  for (const Word& w : pdf.words) {
+  for (const PdfWord& w : pdf.words) {
     bool ok = false;
     const int n = w.text.toInt(&ok);
     if (ok && isRowHeader(w)) headerY[{w.page, n}] = w.yMin;
   }
   int carCells = 0;
-  for (const Word& w : pdf.words) {
+  for (const PdfWord& w : pdf.words) {
     if (!w.text.startsWith("車1")) continue;
     ++carCells;
     const int id = w.text.mid(1).toInt();
@@ -386,7 +386,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   }
   EXPECT_EQ(carCells, 1000);
   // The list's hidden number column prints like any other.
-  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word& w) { return w.text == "伝票ID"; }));
+  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
   // The printed sheet took the grid's font.
   EXPECT_EQ(f->SS.fontName, "IPAGothic");
   EXPECT_EQ(f->SS.fontSize, 9);
@@ -395,19 +395,19 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
 // The title prints as the literal text it is, with no header code read in
 // it; the switches decide the column and row headers.
 TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
-  printall_test::writeList(dir.file("hyou.vsg"), {10001, 10002});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {10001, 10002});
   PrintAll* f = open();
   f->Text3->setText("  /p/n/fz\"40\"/f1表題  ");
   child<QCheckBox>(f, "Chk1")->setChecked(false);  // no column headers
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  auto pdf = printall_test::readPdf(seams.pdfPath);
+  auto pdf = testing_support::readPdf(seams.filePath);
   QStringList texts;
-  for (const Word& w : pdf.words) texts << w.text;
+  for (const PdfWord& w : pdf.words) texts << w.text;
   // Every page's header holds the trimmed title as it was typed.
   for (int p = 1; p <= pdf.pages; ++p) {
     QString page;
-    for (const Word* w : pdf.on(p)) page += w->text;
+    for (const PdfWord* w : pdf.on(p)) page += w->text;
     EXPECT_TRUE(page.startsWith("/p/n/fz\"40\"/f1表題作成日R8/12/14")) << page.toStdString();
   }
   EXPECT_FALSE(texts.contains("伝票番号"));
@@ -416,9 +416,9 @@ TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
   child<QCheckBox>(f, "Chk1")->setChecked(true);
   child<QCheckBox>(f, "Chk2")->setChecked(false);  // no row headers
   click(f, "PrintBtn");
-  pdf = printall_test::readPdf(seams.pdfPath);
+  pdf = testing_support::readPdf(seams.filePath);
   texts.clear();
-  for (const Word& w : pdf.words) texts << w.text;
+  for (const PdfWord& w : pdf.words) texts << w.text;
   EXPECT_TRUE(texts.contains("伝票番号") == false);  // column 0 is the row header column
   EXPECT_TRUE(texts.contains("開催日"));
 }
@@ -426,11 +426,11 @@ TEST_F(PrintAllTest, TitleIsLiteralAndSwitchesDecideHeaders) {
 // Lists at the edges: no estimate, cells of 2,000 characters, a row taller
 // than the page.
 TEST_F(PrintAllTest, PrintsEdgeLists) {
-  printall_test::writeList(dir.file("hyou.vsg"), {});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {});
   PrintAll* f = open();
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  auto pdf = printall_test::readPdf(seams.pdfPath);
+  auto pdf = testing_support::readPdf(seams.filePath);
   EXPECT_EQ(pdf.pages, 1);
 
   f->vsF->setText(1, 0, "10001");
@@ -439,14 +439,14 @@ TEST_F(PrintAllTest, PrintsEdgeLists) {
   f->vsF->setRowHeight(1, 40000);
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty());
-  pdf = printall_test::readPdf(seams.pdfPath);
+  pdf = testing_support::readPdf(seams.filePath);
   EXPECT_GE(pdf.pages, 2);
-  for (const Word& w : pdf.words) EXPECT_LE(w.yMax, pdf.pageHeight);
+  for (const PdfWord& w : pdf.words) EXPECT_LE(w.yMax, pdf.pageHeight);
 }
 
 // A print that fails says so, leaves no document and keeps the form.
 TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
-  printall_test::writeList(dir.file("hyou.vsg"), {1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {1, 2});
   PrintAll* f = open();
   const struct {
     const char* name;
@@ -459,7 +459,7 @@ TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     msgs.calls.clear();
-    seams.pdfPath = c.target;
+    seams.filePath = c.target;
     click(f, "PrintBtn");
     ASSERT_EQ(msgs.calls.size(), 1u);
     EXPECT_EQ(msgs.calls[0].text,
@@ -471,7 +471,7 @@ TEST_F(PrintAllTest, PrintFailureLeavesNothing) {
   }
   // Cancelling the save dialog prints nothing and says nothing.
   msgs.calls.clear();
-  seams.pdfPath.clear();
+  seams.filePath.clear();
   click(f, "PrintBtn");
   EXPECT_TRUE(msgs.calls.empty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList() << "hyou.vsg");
@@ -521,7 +521,7 @@ TEST_F(PrintAllTest, EditingCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     forms::FormInstance<PrintAll>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     PrintAll* f = open();
     grid::Grid* g = f->vsF;
     for (int col = 0; col < 7; ++col) g->setColWidth(col, 1000 + col);
@@ -632,13 +632,13 @@ TEST_F(PrintAllTest, FontCommand) {
 // By keyboard: the cell chosen in the grid, Tab on to "列削除" (the grid is
 // passed in one step and keeps its cell), Space: the chosen column goes.
 TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   PrintAll* f = open();
   f->show();
   QApplication::setActiveWindow(f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
   grid::Grid* g = f->vsF;
-  const int venue = printall_test::listHeaders().indexOf("会場名");
+  const int venue = testing_support::printall::listHeaders().indexOf("会場名");
   ts::clickOn(g->viewport(), g->visualRect(g->model()->index(2, venue)).center());
   ASSERT_EQ(ts::focusIn(f), g);
   ASSERT_EQ(g->col(), venue);
@@ -660,7 +660,7 @@ TEST_F(PrintAllTest, DeleteColumnByKeyboardRemovesTheChosenColumn) {
 // Escape closes at once while the grid is as loaded; once it is changed,
 // Escape asks first: No (by Escape) keeps the form, Yes (by a click) closes.
 TEST_F(PrintAllTest, EscapeClosesOrAsksWhenTheGridWasChanged) {
-  printall_test::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  testing_support::printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
   ui::setMsgBoxHandler({});  // the real box
   for (const bool change : {false, true}) {
     SCOPED_TRACE(change ? "changed" : "as loaded");
@@ -681,7 +681,7 @@ TEST_F(PrintAllTest, EscapeClosesOrAsksWhenTheGridWasChanged) {
     ts::pressKey(f, Qt::Key_Escape);
     EXPECT_EQ(answers.asked.size(), change ? 2 : 0);
     EXPECT_TRUE(!guard || guard->isUnloaded());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 }
 
@@ -699,7 +699,7 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
   ASSERT_TRUE(g->isAncestorOf(editor));
   editor->selectAll();
   editor->insert("新しい値");
-  keys::press(f, Qt::Key_Return);
+  testing_support::pressKey(f, Qt::Key_Return);
   QCoreApplication::processEvents();  // the view commits the editor's text once the key is through
   EXPECT_EQ(g->text(2, 2), "新しい値");
 }
@@ -711,10 +711,10 @@ TEST_F(PrintAllTest, DoubleClickEditsTheCell) {
 TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
   writeOriginGrid(dir.file("hyou.vsg"));
   PrintAll* f = open();
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   grid::Grid* g = f->vsF;
   const QRect cell = g->visualRect(g->model()->index(2, 3));
-  QTest::mouseClick(keys::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
   ASSERT_EQ(QApplication::focusWidget(), g);
   ASSERT_EQ(g->col(), 3);
   const QList<QWidget*> road{child<QPushButton>(f, "Command13"), child<QPushButton>(f, "Command7"),
@@ -726,20 +726,20 @@ TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
                              f->Chk[0], f->Chk[1], f->Chk[2], f->Chk[3], f->Chk[4], f->Chk[5],
                              child<QPushButton>(f, "PrintBtn"), child<QPushButton>(f, "Command1"),
                              child<QPushButton>(f, "Command2"), g};
-  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   EXPECT_EQ(g->col(), 3);  // Tab passed through the grid and left its cell
 
   // "列削除" by keyboard removes the chosen column, not the last one.
-  keys::tabs(f, 4);
+  testing_support::tabs(f, 4);
   ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "Command9"));
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_EQ(g->cols(), 6);
   EXPECT_EQ(g->text(0, 3), "r0c4");
   EXPECT_EQ(g->text(0, 5), "r0c6");
 
-  keys::tabs(f, 17);
+  testing_support::tabs(f, 17);
   ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(f, "PrintBtn"));
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_TRUE(QFile::exists(dir.file("list.pdf")));
 }
 

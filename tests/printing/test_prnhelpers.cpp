@@ -3,7 +3,7 @@
 // the print document that never leaves half a PDF behind.
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
-#include "test_render_support.h"
+#include "render_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 
 using namespace ModulePrnter;
-using print_test::NoPaperPrinter;
+using testing_support::print::NoPaperPrinter;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
@@ -95,17 +95,17 @@ TEST(PrnConversions, DigitCellsDrawTrimmedText) {
   TempProgramDir dir;
   const QString pdf = dir.file("k.pdf");
   {
-    print_test::TwipPdf page(pdf);
+    testing_support::print::TwipPdf page(pdf);
     QPainter& p = page.painter();
     puf_PrintKeta(p, {20, 20, 0, 4}, " 12,345 ", 1, 1, 10);
     puf_PrintKeta(p, {20, 40, 0, 4}, "", 1, 1, 10);
     puf_PrintKeta(p, {20, 60, 0, 4}, "   ", 1, 1, 10);
   }
-  const auto words = print_test::pdfWords(pdf);
+  const auto words = testing_support::pdfWords(pdf);
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(words[0].text, "12,345");
   const double cw = FontPoints(4, 1) / 2.0;  // points
-  EXPECT_NEAR(words[0].xMin, 20 * print_test::kPtPerMm + 4 * cw, 0.5);
+  EXPECT_NEAR(words[0].xMin, 20 * testing_support::print::kPtPerMm + 4 * cw, 0.5);
 }
 
 // Paper words in any letter case; an unknown word keeps the orientation but
@@ -179,7 +179,7 @@ TEST_F(PrnHelpersTest, PrinterListAndChoice) {
 
 // The printer dialog takes the orientation chosen in it.
 TEST_F(PrnHelpersTest, PrinterDialogTakesTheOrientation) {
-  print_test::DialogAnswers answers;
+  testing_support::DialogRecorder answers({}, true);
   ui::setPrinterDialogHandler([](ui::PrinterDialog, QPrinter* p) {
     p->setPageOrientation(QPageLayout::Landscape);
     return true;
@@ -203,7 +203,7 @@ TEST(PrnFonts, WindowsNamesMapToIpaFonts) {
 
 // The font dialog: a chosen font goes to the target; Cancel changes nothing.
 TEST(PrnFonts, FontDialogAppliesOrCancels) {
-  print_test::DialogAnswers answers;
+  testing_support::DialogRecorder answers({}, true);
   QWidget target;
   target.setFont(QFont("IPAMincho", 12));
   answers.font = std::nullopt;
@@ -253,7 +253,7 @@ TEST(PrnDocument, PdfIsWholeOrAbsent) {
     QString why;
     ASSERT_TRUE(doc.commit(&why)) << why.toStdString();
   }
-  EXPECT_EQ(print_test::pdfPageCount(target), 2);
+  EXPECT_EQ(testing_support::pdfPageCount(target), 2);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
   // A "folder" that is a plain file cannot take the PDF, whoever runs this.
@@ -321,15 +321,15 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
 // The proposed PDF name stays a plain name in the program folder.
 TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
   TempProgramDir dir;
-  print_test::DialogAnswers answers(dir.file("a.pdf"));
+  testing_support::DialogRecorder answers(dir.file("a.pdf"), true);
   ASSERT_TRUE(AskPdfFile(nullptr, "../up/ZQお見積書_00012").has_value());
-  ASSERT_EQ(answers.calls.size(), 1u);
-  EXPECT_TRUE(answers.calls[0].save);
-  EXPECT_EQ(answers.calls[0].dir, dir.file("ZQお見積書_00012.pdf"));
+  ASSERT_EQ(answers.fileCalls.size(), 1u);
+  EXPECT_TRUE(answers.fileCalls[0].save);
+  EXPECT_EQ(answers.fileCalls[0].dir, dir.file("ZQお見積書_00012.pdf"));
   // A PDF of the same name (the same estimate printed again) is replaced
   // only when the user confirms it in the dialog.
-  EXPECT_TRUE(answers.calls[0].confirmOverwrite);
-  answers.setPath("");
+  EXPECT_TRUE(answers.fileCalls[0].confirmOverwrite);
+  answers.filePath = "";
   EXPECT_FALSE(AskPdfFile(nullptr, "x.pdf").has_value());
 }
 

@@ -3,10 +3,9 @@
 // ends the menu.
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
-#include "test_prnzq_support.h"
-#include "keyboard_support.h"
+#include "prnzq_support.h"
+#include "input_support.h"
 #include "test_support.h"
-#include "window_input.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -56,11 +55,11 @@ class ShowWatch : public QObject {
 
 class PrnMenuTest : public ::testing::Test {
  protected:
-  prnzq_test::PrinterFiles files;
+  testing_support::layout_printer::PrinterFiles files;
   testing_support::MsgBoxRecorder boxes;
   void TearDown() override {
     forms::FormInstance<frmPrnMenu>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 
   // Shows the menu modally, runs `drive` once its loop is running, and
@@ -179,7 +178,7 @@ TEST_F(PrnMenuTest, AFailingPrinterStopsOnlyThatButton) {
           << text.toStdString();
       EXPECT_FALSE(text.contains("SELECT")) << text.toStdString();
       EXPECT_TRUE(menu->isVisible());
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      testing_support::flushDeletes();
       for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmPrnZQ*>(w) && !static_cast<frmPrnZQ*>(w)->isUnloaded() &&
                      w != forms::FormInstance<frmPrnZQ>::instance());
@@ -223,18 +222,18 @@ TEST_F(PrnMenuTest, KeyboardRoadOpensACopyBySpaceAndEndsByEnter) {
   QPointer<frmPrnMenu> menu = forms::FormInstance<frmPrnMenu>::instance();
   ShowWatch watch(menu);
   runMenu([&](frmPrnMenu* m) {
-    ASSERT_TRUE(keys::activate(m));
+    ASSERT_TRUE(testing_support::activate(m));
     QWidget* first = QApplication::focusWidget();
     ASSERT_EQ(first, m->findChild<QPushButton*>("Command2"));
     const QList<QWidget*> road{m->findChild<QPushButton*>("Command1"), m->findChild<QPushButton*>("Command4"),
                                m->findChild<QPushButton*>("Command3"), first};
-    EXPECT_EQ(keys::tabs(m, 4), road);
-    keys::press(m, Qt::Key_Space);  // "見積(提示)印刷"
+    EXPECT_EQ(testing_support::tabs(m, 4), road);
+    testing_support::pressKey(m, Qt::Key_Space);  // "見積(提示)印刷"
     EXPECT_EQ(watch.shown, 1);
-    ASSERT_TRUE(keys::activate(m));
-    keys::tabs(m, 3);
+    ASSERT_TRUE(testing_support::activate(m));
+    testing_support::tabs(m, 3);
     ASSERT_EQ(QApplication::focusWidget(), m->findChild<QPushButton*>("Command3"));
-    keys::press(m, Qt::Key_Return);
+    testing_support::pressKey(m, Qt::Key_Return);
   });
   ASSERT_EQ(watch.opened.size(), 1u);
   EXPECT_EQ(watch.opened[0].first, 0);

@@ -6,8 +6,8 @@
 #include "printing/ModulePrnter.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
-#include "test_prnzq_support.h"
-#include "keyboard_support.h"
+#include "prnzq_support.h"
+#include "input_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +17,8 @@
 #include <QTest>
 #include <functional>
 
-using namespace prnzq_test;
+using namespace testing_support;
+using namespace testing_support::layout_printer;
 using LayoutModel::Layout;
 using testing_support::MsgBoxRecorder;
 namespace ts = testing_support;
@@ -32,7 +33,7 @@ void typeText(QWidget* w, const QString& text) {
   bool plain = true;
   for (const QChar ch : text) plain = plain && ch.unicode() > 0x20 && ch.unicode() < 0x7f;
   if (plain) {
-    keys::type(w, text);
+    testing_support::typeText(w, text);
     return;
   }
   QInputMethodEvent e;
@@ -44,19 +45,19 @@ void typeText(QWidget* w, const QString& text) {
 // current, Enter opens its editor, the old text is cleared and `text`
 // typed, and Enter commits it.
 void typeCell(grid::Grid* g, int r, int c, const QString& text) {
-  ASSERT_TRUE(keys::activate(g));
+  ASSERT_TRUE(testing_support::activate(g));
   g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(r, c);
-  keys::press(g, Qt::Key_Return);
+  testing_support::pressKey(g, Qt::Key_Return);
   QWidget* editor = QApplication::focusWidget();
   ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor)) << "no editor at " << r << "," << c;
-  keys::press(g, Qt::Key_A, Qt::ControlModifier);
-  keys::press(g, Qt::Key_Delete);
+  testing_support::pressKey(g, Qt::Key_A, Qt::ControlModifier);
+  testing_support::pressKey(g, Qt::Key_Delete);
   typeText(g, text);
-  keys::press(g, Qt::Key_Return);
+  testing_support::pressKey(g, Qt::Key_Return);
   QCoreApplication::processEvents();
   // The closed editor goes now, so that the next edit finds its own.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
 // Clicks the check box of a check cell.
@@ -351,14 +352,14 @@ TEST_F(PrnZQTest, DownArrowOnTheLastRowAddsOneRow) {
   ASSERT_NE(f, nullptr);
   grid::Grid* g = f->vsFGrid;
   const int rows = g->rows();
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   g->setFocus(Qt::MouseFocusReason);
   g->setCurrent(1, 1);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows);
   EXPECT_EQ(g->row(), 2);
   g->setCurrent(rows - 1, 1);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(g->rows(), rows + 1);
   EXPECT_EQ(g->row(), rows);
 }
@@ -444,19 +445,19 @@ TEST_F(PrnZQTest, DesignModeAndRedrawAfterAnEdit) {
     SCOPED_TRACE(zoom);
     f->Combo1->setCurrentIndex(zoom == 0.7 ? 3 : 6);
     f->Combo1_Click();
-    ts::clickInWindow(f->Command7);  // 書式設定
+    ts::clickOn(f->Command7);  // 書式設定
     EXPECT_TRUE(f->SSTab1->isVisible());
     EXPECT_TRUE(inFront());
     EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
     // The top of the page stays free and takes the click.
     ASSERT_EQ(hit(f->picMain, above), f->picMain);
-    ts::clickInWindow(f->picMain, above);
+    ts::clickOn(f->picMain, above);
     EXPECT_FALSE(inFront());
     EXPECT_EQ(hit(f->picMain, under), f->picMain);
     // The tabs stay free behind the page and bring the designer back.
     const QPoint tab = tabs->tabRect(1).center();
     ASSERT_EQ(hit(tabs, tab), tabs);
-    ts::clickInWindow(tabs, tab);
+    ts::clickOn(tabs, tab);
     EXPECT_TRUE(inFront());
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_TRUE(f->SSTab1->isAncestorOf(hit(f->picMain, under)));
@@ -495,9 +496,9 @@ TEST_F(PrnZQTest, ZoomRedrawsAndReloadsTheStoredLayout) {
   ASSERT_NE(f, nullptr);
   const QSize at70 = f->previewImage().size();
   typeCell(f->vsFGrid, 1, 1, "99");
-  ASSERT_TRUE(keys::activate(f));
+  ASSERT_TRUE(testing_support::activate(f));
   f->Combo1->setFocus(Qt::TabFocusReason);
-  keys::press(f, Qt::Key_Home);  // "100 %"
+  testing_support::pressKey(f, Qt::Key_Home);  // "100 %"
   EXPECT_EQ(f->m_Zoom, 1.0);
   EXPECT_EQ(gridLayout(f), stored(0));
   const QSize at100 = f->previewImage().size();
@@ -567,42 +568,42 @@ TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
     frmPrnZQ* f = open(mode, false);
     ASSERT_NE(f, nullptr);
     const QString pdf = files.dir.file(QString("form%1.pdf").arg(mode));
-    print_test::DialogAnswers answers(pdf);
+    testing_support::DialogRecorder answers(pdf, true);
     boxes.calls.clear();
     boxes.answers = {ui::vbOK};
     f->Command2->click();
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "用紙を準備して下さい。\r\nＯＫで印刷を開始します。");
-    ASSERT_EQ(answers.calls.size(), 1u);
-    EXPECT_TRUE(answers.calls[0].save);
+    ASSERT_EQ(answers.fileCalls.size(), 1u);
+    EXPECT_TRUE(answers.fileCalls[0].save);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(print_test::pdfPageCount(pdf), 1);
-    const auto words = print_test::pdfWords(pdf);
-    const auto t = print_test::findWords(words, f->m_Title);
+    EXPECT_EQ(testing_support::pdfPageCount(pdf), 1);
+    const auto words = testing_support::pdfWords(pdf);
+    const auto t = testing_support::findWords(words, f->m_Title);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_NEAR(t[0].xMin / print_test::kPtPerMm, 70, kTolMm);
-    EXPECT_NEAR(t[0].yMin / print_test::kPtPerMm, 13, kTolMm);
+    EXPECT_NEAR(t[0].xMin / testing_support::print::kPtPerMm, 70, kTolMm);
+    EXPECT_NEAR(t[0].yMin / testing_support::print::kPtPerMm, 13, kTolMm);
     const Layout items = gridLayout(f);
-    for (const auto& e : print_test::sampleItems()) {
+    for (const auto& e : testing_support::print::sampleItems()) {
       SCOPED_TRACE(e.text.toStdString());
       const LayoutModel::LayoutItem* row = nullptr;
       for (const auto& r : items)
         if (!row && vb::Val(r.cell(6)) == e.kind && vb::Val(r.cell(7)) == e.item) row = &r;
       ASSERT_NE(row, nullptr);
-      const auto found = print_test::findWords(words, e.text);
+      const auto found = testing_support::findWords(words, e.text);
       ASSERT_GE(found.size(), 1u);
       // Margins -3 with the PDF entry's printable corner 3 mm inside: the
       // layout's millimetres are the paper's.
-      EXPECT_NEAR(found[0].yMin / print_test::kPtPerMm, vb::Val(row->cell(1)), kTolMm);
+      EXPECT_NEAR(found[0].yMin / testing_support::print::kPtPerMm, vb::Val(row->cell(1)), kTolMm);
       if (e.kind == 2) {
         const double pt = ModulePrnter::FontPoints(vb::Val(row->cell(3)), 1);
-        EXPECT_NEAR(found[0].xMax / print_test::kPtPerMm,
-                    vb::Val(row->cell(2)) + 10 * pt / 2 / print_test::kPtPerMm, kTolMm);
+        EXPECT_NEAR(found[0].xMax / testing_support::print::kPtPerMm,
+                    vb::Val(row->cell(2)) + 10 * pt / 2 / testing_support::print::kPtPerMm, kTolMm);
       } else {
-        EXPECT_NEAR(found[0].xMin / print_test::kPtPerMm, vb::Val(row->cell(2)), kTolMm);
+        EXPECT_NEAR(found[0].xMin / testing_support::print::kPtPerMm, vb::Val(row->cell(2)), kTolMm);
       }
     }
-    const QString fonts = print_test::pdfFonts(pdf);
+    const QString fonts = testing_support::pdfFonts(pdf);
     EXPECT_TRUE(fonts.contains("IPA")) << fonts.toStdString();
     close(f);
   }
@@ -614,23 +615,23 @@ TEST_F(PrnZQTest, TitleOptionCancelAndUnwritableFolder) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
   const QString pdf = files.dir.file("notitle.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   f->Option1[1]->click();
   EXPECT_EQ(f->m_NoTitle, 1);
   f->Command2->click();
   ASSERT_TRUE(QFile::exists(pdf));
-  EXPECT_TRUE(print_test::findWords(print_test::pdfWords(pdf), f->m_Title).empty());
+  EXPECT_TRUE(testing_support::findWords(testing_support::pdfWords(pdf), f->m_Title).empty());
 
   boxes.calls.clear();
   boxes.answers = {ui::vbCancel};
-  answers.setPath(files.dir.file("cancel.pdf"));
+  answers.filePath = files.dir.file("cancel.pdf");
   f->Command2->click();
   EXPECT_FALSE(QFile::exists(files.dir.file("cancel.pdf")));
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[1].text, "印刷を中止します。");
 
   boxes.calls.clear();
-  answers.setPath(files.dir.file("no/such/folder/x.pdf"));
+  answers.filePath = files.dir.file("no/such/folder/x.pdf");
   f->Command2->click();
   EXPECT_GE(boxes.calls.size(), 2u);
   EXPECT_FALSE(QFile::exists(files.dir.file("no/such/folder/x.pdf")));
@@ -650,13 +651,13 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
   EXPECT_TRUE(f->isVisible());
 
-  print_test::DialogAnswers answers(files.dir.file("nomatch.pdf"));
+  testing_support::DialogRecorder answers(files.dir.file("nomatch.pdf"), true);
   boxes.calls.clear();
   f->TextPRNNM->setEditText("");
   f->Command2->click();
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
-  EXPECT_TRUE(answers.calls.empty());
+  EXPECT_TRUE(answers.fileCalls.empty());
 
   // Letter case counts: "pdf" is no printer, and the current one prints.
   f->Command8->click();
@@ -665,13 +666,13 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   f->TextPRNNM->setEditText("pdf");
   f->Command2->click();
   if (ModulePrnter::IsPdfPrinter()) {
-    EXPECT_EQ(answers.calls.size(), 1u);
+    EXPECT_EQ(answers.fileCalls.size(), 1u);
     EXPECT_TRUE(QFile::exists(files.dir.file("nomatch.pdf")));
   }
   EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
 
   f->Command6->click();
-  EXPECT_EQ(answers.printerDialogs, 1);
+  EXPECT_EQ(answers.printerCalls, 1);
 }
 
 // A ticked row that is not placed on the page (上 0) is skipped before its
@@ -696,15 +697,15 @@ TEST_F(PrnZQTest, UnplacedRowIsSkippedBeforeItsKindIsRead) {
   EXPECT_EQ(f->previewImage(), before);
 
   const QString pdf = files.dir.file("unplaced.pdf");
-  print_test::DialogAnswers answers(pdf);
+  testing_support::DialogRecorder answers(pdf, true);
   boxes.answers = {ui::vbOK};
   f->Command2->click();
   ASSERT_EQ(boxes.calls.size(), 1u);  // the question only
   ASSERT_TRUE(QFile::exists(pdf));
-  const auto words = print_test::pdfWords(pdf);
-  EXPECT_EQ(print_test::findWords(words, f->m_Title).size(), 1u);
-  for (const auto& e : print_test::sampleItems())
-    EXPECT_GE(print_test::findWords(words, e.text).size(), 1u) << e.text.toStdString();
+  const auto words = testing_support::pdfWords(pdf);
+  EXPECT_EQ(testing_support::findWords(words, f->m_Title).size(), 1u);
+  for (const auto& e : testing_support::print::sampleItems())
+    EXPECT_GE(testing_support::findWords(words, e.text).size(), 1u) << e.text.toStdString();
 }
 
 // The scroll bars move the page; the (hidden) font button gives the page
@@ -723,7 +724,7 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
 
   const QString drawFont = ModulePrnter::DrawFontName();
   const QString pageFont = f->picMain->font().family();
-  print_test::DialogAnswers answers;
+  testing_support::DialogRecorder answers({}, true);
   f->Command5->click();  // cancelled
   EXPECT_EQ(ModulePrnter::DrawFontName(), drawFont);
   EXPECT_EQ(f->picMain->font().family(), pageFont);
@@ -743,11 +744,11 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
 TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBoxes) {
   frmPrnZQ* f = open();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(keys::labelsOf(f->Combo1), QStringList{"表示倍率"});
-  for (QRadioButton* b : f->Option1) EXPECT_EQ(keys::labelsOf(b), QStringList{"表題印刷指定"});
+  EXPECT_EQ(testing_support::labelsOf(f->Combo1), QStringList{"表示倍率"});
+  for (QRadioButton* b : f->Option1) EXPECT_EQ(testing_support::labelsOf(b), QStringList{"表題印刷指定"});
   const char* parts[] = {"年", "月", "日"};
   for (int i = 0; i < 3; ++i) {
-    const QStringList labels = keys::labelsOf(f->Text2[static_cast<size_t>(i)]);
+    const QStringList labels = testing_support::labelsOf(f->Text2[static_cast<size_t>(i)]);
     EXPECT_TRUE(labels.contains(QString::fromUtf8(parts[i]))) << labels.join(",").toStdString();
     EXPECT_TRUE(labels.contains("伝票作成日変更")) << labels.join(",").toStdString();
   }
@@ -772,10 +773,10 @@ TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBo
   int r = 1;
   while (g->text(r, LayoutModel::kColCheck).isEmpty()) ++r;
   const bool was = prnzq::CheckDelegate::isTicked(g->text(r, LayoutModel::kColCheck));
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(g);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(g);
   g->setCurrent(r, LayoutModel::kColCheck);
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_NE(bool(table->cellAt(r, LayoutModel::kColCheck)->state().checked), was);
   // Other columns are no check boxes.
   EXPECT_FALSE(table->cellAt(1, LayoutModel::kColTop)->state().checkable);
@@ -786,32 +787,32 @@ TEST_F(PrnZQTest, ScreenReaderReadsEveryChoiceWithItsCaptionAndTheTicksAsCheckBo
 TEST_F(PrnZQTest, KeysScrollThePreviewAndStepTheMargins) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->picMain);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->picMain);
   ASSERT_EQ(QApplication::focusWidget(), f->picMain);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep());
   EXPECT_EQ(twips::top(f->picMain), -f->YSLBar->value());
-  keys::press(f, Qt::Key_PageDown);
+  testing_support::pressKey(f, Qt::Key_PageDown);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->singleStep() + f->YSLBar->pageStep());
-  keys::press(f, Qt::Key_End);
+  testing_support::pressKey(f, Qt::Key_End);
   EXPECT_EQ(f->YSLBar->value(), f->YSLBar->maximum());
-  keys::press(f, Qt::Key_Home);
+  testing_support::pressKey(f, Qt::Key_Home);
   EXPECT_EQ(f->YSLBar->value(), 0);
-  keys::press(f, Qt::Key_Right);
+  testing_support::pressKey(f, Qt::Key_Right);
   EXPECT_EQ(f->XSLBar->value(), f->XSLBar->singleStep());
   EXPECT_EQ(twips::left(f->picMain), -f->XSLBar->value());
-  keys::press(f, Qt::Key_Left);
+  testing_support::pressKey(f, Qt::Key_Left);
   EXPECT_EQ(f->XSLBar->value(), 0);
 
   f->Command7->click();
   f->SSTab1->setCurrentIndex(2);
-  keys::click(f->Text1[0]);
+  testing_support::clickOn(f->Text1[0]);
   ASSERT_EQ(QApplication::focusWidget(), f->Text1[0]);
-  keys::press(f, Qt::Key_Up);
+  testing_support::pressKey(f, Qt::Key_Up);
   EXPECT_EQ(f->Text1[0]->text(), "-2");
-  keys::press(f, Qt::Key_Down);
-  keys::press(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
+  testing_support::pressKey(f, Qt::Key_Down);
   EXPECT_EQ(f->Text1[0]->text(), "-4");
   EXPECT_EQ(f->VScroll1[0]->value(), -4);
 }
@@ -822,32 +823,32 @@ TEST_F(PrnZQTest, KeysScrollThePreviewAndStepTheMargins) {
 TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(keys::activate(f));
-  keys::click(f->picMain);
+  ASSERT_TRUE(testing_support::activate(f));
+  testing_support::clickOn(f->picMain);
   ASSERT_EQ(QApplication::focusWidget(), f->picMain);
   const QList<QWidget*> road{f->Combo1,  f->Command7, f->Command6, f->Option1[0], f->Text2[0], f->Text2[1],
                              f->Text2[2], f->Command11, f->Command2, f->Command3, f->picMain};
-  EXPECT_EQ(keys::tabs(f, static_cast<int>(road.size())), road);
+  EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   // "印刷しない" chosen by the arrow key; Tab then enters the group there.
-  keys::tabs(f, 4);
+  testing_support::tabs(f, 4);
   ASSERT_EQ(QApplication::focusWidget(), f->Option1[0]);
-  keys::press(f, Qt::Key_Right);
+  testing_support::pressKey(f, Qt::Key_Right);
   EXPECT_TRUE(f->Option1[1]->isChecked());
   EXPECT_EQ(f->m_NoTitle, 1);
-  keys::tabs(f, 1, true);
-  EXPECT_EQ(keys::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
+  testing_support::tabs(f, 1, true);
+  EXPECT_EQ(testing_support::tabs(f, 1), QList<QWidget*>{f->Option1[1]});
 
   const QString pdf = files.dir.file("keys.pdf");
-  print_test::DialogAnswers answers(pdf);
-  keys::tabs(f, 5);
+  testing_support::DialogRecorder answers(pdf, true);
+  testing_support::tabs(f, 5);
   ASSERT_EQ(QApplication::focusWidget(), f->Command2);
-  keys::press(f, Qt::Key_Space);
+  testing_support::pressKey(f, Qt::Key_Space);
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(f->isVisible());
 
   QPointer<frmPrnZQ> p(f);
-  keys::press(f, Qt::Key_Escape);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::pressKey(f, Qt::Key_Escape);
+  testing_support::flushDeletes();
   EXPECT_TRUE(!p || !p->isVisible());
 }
 

@@ -5,14 +5,15 @@
 #include "printing/LayoutPrint.h"
 #include "printing/LayoutRender.h"
 #include "printing/ModulePrnter.h"
-#include "test_render_support.h"
+#include "render_support.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-using namespace print_test;
+using namespace testing_support;
+using namespace testing_support::print;
 using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
 using testing_support::MsgBoxRecorder;
@@ -39,7 +40,7 @@ class RenderPdfTest : public ::testing::Test {
   LayoutPrint::Result print(const Layout& items, const QString& pdf, const QString& title,
                             const QString& top = "-3", const QString& left = "-3",
                             int16_t noTitle = 0) {
-    DialogAnswers answers(pdf);
+    testing_support::DialogRecorder answers(pdf, true);
     LayoutPrint::PrintJob job;
     job.printerName = "PDF";
     job.marginTop = top;

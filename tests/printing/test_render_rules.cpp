@@ -4,7 +4,7 @@
 #include "core/ModulePic.h"
 #include "printing/LayoutPrint.h"
 #include "printing/LayoutRender.h"
-#include "test_render_support.h"
+#include "render_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +15,9 @@
 using namespace LayoutRender;
 using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
-using print_test::findWords;
-using print_test::pdfWords;
-using print_test::row;
+using testing_support::findWords;
+using testing_support::pdfWords;
+using testing_support::print::row;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
@@ -28,15 +28,15 @@ const QString kErrorText = "エラーが発生しました！\r\n数値・コマ
 class RenderRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    print_test::samplePrintData(data, 12);
+    testing_support::print::samplePrintData(data, 12);
     user[1] = "株式会社サンプル商会";
   }
   // The preview path at zoom 1 on a PDF, which draws the whole layout
   // unless `whole` is false; returns its words.
-  std::vector<print_test::PdfWord> previewWords(const Layout& items, bool whole = true) {
+  std::vector<testing_support::PdfWord> previewWords(const Layout& items, bool whole = true) {
     const QString pdf = dir.file("p.pdf");
     {
-      print_test::TwipPdf page(pdf);
+      testing_support::print::TwipPdf page(pdf);
       PageSource src{&items, &data, 1, &user, ""};
       EXPECT_EQ(pf_PreviewDraw(page.painter(), src, 1.0), whole);
     }
@@ -256,7 +256,7 @@ TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   testing_support::writeFile(target, "old");
   const Layout items = {row({"True", "10", "10", "5", "0", "前", "1"}),
                         row({"True", "30", "10", "40", "40", "", "7", "190"})};
-  print_test::DialogAnswers answers(target);
+  testing_support::DialogRecorder answers(target, true);
   LayoutPrint::PrintJob job;
   job.printerName = "PDF";
   job.title = "ZQお見積書";

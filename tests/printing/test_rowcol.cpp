@@ -4,8 +4,8 @@
 // dialog is only hidden, so its options last.
 #include "printing/PrintAll.h"
 #include "printing/dlgRowCol.h"
-#include "test_printall_support.h"
-#include "keyboard_support.h"
+#include "printall_support.h"
+#include "input_support.h"
 
 #include "platform/grid.h"
 
@@ -27,7 +27,7 @@ class RowColTest : public ::testing::Test {
   ts::MsgBoxRecorder msgs;
 
   void SetUp() override {
-    printall_test::writeList(dir.file("hyou.vsg"), {1, 2, 3, 4, 5, 6});
+    testing_support::printall::writeList(dir.file("hyou.vsg"), {1, 2, 3, 4, 5, 6});
     form = forms::FormInstance<PrintAll>::instance();
     form->load();
     g = form->vsF;
@@ -37,7 +37,7 @@ class RowColTest : public ::testing::Test {
   void TearDown() override {
     if (forms::FormInstance<dlgRowCol>::exists()) forms::FormInstance<dlgRowCol>::instance()->hide();
     forms::FormInstance<PrintAll>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
   }
 
   // Presses "行列サイズ設定" and runs `drive` on the dialog inside its modal
@@ -60,20 +60,20 @@ class RowColTest : public ::testing::Test {
   // Keys as the user gives them: the box clicked, then the keys through
   // the dialog's window.
   static void focus(QLineEdit* box) {
-    if (QApplication::focusWidget() != box) keys::click(box);
+    if (QApplication::focusWidget() != box) testing_support::clickOn(box);
   }
   static void type(QLineEdit* box, const char* text) {
     focus(box);
-    keys::type(box, QString::fromUtf8(text));
+    testing_support::typeText(box, QString::fromUtf8(text));
   }
   static void enter(QLineEdit* box) {
     focus(box);
-    keys::press(box, Qt::Key_Return);
+    testing_support::pressKey(box, Qt::Key_Return);
   }
   static void clear(QLineEdit* box) {
     focus(box);
     box->end(false);
-    while (!box->text().isEmpty()) keys::press(box, Qt::Key_Backspace);
+    while (!box->text().isEmpty()) testing_support::pressKey(box, Qt::Key_Backspace);
   }
 
   PrintAll* form = nullptr;
@@ -174,7 +174,7 @@ TEST_F(RowColTest, AllRowsAndColumnsAndTheOptionsLast) {
   // A new list printer: the same dialog, the options as they were left, the
   // boxes filled from the new grid.
   forms::FormInstance<PrintAll>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   form = forms::FormInstance<PrintAll>::instance();
   form->load();
   g = form->vsF;
@@ -221,16 +221,16 @@ TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
         d->hide();
       }
     });
-    ts::clickInWindow(form->findChild<QPushButton*>("Command8"));
+    ts::clickOn(form->findChild<QPushButton*>("Command8"));
     EXPECT_TRUE(ran);
   };
 
   showFromWindow([&](dlgRowCol* d) {
     first = d;
-    ts::clickInWindow(d->Option1);
-    ts::clickInWindow(d->Option3);
+    ts::clickOn(d->Option1);
+    ts::clickOn(d->Option3);
     EXPECT_TRUE(d->Option1->isChecked());
-    ts::keyToWindow(d, Qt::Key_Escape);
+    ts::pressKey(d, Qt::Key_Escape);
   });
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(first->isVisible());
@@ -238,7 +238,7 @@ TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
   EXPECT_EQ(first->windowHandle()->transientParent(), nullptr);
 
   forms::FormInstance<PrintAll>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
   ASSERT_TRUE(forms::FormInstance<dlgRowCol>::exists());
   form = forms::FormInstance<PrintAll>::instance();
   form->load();
@@ -247,7 +247,7 @@ TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
     EXPECT_EQ(d, first);
     EXPECT_TRUE(d->Option1->isChecked());
     EXPECT_TRUE(d->Option3->isChecked());
-    ts::clickInWindow(d->Command1);
+    ts::clickOn(d->Command1);
   });
   // Leave the options as a fresh program has them.
   first->Option2->setChecked(true);
@@ -276,24 +276,24 @@ TEST(RowColLoad, CurrentRowAndColumnSelectedAtFirstLoad) {
 TEST_F(RowColTest, KeyboardRoadEntersEachGroupAtItsCheckedChoice) {
   g->setCurrent(2, 3);
   withDialog([&](dlgRowCol* d) {
-    ASSERT_TRUE(keys::activate(d));
-    keys::click(d->Text1);
-    EXPECT_EQ(keys::tabs(d, 4), (QList<QWidget*>{d->Option2, d->Text2, d->Option4, d->Command1}));
-    EXPECT_EQ(keys::tabs(d, 2, true), (QList<QWidget*>{d->Option4, d->Text2}));
-    keys::tabs(d, 1, true);
+    ASSERT_TRUE(testing_support::activate(d));
+    testing_support::clickOn(d->Text1);
+    EXPECT_EQ(testing_support::tabs(d, 4), (QList<QWidget*>{d->Option2, d->Text2, d->Option4, d->Command1}));
+    EXPECT_EQ(testing_support::tabs(d, 2, true), (QList<QWidget*>{d->Option4, d->Text2}));
+    testing_support::tabs(d, 1, true);
     ASSERT_EQ(QApplication::focusWidget(), d->Option2);
-    keys::press(d, Qt::Key_Left);
+    testing_support::pressKey(d, Qt::Key_Left);
     EXPECT_TRUE(d->Option1->isChecked());
-    keys::tabs(d, 1, true);
-    EXPECT_EQ(keys::tabs(d, 1), QList<QWidget*>{d->Option1});
-    keys::tabs(d, 1, true);
+    testing_support::tabs(d, 1, true);
+    EXPECT_EQ(testing_support::tabs(d, 1), QList<QWidget*>{d->Option1});
+    testing_support::tabs(d, 1, true);
     ASSERT_EQ(QApplication::focusWidget(), d->Text1);
     d->Text1->selectAll();
-    keys::type(d, "400");
-    keys::press(d, Qt::Key_Return);
+    testing_support::typeText(d, "400");
+    testing_support::pressKey(d, Qt::Key_Return);
     for (int r = 1; r < g->rows(); ++r) EXPECT_EQ(g->model()->rowHeight(r), 400) << r;
     d->Option2->setChecked(true);  // as the other tests expect it
-    keys::press(d, Qt::Key_Escape);
+    testing_support::pressKey(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
   });
 }

@@ -1,10 +1,14 @@
 // Input as a user gives it: keys and clicks delivered to the window, which
 // hands them on to its focus widget through shortcut overrides, event
-// filters and focus proxies, just as the window system's own do.
+// filters and focus proxies, just as the window system's own do; real
+// message boxes answered the same way; and what assistive technology reads
+// of a control.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
@@ -15,6 +19,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace testing_support {
@@ -41,14 +46,30 @@ inline void typeText(const QWidget* w, const QString& text) {
   }
 }
 
-// A left click on w (at pos, its centre by default) through its window.
+// A left click on w (at pos, its centre by default) through its window,
+// which must be shown.
 inline void clickOn(QWidget* w, QPoint pos = QPoint(-1, -1)) {
   if (pos == QPoint(-1, -1)) pos = w->rect().center();
+  ASSERT_NE(windowOf(w), nullptr) << "the window is not shown";
   QTest::mouseClick(windowOf(w), Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), pos));
 }
 
 // The window's focus widget (nullptr when the window has none).
 inline QWidget* focusIn(const QWidget* w) { return w->window()->focusWidget(); }
+
+// Answers a message box with `button`: by a key through its window (Return
+// for its default button, Escape for its escape button) or by a click on
+// the button.
+inline void answerBox(QMessageBox* box, QMessageBox::StandardButton button, bool byKey) {
+  QAbstractButton* b = box->button(button);
+  if (!byKey) {
+    if (b) clickOn(b);
+  } else if (b == box->defaultButton()) {
+    pressKey(box, Qt::Key_Return);
+  } else {
+    pressKey(box, Qt::Key_Escape);
+  }
+}
 
 // Answers each real message box that comes up modally with the next
 // button of `answers`, by a key through its window (Return for its default
@@ -73,21 +94,59 @@ class MessageBoxAnswerer {
     last_ = box;
     asked << box->text();
     const Answer a = answers_[next_++];
-    QTimer::singleShot(20, box, [box, a] {
-      QAbstractButton* b = box->button(a.button);
-      if (!a.byKey) {
-        if (b) clickOn(b);
-      } else if (b == box->defaultButton()) {
-        pressKey(box, Qt::Key_Return);
-      } else {
-        pressKey(box, Qt::Key_Escape);
-      }
-    });
+    QTimer::singleShot(20, box, [box, a] { answerBox(box, a.button, a.byKey); });
   }
   std::vector<Answer> answers_;
   size_t next_ = 0;
   QPointer<QMessageBox> last_;
   QTimer poll_;
 };
+
+// Makes w's window the active one, as a click on its title bar does.
+inline bool activate(QWidget* w) {
+  QWidget* top = w->window();
+  top->show();
+  top->raise();
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  return QTest::qWaitForWindowActive(top);
+}
+
+// Presses Tab (or Shift+Tab) n times in the window holding w and returns
+// the focus widget after each press.
+inline QList<QWidget*> tabs(QWidget* w, int n, bool back = false) {
+  QList<QWidget*> out;
+  for (int i = 0; i < n; ++i) {
+    pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab,
+          back ? Qt::ShiftModifier : Qt::NoModifier);
+    out.push_back(QApplication::focusWidget());
+  }
+  return out;
+}
+
+// The names of what assistive technology reads as w's labels (its buddy
+// captions and the title of a group around it).
+inline QStringList labelsOf(QWidget* w) {
+  QStringList out;
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  if (!a) return out;
+  for (const auto& [label, relation] : a->relations(QAccessible::Label))
+    if (label) out << label->text(QAccessible::Name);
+  return out;
+}
+
+inline QString nameOf(QWidget* w) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  return a ? a->text(QAccessible::Name) : QString();
+}
+
+// Every name and text of the accessible tree under w.
+inline QStringList accessibleTexts(QAccessibleInterface* a) {
+  QStringList out;
+  if (!a) return out;
+  if (!a->state().invisible) out << a->text(QAccessible::Name) << a->text(QAccessible::Value);
+  for (int i = 0; i < a->childCount(); ++i) out << accessibleTexts(a->child(i));
+  return out;
+}
 
 }  // namespace testing_support

@@ -3,7 +3,7 @@
 // from the shipped schema files, and the opening of a layout printer.
 #pragma once
 
-#include "test_render_support.h"
+#include "render_support.h"
 #include "test_support.h"
 
 #include "estimate/PrnData.h"
@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-namespace prnzq_test {
+namespace testing_support::layout_printer {
 
 // A program folder with ZQdataM.db, ZQdata.db and Tovra.db from data/*.sql,
 // the company row of 株式会社サンプル商会 and ZQData.vsg of the sample estimate
@@ -26,9 +26,9 @@ class PrinterFiles {
     dir.createDatabase(QStringLiteral("ZQdataM"));
     dir.createDatabase(QStringLiteral("ZQdata"));
     const QString tovra = dir.createDatabase(QStringLiteral("Tovra"));
-    if (company) print_test::writeCompany(tovra);
+    if (company) testing_support::print::writeCompany(tovra);
     grid::GridModel g;
-    print_test::samplePrintData(g, 12);
+    testing_support::print::samplePrintData(g, 12);
     EXPECT_TRUE(grid::saveGrid(g, dir.file(QStringLiteral("ZQData.vsg"))));
   }
 
@@ -47,7 +47,7 @@ inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
   f->load();
   QPointer<frmPrnZQ> p(f);
   if (f->isUnloaded()) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     return nullptr;
   }
   return p;
@@ -56,7 +56,7 @@ inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
 // Closes a layout printer through its "戻る" button and lets it go.
 inline void closePrinter(QPointer<frmPrnZQ>& f) {
   if (f) f->Command3->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testing_support::flushDeletes();
 }
 
-}  // namespace prnzq_test
+}  // namespace testing_support::layout_printer

@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-namespace zei_test {
+namespace testing_support::zei {
 
 inline const QString kDbMessage =
     QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが存在していません！もしくはﾃﾞｰﾀﾍﾞｰｽが壊れている可能性があります！\r\n"
@@ -56,4 +56,4 @@ class ZeiFixture : public ::testing::Test {
   testing_support::MsgBoxRecorder boxes_;
 };
 
-}  // namespace zei_test
+}  // namespace testing_support::zei

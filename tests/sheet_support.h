@@ -4,7 +4,7 @@
 
 #include "estimate/frmZQ.h"
 #include "printing/frmPrnMenu.h"
-#include "window_input.h"
+#include "input_support.h"
 
 #include <QApplication>
 #include <QCoreApplication>

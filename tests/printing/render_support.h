@@ -8,6 +8,8 @@
 #include "platform/grid.h"
 #include "platform/msgbox.h"
 #include "printing/LayoutModel.h"
+#include "dialog_support.h"
+#include "pdf_support.h"
 #include "test_support.h"
 
 #include <QDate>
@@ -23,7 +25,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-namespace print_test {
+namespace testing_support::print {
 
 // Points per millimetre (PDF coordinates are points).
 constexpr double kPtPerMm = 72.0 / 25.4;
@@ -107,98 +109,6 @@ inline void writeCompany(const QString& tovraPath) {
           QStringLiteral("カ）サンプルショウカイ"), QStringLiteral("1234567")});
 }
 
-// A word of a PDF page and its box in points (origin top left).
-struct PdfWord {
-  int page = 0;
-  QString text;
-  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
-
-inline std::vector<PdfWord> pdfWords(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  p.waitForFinished(20000);
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  std::vector<PdfWord> words;
-  static const QRegularExpression re(QStringLiteral(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-  int page = 0;
-  auto it = re.globalMatch(html);
-  while (it.hasNext()) {
-    const auto m = it.next();
-    if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-      ++page;
-      continue;
-    }
-    PdfWord w;
-    w.page = page;
-    w.xMin = m.captured(1).toDouble();
-    w.yMin = m.captured(2).toDouble();
-    w.xMax = m.captured(3).toDouble();
-    w.yMax = m.captured(4).toDouble();
-    w.text = m.captured(5)
-                 .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-                 .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-                 .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-                 .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    words.push_back(w);
-  }
-  return words;
-}
-
-inline int pdfPageCount(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {pdf});
-  p.waitForFinished(20000);
-  static const QRegularExpression re(QStringLiteral(R"re(Pages:\s+(\d+))re"));
-  const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-inline QString pdfFonts(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdffonts"), {pdf});
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The words with exactly this text.
-inline std::vector<PdfWord> findWords(const std::vector<PdfWord>& words, const QString& text) {
-  std::vector<PdfWord> out;
-  for (const auto& w : words)
-    if (w.text == text) out.push_back(w);
-  return out;
-}
-
-// Answers the file dialogs with `path` (an empty path cancels) and counts
-// the calls; stubs the printer and font dialogs.
-class DialogAnswers {
- public:
-  explicit DialogAnswers(QString path = {}) : path_(std::move(path)) {
-    ui::setFileDialogHandler([this](const ui::FileDialogCall& c) {
-      calls.push_back(c);
-      return path_;
-    });
-    ui::setPrinterDialogHandler([this](ui::PrinterDialog, QPrinter*) {
-      ++printerDialogs;
-      return true;
-    });
-    ui::setFontDialogHandler([this](const QFont&) { return font; });
-  }
-  ~DialogAnswers() {
-    ui::setFileDialogHandler({});
-    ui::setPrinterDialogHandler({});
-    ui::setFontDialogHandler({});
-  }
-  void setPath(const QString& p) { path_ = p; }
-  std::vector<ui::FileDialogCall> calls;
-  int printerDialogs = 0;
-  std::optional<QFont> font;
-
- private:
-  QString path_;
-};
-
 // An item of a shipped layout and the text it prints for the sample
 // estimate: kind 6 a print-data item, 2 a summary amount, 5 the company.
 struct SampleItem {
@@ -256,4 +166,4 @@ class NoPaperPrinter : public QPrinter {
   bool setPageSize(const QPageSize&) override { return false; }
 };
 
-}  // namespace print_test
+}  // namespace testing_support::print

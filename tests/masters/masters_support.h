@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/database.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,13 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace masters_test {
-
-inline void flush() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
+namespace testing_support::masters {
 
 // Types a text into a widget key by key, as a keyboard (or an input method
 // committing its text) would; any characters, not only those with a key.
@@ -56,4 +51,4 @@ class Locker {
   db::Database d_;
 };
 
-}  // namespace masters_test
+}  // namespace testing_support::masters

@@ -9,6 +9,7 @@
 #include "masters/frmZQ一覧表.h"
 #include "platform/database.h"
 #include "platform/forms.h"
+#include "input_support.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace list_test {
+namespace testing_support::list {
 
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
@@ -31,12 +32,6 @@ using testing_support::TempProgramDir;
 inline const QStringList& deletedTables() {
   static const QStringList t = {"ZQ見積", "ZQ顧客", "D下取", "D仕様", "D加修", "D装備", "D費用"};
   return t;
-}
-
-inline void flush() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
 }
 
 // Acts once on the next modal window, as soon as it is up, from a fresh
@@ -61,12 +56,6 @@ class OnModal {
   QTimer timer_;
   bool seen_ = false;
 };
-
-// A click on a button as the user makes it: through its window.
-inline void clickThroughWindow(QWidget* w) {
-  QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                    w->mapTo(w->window(), w->rect().center()));
-}
 
 // Presses `key` on `window` as the window system does: the press goes to
 // `window`; when the key opens a modal window the release goes to that
@@ -148,9 +137,9 @@ class ListFixture : public ::testing::Test {
   void TearDown() override {
     ListHandOff::setPrintAll({});
     forms::FormInstance<frmZQ一覧表>::unload();
-    flush();
+    testing_support::flushEvents();
     forms::FormInstance<frmZQ見積Menu>::unload();
-    flush();
+    testing_support::flushEvents();
   }
 
   // An estimate: header columns as given (bound), plus rows in every
@@ -191,4 +180,4 @@ class ListFixture : public ::testing::Test {
   MsgBoxRecorder boxes_;
 };
 
-}  // namespace list_test
+}  // namespace testing_support::list

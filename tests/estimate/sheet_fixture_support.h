@@ -5,7 +5,7 @@
 // cell; choose a list entry).
 #pragma once
 
-#include "window_input.h"
+#include "input_support.h"
 
 #include "core/ModuleZQ.h"
 #include "estimate/ModuleZQ2.h"
@@ -25,7 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace sheet_test {
+namespace testing_support::sheet {
 
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
@@ -113,7 +113,7 @@ class SheetFixture : public ::testing::Test {
   }
   void TearDown() override {
     forms::FormInstance<frmZQ2>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::flushDeletes();
     clk::reset();
   }
 
@@ -211,4 +211,4 @@ class SheetFixture : public ::testing::Test {
   QString zq_, tovra_;
 };
 
-}  // namespace sheet_test
+}  // namespace testing_support::sheet
