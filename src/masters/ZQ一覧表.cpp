@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ZQ一覧表 {
@@ -56,6 +58,54 @@ QString cellText(const vb::Variant& v, Kind kind) {
   }
   return v.toText();
 }
+
+// The list's cells, each from its field of the current row: the text of
+// the field's previous value again when the value is the same.
+class Cells {
+ public:
+  // The cell of field f (list statement column `col`); null for a Null value.
+  const QString* text(const db::Statement& st, int col, size_t f) {
+    Last& last = last_[f];
+    const db::Statement::Kind kind = st.kind(col);
+    switch (kind) {
+      case db::Statement::Kind::Null: return nullptr;
+      case db::Statement::Kind::Text: {
+        const std::string_view bytes = st.utf8(col);
+        if (last.kind != kind || last.bytes != bytes) {
+          last.kind = kind;
+          last.bytes.assign(bytes);
+          last.text = cellText(vb::Variant(QString::fromUtf8(bytes.data(),
+                                                              static_cast<qsizetype>(bytes.size()))),
+                               kFields[f].kind);
+        }
+        return &last.text;
+      }
+      case db::Statement::Kind::Integer: {
+        const long long n = st.integer(col);
+        if (last.kind != kind || last.number != n) {
+          last.kind = kind;
+          last.number = n;
+          last.text = cellText(vb::Variant(n), kFields[f].kind);
+        }
+        return &last.text;
+      }
+      case db::Statement::Kind::Float:
+      case db::Statement::Kind::Blob: break;
+    }
+    last.kind = db::Statement::Kind::Null;  // nothing to share with the next row
+    last.text = cellText(st.value(col), kFields[f].kind);
+    return &last.text;
+  }
+
+ private:
+  struct Last {
+    db::Statement::Kind kind = db::Statement::Kind::Null;
+    long long number = 0;
+    std::string bytes;
+    QString text;
+  };
+  Last last_[std::size(kFields)];
+};
 
 }  // namespace
 
@@ -152,6 +202,10 @@ int pf_伝票Set(grid::GridModel& m) {
     Redraw redraw{m};
     if (estimates.isNumber() && estimates.number() < 2e9)
       m.reserveRows(static_cast<int>(estimates.number()) + 1);
+    // Neighbouring rows often hold the same value in a column (a sale's
+    // date and venue, a customer): a cell equal to the one above shares its
+    // text instead of converting and formatting it again.
+    Cells cells;
     int r = 1;
     do {
       // A row is appended only when the grid has no free row left; cells
@@ -160,10 +214,8 @@ int pf_伝票Set(grid::GridModel& m) {
       const QString id = st.value(idIndex).toText();
       m.setText(r, 0, id);
       m.setText(r, kIdCol, id);
-      for (size_t i = 0; i < std::size(kFields); ++i) {
-        const vb::Variant v = st.value(index[i]);
-        if (!v.isNull()) m.setText(r, kFields[i].col, cellText(v, kFields[i].kind));
-      }
+      for (size_t i = 0; i < std::size(kFields); ++i)
+        if (const QString* t = cells.text(st, index[i], i)) m.setText(r, kFields[i].col, *t);
       ++r;
       ++written;
     } while (st.step());

@@ -65,7 +65,10 @@ Database::Database(const QString& path) : path_(path) {
     fail(SQLITE_CANTOPEN, QStringLiteral("Cannot open database %1").arg(path), "no such file");
   const QByteArray name = path.toUtf8();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // A connection is used only by the thread that opened it (the object is
+  // neither copied nor shared): no lock around every call into it.
+  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -243,6 +246,24 @@ vb::Variant Statement::value(int i) const {
       return vb::Variant::null();
   }
 }
+
+Statement::Kind Statement::kind(int i) const {
+  switch (sqlite3_column_type(st_, i)) {
+    case SQLITE_INTEGER: return Kind::Integer;
+    case SQLITE_FLOAT: return Kind::Float;
+    case SQLITE_TEXT: return Kind::Text;
+    case SQLITE_BLOB: return Kind::Blob;
+    default: return Kind::Null;
+  }
+}
+
+std::string_view Statement::utf8(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  const int n = sqlite3_column_bytes(st_, i);
+  return p ? std::string_view(p, static_cast<size_t>(n)) : std::string_view();
+}
+
+long long Statement::integer(int i) const { return sqlite3_column_int64(st_, i); }
 
 vb::Variant Statement::value(const QString& name) const {
   const int i = columnIndex(name);

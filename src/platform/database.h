@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -76,6 +77,15 @@ class Statement {
   vb::Variant value(int i) const;
   // Throws db::Error when the column does not exist.
   vb::Variant value(const QString& name) const;
+
+  // For reading many rows without a Variant per value. The kind of column
+  // i's value in the current row; for a Text value, its UTF-8 bytes as
+  // SQLite holds them (valid until the next step); for an Integer, the
+  // number (value() gives the same as a Variant). The column must exist.
+  enum class Kind { Integer, Float, Text, Blob, Null };
+  Kind kind(int i) const;
+  std::string_view utf8(int i) const;
+  long long integer(int i) const;
 
  private:
   friend class Database;

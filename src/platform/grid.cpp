@@ -173,17 +173,28 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   const int n = rows_ - first;
   if (n < 2) return;
 
-  // The sort keys, read once: each row's text and, for a numeric sort, its number.
+  // The sort keys, read once: each row's text and, for a numeric sort, its
+  // number. The first eight UTF-16 units of the text, packed in order, decide
+  // most text compares without reading the text itself (texts compare unit
+  // by unit, a shorter text before its longer continuations).
   struct Key {
     const QString* text;
+    quint64 head[2];
     double num;
     bool isNum;
     int row;
   };
+  auto headOf = [](const QString& t, quint64 (&head)[2]) {
+    head[0] = head[1] = 0;
+    const qsizetype n = std::min<qsizetype>(t.size(), 8);
+    for (qsizetype i = 0; i < n; ++i)
+      head[i / 4] |= static_cast<quint64>(t[i].unicode()) << (48 - 16 * (i % 4));
+  };
   std::vector<Key> keys(n);
   for (int i = 0; i < n; ++i) {
     const QString& t = cells_[static_cast<size_t>(first + i) * cols_ + col];
-    Key k{&t, 0.0, false, first + i};
+    Key k{&t, {0, 0}, 0.0, false, first + i};
+    headOf(t, k.head);
     if (numeric) {
       if (const std::optional<double> v = vb::parseNumeric(t); v && !std::isnan(*v)) {
         k.num = *v;
@@ -197,6 +208,10 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
       if (a.isNum && b.isNum) return a.num < b.num;
       if (a.isNum != b.isNum) return a.isNum;
     }
+    // Unequal heads order as their texts; equal ones (a unit 0 among them
+    // would pass for the end) leave it to the whole texts.
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return QString::compare(*a.text, *b.text) < 0;
   };
   if (order == SortOrder::Ascending)

@@ -148,6 +148,34 @@ TEST_F(ListTest, ManyRowsOfMixedValuesReadAsTheirFormats) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// Equal neighbours, and equal values with a NULL or another storage
+// between them (a text and a blob of the same bytes): each cell reads as its
+// own value, formatted or with its era, through the grid and the model.
+TEST_F(ListTest, RepeatedValuesBetweenNullsAndBlobsKeepTheirOwnText) {
+  {
+    db::Database d(zq_);
+    d.exec(QStringLiteral(
+        "INSERT INTO \"ZQ見積\" (\"ID\", \"見積合計\", \"車名\", \"年式\") VALUES "
+        "(1, 1000, '1000', '15'), (2, NULL, X'31303030', '15'), (3, 1000, NULL, NULL), "
+        "(4, 2000, '1000', 'H15年'), (5, 2000, 'ｶﾞ', '15'), (6, -2000, 'ｶﾞ', '15')"));
+  }
+  frmZQ一覧表* f = openList();
+  grid::Grid* g = f->FGrid;
+  ASSERT_EQ(g->rows(), 7);
+  // Rows from the highest number down: {見積合計, 車名, 年式}.
+  const QString expect[][3] = {
+      {"-2,000", "ｶﾞ", "平成15"}, {"2,000", "ｶﾞ", "平成15"}, {"2,000", "1000", "H15年"},
+      {"1,000", "", ""},          {"", "1000", "平成15"},     {"1,000", "1000", "平成15"},
+  };
+  const int cols[] = {19, 8, 11};
+  for (int r = 1; r <= 6; ++r) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(g->text(r, cols[i]), expect[r - 1][i]) << r << "," << cols[i];
+      EXPECT_EQ(g->model()->index(r, cols[i]).data().toString(), expect[r - 1][i]) << r;
+    }
+  }
+}
+
 // The model year column: "平成" before a bare year; a year that names its
 // era already, as a captured lot page stores it, keeps its one era and fits
 // the column.

@@ -1,5 +1,6 @@
 // The grid: its model (store, sizes, sort, signals), its view and the grid file.
 #include "platform/grid.h"
+#include "platform/vb.h"
 #include "test_support.h"
 #include "input_support.h"
 
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -300,6 +303,46 @@ TEST(GridModelSort, EveryRowLandsWholeWhereAReferenceSortPutsIt) {
     }
     EXPECT_EQ(m.index(view.currentIndex().row(), 2).data().toString(), "行250");
     rows = expect;
+  }
+}
+
+// A text sort orders exactly as QString::compare does: texts that differ
+// within their first eight units and after them, one the start of another,
+// a unit 0 inside, characters beyond the basic plane beside high ones, and
+// amounts in both sort modes where the texts decide (texts after numbers).
+TEST(GridModelSort, TextsOrderAsStringCompare) {
+  const std::vector<QString> texts = {
+      "車名1234", "車名123", "車名12345678", "車名12345679", "車名1234567",
+      "", "a", QString(QChar(0)), QStringLiteral("a") + QChar(0), QStringLiteral("a") + QChar(0) + "b",
+      "abcdefgh", "abcdefghi", "abcdefgh" + QString(QChar(0)), "abcdefgg~~",
+      QString::fromUcs4(U"\U0001F600"), QString(QChar(0xFF21)), QString(QChar(0xE000)),
+      QString::fromUcs4(U"x\U00020000"), "x" + QString(QChar(0xFFFD)), "ｶﾞ", "ガ", "1,000", "-",
+  };
+  for (const bool numeric : {false, true}) {
+    for (auto order : {GridModel::SortOrder::Ascending, GridModel::SortOrder::Descending}) {
+      GridModel m;
+      m.setSize(static_cast<int>(texts.size()) + 1, 2);
+      m.setFixedRows(1);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        m.setText(static_cast<int>(i) + 1, 0, texts[i]);
+        m.setText(static_cast<int>(i) + 1, 1, QString::number(i));
+      }
+      std::vector<size_t> expect(texts.size());
+      std::iota(expect.begin(), expect.end(), size_t{0});
+      auto less = [&](size_t a, size_t b) {
+        const std::optional<double> x = vb::parseNumeric(texts[a]), y = vb::parseNumeric(texts[b]);
+        if (numeric && x && y) return *x < *y;
+        if (numeric && x.has_value() != y.has_value()) return x.has_value();
+        return QString::compare(texts[a], texts[b]) < 0;
+      };
+      std::stable_sort(expect.begin(), expect.end(), [&](size_t a, size_t b) {
+        return order == GridModel::SortOrder::Ascending ? less(a, b) : less(b, a);
+      });
+      m.sortRows(0, order, numeric);
+      for (size_t i = 0; i < expect.size(); ++i)
+        ASSERT_EQ(m.text(static_cast<int>(i) + 1, 1), QString::number(expect[i]))
+            << "numeric " << numeric << ", position " << i;
+    }
   }
 }
 
