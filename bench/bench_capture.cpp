@@ -61,8 +61,7 @@ void BM_Capture(benchmark::State& state) {
   bool shown = false;
   frmBrowser::setSheetShower([&](frmZQ& sheet) {
     sheet.show();
-    shown = sheet.isVisible() &&
-            sheet.Lbl_Sya[7]->text() == QString::fromUtf8(sample_lot::k車名) &&
+    shown = sheet.isVisible() && sheet.Lbl_Sya[7]->text() == QString::fromUtf8(sample_lot::k車名) &&
             sheet.Text2->text() == QString::number(s.count() + 1);
   });
 

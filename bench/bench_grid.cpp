@@ -105,6 +105,4 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return bench_support::runBenchmarks<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return bench_support::runBenchmarks<QCoreApplication>(argc, argv); }

@@ -41,12 +41,9 @@ class Store : public bench_support::StoreFolder {
     bench_support::Filling filling;
     filling.estimates = n;
     filling.values.columns = {
-        {"車名", "'車名' || ((n * 7919) % 5000)"},
-        {"年式", "'' || (n % 30)"},
-        {"見積スタート価格", "(n * 104729) % 3000000"},
-        {"入札価格T", "(n * 15485863) % 3000000"},
-        {"見積車輌金額", "(n * 7919) % 5000000"},
-        {"見積合計", "(n * 1299709) % 6000000"},
+        {"車名", "'車名' || ((n * 7919) % 5000)"},      {"年式", "'' || (n % 30)"},
+        {"見積スタート価格", "(n * 104729) % 3000000"}, {"入札価格T", "(n * 15485863) % 3000000"},
+        {"見積車輌金額", "(n * 7919) % 5000000"},       {"見積合計", "(n * 1299709) % 6000000"},
     };
     bench_support::createDatabase(file("ZQD97.db"), bench_support::schema("ZQD97"), filling);
   }
@@ -114,8 +111,7 @@ double runShell(benchmark::State& state, const QString& dbPath, std::vector<doub
   const double cpu0 = childrenCpu();
   const auto start = std::chrono::steady_clock::now();
   p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbPath, ZQ一覧表::listSql()});
-  const bool ok =
-      p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   const double t = seconds(start);
   cpu.push_back(childrenCpu() - cpu0);
   if (!ok) state.SkipWithError("sqlite3 failed");
@@ -137,13 +133,9 @@ void BM_ListProgramVsShell(benchmark::State& state) {
   state.counters["program_ms"] = prog * 1000;
   state.counters["shell_ms"] = shell * 1000;
   state.counters["ratio"] = shell > 0 ? prog / shell : 0;
-  state.counters["cpu_ratio"] =
-      pairedRatio(cpuTimes().program, cpuTimes().shell);
+  state.counters["cpu_ratio"] = pairedRatio(cpuTimes().program, cpuTimes().shell);
 }
-BENCHMARK(BM_ListProgramVsShell)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListProgramVsShell)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 std::vector<double>& openingTimes() {
   static std::vector<double> t;
@@ -226,10 +218,7 @@ void BM_ListOpeningVsShell(benchmark::State& state) {
   state.counters["show_ms"] = median(openingParts().show) * 1000;
   state.counters["cpu_ratio"] = pairedRatio(cpuTimes().opening, cpuTimes().openingShell);
 }
-BENCHMARK(BM_ListOpeningVsShell)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOpeningVsShell)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 // The pieces of the above, one at a time.
 void BM_ListFill(benchmark::State& state) {
@@ -268,23 +257,24 @@ int main(int argc, char** argv) {
   if (const int rc = bench_support::runBenchmarks(argc, argv)) return rc;
   if (!programTimes().empty() && !shellTimes().empty()) {
     const double prog = median(programTimes()), shell = median(shellTimes());
-    std::printf("\nList of %d estimates, median of %d: program (query, fill, text sort, "
-                "number sort) %.1f ms; sqlite3 shell (same statement) %.1f ms; ratio %.2f "
-                "(at most 1.0)\n",
-                kEstimates, kRuns, prog * 1000, shell * 1000, prog / shell);
+    std::printf(
+        "\nList of %d estimates, median of %d: program (query, fill, text sort, "
+        "number sort) %.1f ms; sqlite3 shell (same statement) %.1f ms; ratio %.2f "
+        "(at most 1.0)\n",
+        kEstimates, kRuns, prog * 1000, shell * 1000, prog / shell);
     const CpuTimes& c = cpuTimes();
     std::printf("  processor time: program %.1f ms, shell %.1f ms, paired ratio %.2f\n",
-                median(c.program) * 1000, median(c.shell) * 1000,
-                pairedRatio(c.program, c.shell));
+                median(c.program) * 1000, median(c.shell) * 1000, pairedRatio(c.program, c.shell));
   }
   if (!openingTimes().empty() && !openingShellTimes().empty()) {
     const double prog = median(openingTimes()), shell = median(openingShellTimes());
     const OpeningParts& p = openingParts();
-    std::printf("The list's opening (form built, loaded, shown, first rows drawn), median of %d: "
-                "%.1f ms (build %.1f, load %.1f, show to drawing %.1f); sqlite3 shell %.1f ms; "
-                "ratio %.2f (at most 1.5)\n",
-                kRuns, prog * 1000, median(p.build) * 1000, median(p.load) * 1000,
-                median(p.show) * 1000, shell * 1000, prog / shell);
+    std::printf(
+        "The list's opening (form built, loaded, shown, first rows drawn), median of %d: "
+        "%.1f ms (build %.1f, load %.1f, show to drawing %.1f); sqlite3 shell %.1f ms; "
+        "ratio %.2f (at most 1.5)\n",
+        kRuns, prog * 1000, median(p.build) * 1000, median(p.load) * 1000, median(p.show) * 1000,
+        shell * 1000, prog / shell);
     const CpuTimes& c = cpuTimes();
     std::printf("  processor time: opening %.1f ms, shell %.1f ms, paired ratio %.2f\n",
                 median(c.opening) * 1000, median(c.openingShell) * 1000,

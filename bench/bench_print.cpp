@@ -29,10 +29,11 @@ class Store : public bench_support::StoreFolder {
     bench_support::createDatabase(file("Tovra.db"), bench_support::schema("Tovra"));
     {
       db::Database d(file("Tovra.db"));
-      d.exec("INSERT INTO T_基本設定 (ID, 会社名, 代表者名, 郵便番号, 住所1, 電話, Fax, 銀行名, "
-             "支店名, 当座普通, 名義人, 口座番号) VALUES (1, '株式会社サンプル商会', '見本一郎', "
-             "'100-0000', '東京都○○区４－５－６', '03-1111-2222', '03-1111-3333', "
-             "'サンプル銀行', '本店', '普通', 'カ）サンプルショウカイ', '1234567')");
+      d.exec(
+          "INSERT INTO T_基本設定 (ID, 会社名, 代表者名, 郵便番号, 住所1, 電話, Fax, 銀行名, "
+          "支店名, 当座普通, 名義人, 口座番号) VALUES (1, '株式会社サンプル商会', '見本一郎', "
+          "'100-0000', '東京都○○区４－５－６', '03-1111-2222', '03-1111-3333', "
+          "'サンプル銀行', '本店', '普通', 'カ）サンプルショウカイ', '1234567')");
     }
     QImage pic(640, 480, QImage::Format_RGB32);
     pic.fill(QColor(90, 120, 200));
@@ -114,8 +115,7 @@ void BM_PrintCustomerCopyToPdf(benchmark::State& state) {
   job.data = &s.data;
   job.user = &s.user;
   for (auto _ : state) {
-    if (LayoutPrint::Print(job) != LayoutPrint::Result::Printed)
-      state.SkipWithError("not printed");
+    if (LayoutPrint::Print(job) != LayoutPrint::Result::Printed) state.SkipWithError("not printed");
   }
   state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
   ui::setFileDialogHandler({});

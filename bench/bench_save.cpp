@@ -36,8 +36,7 @@ class Store : public bench_support::StoreFolder {
 Store& store(int n) { return bench_support::store<Store>(n); }
 
 void loadOrFail(benchmark::State& state, int32_t id) {
-  if (ModuleZQ::puf_LoadZQData(id) != ModuleZQ::LoadResult::Found)
-    state.SkipWithError("estimate not loaded");
+  if (ModuleZQ::puf_LoadZQData(id) != ModuleZQ::LoadResult::Found) state.SkipWithError("estimate not loaded");
 }
 
 void BM_Load(benchmark::State& state) {

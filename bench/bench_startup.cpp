@@ -95,9 +95,9 @@ class XServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp"},
-                 currentEnvironment(), &actions);
+    pid_ = spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        currentEnvironment(), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     std::string number;
@@ -124,9 +124,9 @@ class XServer {
 // What one started process measured.
 struct Launch {
   xcb_window_t window = 0;  // the window drawn
-  double ms = 0;      // start to first drawing
-  double cpuMs = 0;   // processor time used by then
-  double peakMb = 0;  // VmHWM by then
+  double ms = 0;            // start to first drawing
+  double cpuMs = 0;         // processor time used by then
+  double peakMb = 0;        // VmHWM by then
 };
 
 // Peak resident memory of a running process in MB (0 when unknown).
@@ -187,9 +187,8 @@ class Watcher {
   // Waits for the next drawing on the screen that touches a window mapped
   // since the last reset; returns that window, or nothing at the deadline.
   // `check` may reject a drawing (it is then passed over).
-  std::optional<xcb_window_t> waitForDrawing(
-      Clock::time_point deadline,
-      const std::function<bool(const xcb_rectangle_t&)>& check = {}) {
+  std::optional<xcb_window_t> waitForDrawing(Clock::time_point deadline,
+                                             const std::function<bool(const xcb_rectangle_t&)>& check = {}) {
     for (;;) {
       xcb_generic_event_t* e = nextEvent(deadline);
       if (!e) return std::nullopt;
@@ -223,8 +222,8 @@ class Watcher {
   std::optional<xcb_rectangle_t> geometry(xcb_window_t w) {
     auto* g = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
     if (!g) return std::nullopt;
-    auto* t = xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, w, root_, 0, 0),
-                                              nullptr);
+    auto* t =
+        xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, w, root_, 0, 0), nullptr);
     std::optional<xcb_rectangle_t> r;
     if (t) r = xcb_rectangle_t{t->dst_x, t->dst_y, g->width, g->height};
     std::free(g);
@@ -236,8 +235,7 @@ class Watcher {
   bool shows(const xcb_rectangle_t& area, uint8_t r, uint8_t g, uint8_t b) {
     auto* img = xcb_get_image_reply(
         conn_,
-        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, area.x, area.y, area.width,
-                      area.height, ~0u),
+        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, area.x, area.y, area.width, area.height, ~0u),
         nullptr);
     if (!img) return false;
     const uint8_t* p = xcb_get_image_data(img);
@@ -261,8 +259,7 @@ class Watcher {
 
  private:
   static bool intersects(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   }
   void sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
   xcb_generic_event_t* nextEvent(Clock::time_point deadline) {
@@ -305,8 +302,8 @@ struct Bench {
   std::vector<std::string> environment() const {
     std::vector<std::string> env;
     for (const std::string& e : XServer::currentEnvironment()) {
-      for (const char* drop : {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_QPA_PLATFORMTHEME=", "HOME=",
-                               "XDG_", "LOTSCOPE_START_URL=", "WAYLAND_DISPLAY="})
+      for (const char* drop : {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_QPA_PLATFORMTHEME=", "HOME=", "XDG_",
+                               "LOTSCOPE_START_URL=", "WAYLAND_DISPLAY="})
         if (e.rfind(drop, 0) == 0) goto skip;
       env.push_back(e);
     skip:;
@@ -406,8 +403,7 @@ void BM_BrowserFirstOpen(benchmark::State& state) {
   Bench& b = bench();
   for (auto _ : state) {
     auto [pid, menu] = start(LOTSCOPE_EXE);
-    const std::optional<xcb_rectangle_t> area =
-        menu ? b.watcher.geometry(menu->window) : std::nullopt;
+    const std::optional<xcb_rectangle_t> area = menu ? b.watcher.geometry(menu->window) : std::nullopt;
     if (!area) {
       stop(pid, SIGKILL);
       state.SkipWithError("the menu was not drawn within a minute");
@@ -448,12 +444,13 @@ int main(int argc, char** argv) {
         "  bare dialog  %7.1f ms  %6.1f ms processor  %6.1f MB peak\n"
         "  paired ratio %7.2f x time (at most 4.0)  %6.2f x processor  %6.2f x memory (at most "
         "4.6)\n",
-        p.ms.size(), median(p.ms), median(p.cpu), median(p.mb), median(d.ms), median(d.cpu),
-        median(d.mb), pairedRatio(p.ms, d.ms), pairedRatio(p.cpu, d.cpu), pairedRatio(p.mb, d.mb));
+        p.ms.size(), median(p.ms), median(p.cpu), median(p.mb), median(d.ms), median(d.cpu), median(d.mb),
+        pairedRatio(p.ms, d.ms), pairedRatio(p.cpu, d.cpu), pairedRatio(p.mb, d.mb));
   }
   if (!browserOpens().empty())
-    std::printf("First opening of the browser (click on the menu's tile to the start page "
-                "drawn), median of %zu: %.1f ms\n",
-                browserOpens().size(), median(browserOpens()));
+    std::printf(
+        "First opening of the browser (click on the menu's tile to the start page "
+        "drawn), median of %zu: %.1f ms\n",
+        browserOpens().size(), median(browserOpens()));
   return 0;
 }

@@ -29,12 +29,10 @@ namespace bench_support {
 
 // The header and detail tables of an estimate; D画像 is left to those who
 // want pictures.
-inline const QStringList kEstimateTables = {"ZQ見積", "ZQ顧客", "D下取", "D費用",
-                                            "D仕様",  "D装備",  "D加修"};
+inline const QStringList kEstimateTables = {"ZQ見積", "ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"};
 
 inline void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK)
-    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "?"));
+  if (rc != SQLITE_OK) throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "?"));
 }
 
 inline void execRaw(sqlite3* db, const QString& sql) {
@@ -50,8 +48,7 @@ inline void execRaw(sqlite3* db, const QString& sql) {
 // data/<name>.sql as text.
 inline QString schema(const QString& name) {
   QFile f(QStringLiteral(LOTSCOPE_DATA_DIR "/") + name + ".sql");
-  if (!f.open(QIODevice::ReadOnly))
-    throw std::runtime_error("no data/" + name.toStdString() + ".sql");
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no data/" + name.toStdString() + ".sql");
   return QString::fromUtf8(f.readAll());
 }
 
@@ -70,9 +67,8 @@ struct RowValues {
 inline QString insertFrom(sqlite3* db, const QString& table, const QString& source,
                           const RowValues& values = {}) {
   sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(
-            db, QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(table).toUtf8().constData(), -1,
-            &st, nullptr),
+  check(sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(table).toUtf8().constData(),
+                           -1, &st, nullptr),
         db, "table_xinfo");
   QStringList cols, exprs;
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -82,12 +78,18 @@ inline QString insertFrom(sqlite3* db, const QString& table, const QString& sour
     const QString type =
         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
     cols << "\"" + col + "\"";
-    if (col == "ID" || col == "MID") exprs << "n";
-    else if (values.columns.contains(col)) exprs << values.columns.value(col);
-    else if (type == "TEXT") exprs << QStringLiteral("'%1' || n").arg(col);
-    else if (type == "INTEGER") exprs << "(n % 1000)";
-    else if (type == "REAL") exprs << "(n * 1.0)";
-    else exprs << values.otherTypes;
+    if (col == "ID" || col == "MID")
+      exprs << "n";
+    else if (values.columns.contains(col))
+      exprs << values.columns.value(col);
+    else if (type == "TEXT")
+      exprs << QStringLiteral("'%1' || n").arg(col);
+    else if (type == "INTEGER")
+      exprs << "(n % 1000)";
+    else if (type == "REAL")
+      exprs << "(n * 1.0)";
+    else
+      exprs << values.otherTypes;
   }
   sqlite3_finalize(st);
   return QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 FROM %4")
@@ -109,8 +111,7 @@ struct Filling {
 inline void createDatabase(const QString& path, const QString& sql, const Filling& filling = {},
                            const std::function<void(sqlite3*)>& afterwards = {}) {
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2(path.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+  check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
         db, "open");
   try {
     execRaw(db, sql);
@@ -184,9 +185,7 @@ inline void failOnMessages(benchmark::State& state) {
 }
 
 // Estimate numbers spread over the whole table.
-inline int32_t pick(int i, int n) {
-  return static_cast<int32_t>((static_cast<long long>(i) * 7919) % n) + 1;
-}
+inline int32_t pick(int i, int n) { return static_cast<int32_t>((static_cast<long long>(i) * 7919) % n) + 1; }
 
 // The middle value of a run's times (0 for none).
 inline double median(std::vector<double> v) {

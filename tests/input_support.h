@@ -118,7 +118,7 @@ inline QList<QWidget*> tabs(QWidget* w, int n, bool back = false) {
   QList<QWidget*> out;
   for (int i = 0; i < n; ++i) {
     pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab,
-          back ? Qt::ShiftModifier : Qt::NoModifier);
+             back ? Qt::ShiftModifier : Qt::NoModifier);
     out.push_back(QApplication::focusWidget());
   }
   return out;

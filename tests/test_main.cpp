@@ -34,12 +34,10 @@ int main(int argc, char** argv) {
       fprintf(stderr, "no temporary folder for the tests' home\n");
       return 1;
     }
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
-                             "XDG_RUNTIME_DIR"}) {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
       const QString folder = home->path() + "/" + QString::fromLatin1(name).toLower();
-      if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFile::ReadOwner |
-                                                                       QFile::WriteOwner |
-                                                                       QFile::ExeOwner)) {
+      if (!QDir().mkpath(folder) ||
+          !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return 1;
       }

@@ -12,9 +12,7 @@
 
 namespace testing_support {
 
-TempProgramDir::TempProgramDir() : oldFolder_(progdir::folder()) {
-  progdir::setFolder(dir_.path());
-}
+TempProgramDir::TempProgramDir() : oldFolder_(progdir::folder()) { progdir::setFolder(dir_.path()); }
 
 TempProgramDir::~TempProgramDir() { progdir::setFolder(oldFolder_); }
 
@@ -97,8 +95,7 @@ QString randomText(std::mt19937& rng, const QStringList& alphabet, int n) {
 }
 
 const QStringList& estimateTables() {
-  static const QStringList tables = {"ZQ見積", "ZQ顧客", "D下取", "D費用",
-                                     "D仕様",  "D装備",  "D加修"};
+  static const QStringList tables = {"ZQ見積", "ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"};
   return tables;
 }
 
@@ -114,20 +111,26 @@ QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id, const Full
       const QString type = info.value(QStringLiteral("type")).toText().toUpper();
       const QString key = t + "." + col;
       vb::Variant v;
-      if (how.overrides.contains(key)) v = how.overrides.value(key);
-      else if (col == "ID" || col == "MID") v = vb::Variant(id);
-      else if (type == "TEXT") v = vb::Variant(key);
-      else if (type == "INTEGER") v = vb::Variant(counter++);
-      else if (!how.everyType) continue;
-      else if (type == "REAL") v = vb::Variant(counter++ + 0.25);
-      else v = vb::Variant(QStringLiteral("blob"));
+      if (how.overrides.contains(key))
+        v = how.overrides.value(key);
+      else if (col == "ID" || col == "MID")
+        v = vb::Variant(id);
+      else if (type == "TEXT")
+        v = vb::Variant(key);
+      else if (type == "INTEGER")
+        v = vb::Variant(counter++);
+      else if (!how.everyType)
+        continue;
+      else if (type == "REAL")
+        v = vb::Variant(counter++ + 0.25);
+      else
+        v = vb::Variant(QStringLiteral("blob"));
       cols << "\"" + col + "\"";
       marks << QStringLiteral("?%1").arg(values.size() + 1);
       values.push_back(v);
       written.insert(key, v);
     }
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-               .arg(t, cols.join(","), marks.join(",")),
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t, cols.join(","), marks.join(",")),
            values);
   }
   return written;

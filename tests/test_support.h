@@ -63,8 +63,7 @@ struct FullEstimate {
 // Writes one row into each of the tables for estimate `id` with every column
 // filled: ID and MID `id`, texts "table.column", numbers distinct. Returns
 // the values written, keyed "table.column".
-QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id,
-                                             const FullEstimate& how = {});
+QMap<QString, vb::Variant> writeFullEstimate(db::Database& d, int id, const FullEstimate& how = {});
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

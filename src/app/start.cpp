@@ -48,8 +48,7 @@ bool start() {
 int removeLeftovers(const QString& folder) {
   int removed = 0;
   const QDir dir(folder);
-  const QStringList names =
-      dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     if (!ZQSave::isStagedPictureName(name) && !safefile::isTemporaryName(name)) continue;
     if (QFile::remove(dir.filePath(name))) ++removed;

@@ -17,8 +17,7 @@
 
 frmFetchProgress::frmFetchProgress(QWidget* parent) : forms::Form(parent) {
   setObjectName("frmFetchProgress");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(ui::appTitle());
   twips::resizeClient(this, 4800, 1320);
   setFixedSize(size());
@@ -43,8 +42,8 @@ struct Job {
   std::atomic<bool> abort{false};
   std::atomic<bool> finished{false};
   std::mutex mutex;
-  HttpFetch::Result result;      // under the mutex
-  QPointer<QDialog> window;      // under the mutex; null once nobody listens
+  HttpFetch::Result result;  // under the mutex
+  QPointer<QDialog> window;  // under the mutex; null once nobody listens
 };
 
 // The fetch threads. A finished one is joined when the next fetch starts
@@ -82,17 +81,16 @@ Threads& threads() {
 
 }  // namespace
 
-HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies,
-                        QWidget* over) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return HttpFetch::fetch(url, cookies);
+HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return HttpFetch::fetch(url, cookies);
 
   // Over the given window, else over the active one while it is on screen.
   // A window that has just closed can still be the active one for a moment
   // (and be waiting for its deletion, which would take the progress window
   // with it): the progress window then stands on its own.
   QWidget* owner = over ? over->window() : QApplication::activeWindow();
-  if (owner && (!owner->isVisible() || owner->objectName() == QLatin1String("frmFetchProgress"))) owner = nullptr;
+  if (owner && (!owner->isVisible() || owner->objectName() == QLatin1String("frmFetchProgress")))
+    owner = nullptr;
   auto* window = new frmFetchProgress(owner);
   auto job = std::make_shared<Job>();
   job->window = window;
@@ -104,7 +102,8 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
       // The window lives while it is named here: its thread takes it out
       // under the mutex before it goes.
       if (QDialog* w = job->window.data())
-        QMetaObject::invokeMethod(w, [w] { w->accept(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            w, [w] { w->accept(); }, Qt::QueuedConnection);
     }
     job->finished = true;
   });

@@ -20,8 +20,8 @@ class frmFetchProgress : public forms::Form {
  public:
   explicit frmFetchProgress(QWidget* parent = nullptr);
 
-  QLabel* lbl_Mess = nullptr;         // "車輌情報を取得しています..."
-  QPushButton* cmdAbort = nullptr;    // "中止"
+  QLabel* lbl_Mess = nullptr;       // "車輌情報を取得しています..."
+  QPushButton* cmdAbort = nullptr;  // "中止"
 };
 
 namespace FetchProgress {
@@ -33,7 +33,6 @@ namespace FetchProgress {
 // set: the transfer then ends by itself in the background and its result
 // is dropped. Without a widget application the fetch runs on the calling
 // thread, without a window.
-HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies,
-                        QWidget* over = nullptr);
+HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over = nullptr);
 
 }  // namespace FetchProgress

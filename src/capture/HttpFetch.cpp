@@ -74,12 +74,12 @@ QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies) 
     const bool subdomains = domain.startsWith(u'.');
     const QByteArray d = domain.toUtf8();
     const QByteArray path = c.path.isEmpty() ? QByteArray("/") : c.path.toUtf8();
-    if (c.name.isEmpty() || d.isEmpty() || hasControl(c.name) || hasControl(c.value) ||
-        hasControl(d) || hasControl(path))
+    if (c.name.isEmpty() || d.isEmpty() || hasControl(c.name) || hasControl(c.value) || hasControl(d) ||
+        hasControl(path))
       continue;
     // domain, include subdomains, path, secure, expiry (0: session), name, value
-    lines << d + '\t' + (subdomains ? "TRUE" : "FALSE") + '\t' + path + '\t' +
-                 (c.secure ? "TRUE" : "FALSE") + "\t0\t" + c.name + '\t' + c.value;
+    lines << d + '\t' + (subdomains ? "TRUE" : "FALSE") + '\t' + path + '\t' + (c.secure ? "TRUE" : "FALSE") +
+                 "\t0\t" + c.name + '\t' + c.value;
   }
   return lines;
 }

@@ -51,8 +51,7 @@ constexpr long kTotalTimeoutSeconds = 30;
 // (http_proxy, https_proxy, all_proxy, no_proxy as libcurl reads them).
 // Shows no message. Once *abort turns true (set from any thread) the
 // transfer ends within about a second as an aborted fetch.
-Result fetch(const QString& url, const QList<Cookie>& cookies = {},
-             const std::atomic<bool>* abort = nullptr);
+Result fetch(const QString& url, const QList<Cookie>& cookies = {}, const std::atomic<bool>* abort = nullptr);
 
 // The cookie lines (Netscape cookie-file form) handed to the cookie engine
 // for a fetch of the address; cookies with a tab or line break in a field,

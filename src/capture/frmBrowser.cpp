@@ -58,12 +58,9 @@ struct ToolKey {
   QStyle::StandardPixmap icon;
 };
 const ToolKey kToolKeys[] = {
-    {"Back", "戻る", QStyle::SP_ArrowBack},
-    {"Forward", "進む", QStyle::SP_ArrowForward},
-    {"Stop", "中止", QStyle::SP_BrowserStop},
-    {"Refresh", "更新", QStyle::SP_BrowserReload},
-    {"Home", "ホーム", QStyle::SP_DirHomeIcon},
-    {"Search", "検索", QStyle::SP_FileDialogContentsView},
+    {"Back", "戻る", QStyle::SP_ArrowBack},     {"Forward", "進む", QStyle::SP_ArrowForward},
+    {"Stop", "中止", QStyle::SP_BrowserStop},   {"Refresh", "更新", QStyle::SP_BrowserReload},
+    {"Home", "ホーム", QStyle::SP_DirHomeIcon}, {"Search", "検索", QStyle::SP_FileDialogContentsView},
 };
 
 const QString kCaption = QStringLiteral("ブラウザ");
@@ -141,9 +138,8 @@ void frmBrowser::buildToolBar() {
       w->setAccessibleName(caption);
       w->setFocusPolicy(Qt::StrongFocus);  // every command is reachable by Tab
     }
-    connect(a, &QAction::triggered, this, [this, key] {
-      ui::guarded("tbToolBar_ButtonClick", [&] { tbToolBar_ButtonClick(key); });
-    });
+    connect(a, &QAction::triggered, this,
+            [this, key] { ui::guarded("tbToolBar_ButtonClick", [&] { tbToolBar_ButtonClick(key); }); });
   }
 }
 
@@ -292,8 +288,7 @@ QString frmBrowser::locationName() const {
 }
 
 bool frmBrowser::IsListingPage(const QString& url) {
-  return url.contains(QStringLiteral("shosai.asp?")) ||
-         url.contains(QStringLiteral("cardetail52.asp?"));
+  return url.contains(QStringLiteral("shosai.asp?")) || url.contains(QStringLiteral("cardetail52.asp?"));
 }
 
 // ---------------------------------------------------------------- address box
@@ -404,9 +399,7 @@ void frmBrowser::Capture(const QImage& picture) {
   sheet->Pic[1]->setPicture(picture);
   const twips::Rect box = twips::geometry(sheet->Pic[0]);
   sheet->Pic[0]->clearSurface();
-  sheet->Pic[0]->paintOn([&](QPainter& p) {
-    p.drawImage(QRectF(0, 0, box.width, box.height), picture);
-  });
+  sheet->Pic[0]->paintOn([&](QPainter& p) { p.drawImage(QRectF(0, 0, box.width, box.height), picture); });
   QGuiApplication::clipboard()->clear();
   Command1_Click();
   ZQ画面Set(*sheet);

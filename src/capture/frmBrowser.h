@@ -56,7 +56,7 @@ class frmBrowser : public forms::Form {
   QWidget* picAddress = nullptr;  // the address bar
   QLabel* lblAddress = nullptr;
   QComboBox* cboAddress = nullptr;
-  QLabel* Label1 = nullptr;  // the hint beside the address box
+  QLabel* Label1 = nullptr;         // the hint beside the address box
   QPushButton* Command1 = nullptr;  // "車輌情報取得可能"
   QPushButton* Command4 = nullptr;  // "会場一覧へ", hidden
   QWebEngineView* brwWebBrowser = nullptr;

@@ -321,8 +321,7 @@ bool ParsePage(const QString& pageText) {
 
 const QString kFetchFailedMessage = QStringLiteral("車輌情報を取得できませんでした。");
 
-FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies,
-                          QWidget* over) {
+FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
   FetchResult result;
   // Only the transfer leaves the window's thread; the parse and every write
   // of the record stay here.

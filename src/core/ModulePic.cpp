@@ -20,8 +20,7 @@ namespace {
 std::optional<int64_t> whole(double v) {
   if (!std::isfinite(v)) return std::nullopt;
   const double r = vb::roundHalfEven(v);
-  if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
-    return std::nullopt;
+  if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int64_t>(r);
 }
 
@@ -61,8 +60,7 @@ std::optional<PicFit> FitPicture(const PicBox& box, double picWidth, double picH
   return f;
 }
 
-int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH,
-                    QPainter& target) {
+int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target) {
   if (picture.isNull()) return 0;
   const auto fit = FitPicture(box, picW, picH);
   if (!fit) return 0;
@@ -90,8 +88,12 @@ void PictureBox::setPicture(const QImage& img) {
   update();
 }
 
-double PictureBox::pictureWidth() const { return picture_.isNull() ? 0 : picture_.width() * twips::kPerPixel; }
-double PictureBox::pictureHeight() const { return picture_.isNull() ? 0 : picture_.height() * twips::kPerPixel; }
+double PictureBox::pictureWidth() const {
+  return picture_.isNull() ? 0 : picture_.width() * twips::kPerPixel;
+}
+double PictureBox::pictureHeight() const {
+  return picture_.isNull() ? 0 : picture_.height() * twips::kPerPixel;
+}
 
 void PictureBox::clearSurface() {
   fitSurface();

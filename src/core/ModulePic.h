@@ -49,8 +49,7 @@ std::optional<PicFit> FitPicture(const PicBox& box, double picW, double picH);
 // in the box's units); the surface is not cleared first. Sets PicW, PicH,
 // PicX and PicY. Returns 0; a picture that cannot be fitted (empty, or no
 // size) paints nothing and leaves the variables as they were.
-int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH,
-                    QPainter& target);
+int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target);
 
 // A picture box: holds a picture (the loaded file) and a drawing surface on
 // which pictures are painted. It shows the surface over its picture, inside

@@ -34,11 +34,10 @@ constexpr std::array<int32_t MeisaiRec::*, 9> kMeisaiAmounts = {
     &MeisaiRec::金額6, &MeisaiRec::金額7, &MeisaiRec::金額8, &MeisaiRec::金額9};
 
 constexpr std::array<QString 費用Rec::*, 17> kHiyouNames = {
-    &費用Rec::費用名1,  &費用Rec::費用名2,  &費用Rec::費用名3,  &費用Rec::費用名4,
-    &費用Rec::費用名5,  &費用Rec::費用名6,  &費用Rec::費用名7,  &費用Rec::費用名8,
-    &費用Rec::費用名9,  &費用Rec::費用名10, &費用Rec::費用名11, &費用Rec::費用名12,
-    &費用Rec::費用名13, &費用Rec::費用名14, &費用Rec::費用名15, &費用Rec::費用名16,
-    &費用Rec::費用名17};
+    &費用Rec::費用名1,  &費用Rec::費用名2,  &費用Rec::費用名3,  &費用Rec::費用名4,  &費用Rec::費用名5,
+    &費用Rec::費用名6,  &費用Rec::費用名7,  &費用Rec::費用名8,  &費用Rec::費用名9,  &費用Rec::費用名10,
+    &費用Rec::費用名11, &費用Rec::費用名12, &費用Rec::費用名13, &費用Rec::費用名14, &費用Rec::費用名15,
+    &費用Rec::費用名16, &費用Rec::費用名17};
 constexpr std::array<int32_t 費用Rec::*, 17> kHiyouAmounts = {
     &費用Rec::費用金額1,  &費用Rec::費用金額2,  &費用Rec::費用金額3,  &費用Rec::費用金額4,
     &費用Rec::費用金額5,  &費用Rec::費用金額6,  &費用Rec::費用金額7,  &費用Rec::費用金額8,
@@ -120,15 +119,18 @@ QString item(const char* table, const QString& column) {
   return QStringLiteral("\"%1\".\"%2\"").arg(QString::fromUtf8(table), column);
 }
 
-#define ZQ_TEXT(table, column, member) \
-  LoadField{item(table, QStringLiteral(column)), \
-            asText([](MitsumoriType& r) -> QString& { return r.member; })}
-#define ZQ_LONG(table, column, member) \
-  LoadField{item(table, QStringLiteral(column)), \
-            asLong([](MitsumoriType& r) -> int32_t& { return r.member; })}
-#define ZQ_INT(table, column, member) \
-  LoadField{item(table, QStringLiteral(column)), \
-            asInt([](MitsumoriType& r) -> int16_t& { return r.member; })}
+#define ZQ_TEXT(table, column, member)                                                                 \
+  LoadField {                                                                                          \
+    item(table, QStringLiteral(column)), asText([](MitsumoriType& r) -> QString& { return r.member; }) \
+  }
+#define ZQ_LONG(table, column, member)                                                                 \
+  LoadField {                                                                                          \
+    item(table, QStringLiteral(column)), asLong([](MitsumoriType& r) -> int32_t& { return r.member; }) \
+  }
+#define ZQ_INT(table, column, member)                                                                 \
+  LoadField {                                                                                         \
+    item(table, QStringLiteral(column)), asInt([](MitsumoriType& r) -> int16_t& { return r.member; }) \
+  }
 
 // Nine lines of a line table (prefix 仕様, 装備 or 加修): names, then amounts.
 void addMeisai(std::vector<LoadField>& f, const char* table, const QString& prefix,
@@ -268,8 +270,8 @@ const QString& loadSql() {
   static const QString sql = [] {
     QStringList items;
     for (const LoadField& f : loadFields()) items << f.item;
-    QString s = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM \"ZQ見積\"");
+    QString s =
+        QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"ZQ見積\"");
     QStringList order;
     for (const char* t : {"D下取", "D仕様", "D装備", "D費用", "ZQ顧客", "D加修"}) {
       const QString table = QString::fromUtf8(t);
@@ -311,9 +313,8 @@ LoadResult puf_LoadZQData(const int32_t& id) {
 namespace ModuleZQ {
 
 QString EraBefore(const QString& year) {
-  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"),
-                                       QStringLiteral("昭和"), QStringLiteral("平成"),
-                                       QStringLiteral("令和")};
+  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"), QStringLiteral("昭和"),
+                                       QStringLiteral("平成"), QStringLiteral("令和")};
   static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
   const QString t = year.trimmed();
   if (t.isEmpty()) return QString();

@@ -78,9 +78,12 @@ vb::Variant puf_WarekiToSeireki(const QString& text) {
   if (day.isEmpty()) day = QStringLiteral("01");
 
   long long western = 0;
-  if (era == u"H") western = year + 1988;
-  else if (era == u"S") western = year + 1925;
-  else if (era == u"T") western = year + 1911;
+  if (era == u"H")
+    western = year + 1988;
+  else if (era == u"S")
+    western = year + 1925;
+  else if (era == u"T")
+    western = year + 1911;
   return vb::Variant(QString::number(western) + month + day);
 }
 

@@ -147,8 +147,9 @@ void frmZQ見積Menu::build() {
   t4->raise();  // drawn over its shadow copy
   for (int i = 2; i <= 5; ++i) {
     // The shop's name, in four labels.
-    auto* s = makeLabel(band, QStringLiteral("Label14_%1").arg(i), i == 2 ? QStringLiteral("（自店名）") : QString(),
-                        5400, 120 + (i - 2) * 150, 1900, 150);
+    auto* s =
+        makeLabel(band, QStringLiteral("Label14_%1").arg(i),
+                  i == 2 ? QStringLiteral("（自店名）") : QString(), 5400, 120 + (i - 2) * 150, 1900, 150);
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -174,13 +175,15 @@ void frmZQ見積Menu::build() {
     // technology; the two blank tiles do nothing and are passed over.
     if (!tile->caption().isEmpty())
       ctl::makePressable(tile, [this, i] { ImFrame3D2_Click(static_cast<int16_t>(i)); });
-    connect(tile, &ctl::Frame3D::mouseMoved, this, [this, i] { ImFrame3D2_MouseMove(static_cast<int16_t>(i)); });
+    connect(tile, &ctl::Frame3D::mouseMoved, this,
+            [this, i] { ImFrame3D2_MouseMove(static_cast<int16_t>(i)); });
   }
 
-  auto* notice = makeLabel(this, "Label6",
-                           QStringLiteral("本システムはオークション会員専用です。\n"
-                                          "WEBからのデータ取得は、パソコンの性能により時間がかかる場合があります。"),
-                           1365, 4200, 4590, 900);
+  auto* notice =
+      makeLabel(this, "Label6",
+                QStringLiteral("本システムはオークション会員専用です。\n"
+                               "WEBからのデータ取得は、パソコンの性能により時間がかかる場合があります。"),
+                1365, 4200, 4590, 900);
   notice->setWordWrap(true);
   notice->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -232,9 +235,17 @@ void frmZQ見積Menu::build() {
   tab->setObjectName("SSTab1");
   twips::place(tab, 2190, 6930, 5670, 2805);
   const std::array<std::array<std::pair<const char*, const char*>, 4>, 3> pages = {{
-      {{{"Command3", "見積契約作成"}, {"Command1_1", "在庫カタログ"}, {"Command5", "在庫一覧表"}, {"Label1_2", ""}}},
-      {{{"Command7", "在庫登録"}, {"Command8", "在庫台帳"}, {"Cmd仕入先台帳", "仕入先台帳"}, {"Label1_3", ""}}},
-      {{{"Command2_2", "顧客販売検索"}, {"Command2_0", "顧客一覧"}, {"Command1_0", "顧客販売管理"},
+      {{{"Command3", "見積契約作成"},
+        {"Command1_1", "在庫カタログ"},
+        {"Command5", "在庫一覧表"},
+        {"Label1_2", ""}}},
+      {{{"Command7", "在庫登録"},
+        {"Command8", "在庫台帳"},
+        {"Cmd仕入先台帳", "仕入先台帳"},
+        {"Label1_3", ""}}},
+      {{{"Command2_2", "顧客販売検索"},
+        {"Command2_0", "顧客一覧"},
+        {"Command1_0", "顧客販売管理"},
         {"Command2_1", "販売車輌一覧"}}},
   }};
   for (size_t pg = 0; pg < pages.size(); ++pg) {
@@ -338,7 +349,9 @@ void frmZQ見積Menu::openTile(int16_t Index) {
       break;
     }
     case 5: {
-      { ui::WaitCursor wait; }
+      {
+        ui::WaitCursor wait;
+      }
       open(links.soubi);
       break;
     }

@@ -22,8 +22,8 @@ class frmZQ見積Menu : public forms::Form {
   // The tiles' shadows (twips): drawn into the background picture, as
   // decoration that assistive technology does not read out.
   std::array<twips::Rect, 6> Label5{};
-  QLabel* Image3 = nullptr;                   // background
-  QLabel* Image4 = nullptr;                   // exit picture
+  QLabel* Image3 = nullptr;  // background
+  QLabel* Image4 = nullptr;  // exit picture
   QCalendarWidget* MonthView1 = nullptr;
   ctl::Panel3D* SSPanel1 = nullptr;
 

@@ -59,8 +59,7 @@ QString puf_NullCut(const QString& text) {
 QString puf_CharDel(const QString& text, const QString& ch) {
   // One character: one UTF-16 unit, or a surrogate pair standing for one
   // character beyond the basic plane. Anything else equals no character.
-  const bool single = ch.size() == 1 ||
-                      (ch.size() == 2 && ch[0].isHighSurrogate() && ch[1].isLowSurrogate());
+  const bool single = ch.size() == 1 || (ch.size() == 2 && ch[0].isHighSurrogate() && ch[1].isLowSurrogate());
   if (!single) return text;
   QString result = text;
   result.remove(ch, Qt::CaseSensitive);

@@ -290,8 +290,8 @@ vb::Variant puf_StrRemove_var(const vb::Variant& source, const vb::Variant& sear
       std::vector<uint32_t> keptAt(n);
       size_t kept = 0;
       if (!removeAll(reinterpret_cast<const char16_t*>(text.utf16()), n,
-                     reinterpret_cast<const char16_t*>(sought.utf16()),
-                     static_cast<size_t>(sought.size()), keptAt.data(), kept))
+                     reinterpret_cast<const char16_t*>(sought.utf16()), static_cast<size_t>(sought.size()),
+                     keptAt.data(), kept))
         return source;
       QString out(static_cast<qsizetype>(kept), Qt::Uninitialized);
       const QChar* from = text.constData();
@@ -322,8 +322,8 @@ vb::Variant puf_InstrBs_var(const vb::Variant& text, const vb::Variant& sought) 
   }
 }
 
-vb::Variant puf_InstrBs_var(const vb::Variant& start, const vb::Variant& text,
-                            const vb::Variant& sought, const vb::Variant& compare) {
+vb::Variant puf_InstrBs_var(const vb::Variant& start, const vb::Variant& text, const vb::Variant& sought,
+                            const vb::Variant& compare) {
   try {
     if (!vb::IsNumeric(start) || text.isNull() || sought.isNull()) return position(0);
     const int64_t from = wholeNumber(start);

@@ -25,8 +25,8 @@ vb::Variant puf_StrRemove_var(const vb::Variant& source, const vb::Variant& sear
 vb::Variant puf_InstrBs_var(const vb::Variant& text, const vb::Variant& sought);
 // From a start byte, with a compare mode (0 binary, 1 without regard to
 // ASCII case; missing: 0). A start below 1 or not numeric gives 0.
-vb::Variant puf_InstrBs_var(const vb::Variant& start, const vb::Variant& text,
-                            const vb::Variant& sought, const vb::Variant& compare = vb::Variant());
+vb::Variant puf_InstrBs_var(const vb::Variant& start, const vb::Variant& text, const vb::Variant& sought,
+                            const vb::Variant& compare = vb::Variant());
 
 // The first count bytes of the text, as text; the text unchanged when it is
 // Null or the count is not numeric.

@@ -15,8 +15,7 @@ namespace {
 
 }  // namespace
 
-vb::Variant puf_HasuuSyori(const vb::Variant& value, int16_t side, int16_t position,
-                           int16_t mode) {
+vb::Variant puf_HasuuSyori(const vb::Variant& value, int16_t side, int16_t position, int16_t mode) {
   const QString text = value.toText();
   if (vb::Val(text) == 0) return vb::Variant();
 
@@ -43,12 +42,15 @@ vb::Variant puf_HasuuSyori(const vb::Variant& value, int16_t side, int16_t posit
   }
 
   switch (mode) {
-    case 0: return vb::Variant(kept);
-    case 1: return vb::Variant(vb::Val(kept) + unit);
+    case 0:
+      return vb::Variant(kept);
+    case 1:
+      return vb::Variant(vb::Val(kept) + unit);
     case 2:
       if (vb::Val(cut.left(1)) > 4) return vb::Variant(vb::Val(kept) + unit);
       return vb::Variant(kept);
-    default: return vb::Variant();
+    default:
+      return vb::Variant();
   }
 }
 

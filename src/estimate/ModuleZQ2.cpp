@@ -31,9 +31,7 @@ int16_t 車検有無() { return inspectionFlag; }
 void set車検有無(int16_t flag) { inspectionFlag = flag; }
 const std::array<QString, 18>& 諸費用名一覧() { return feeNames; }
 const std::array<int32_t, 18>& 諸費用金額一覧() { return feeAmounts; }
-void set諸費用金額(int index, int32_t amount) {
-  feeAmounts.at(static_cast<size_t>(index)) = amount;
-}
+void set諸費用金額(int index, int32_t amount) { feeAmounts.at(static_cast<size_t>(index)) = amount; }
 
 void ResetZeiKubun() { ZeiKubun = ZeiKubunType{}; }
 
@@ -73,20 +71,36 @@ vb::Variant code(int16_t c) { return vb::Variant(static_cast<int>(c)); }
 int32_t fixedInsuranceMonths(const ZeiKubunType& z) {
   if (z.新中区分 == 1) {
     switch (z.車種区分) {
-      case 1: return z.自事区分 == 2 ? 12 : 24;
-      case 2: case 10: case 14: return 12;
-      case 15: case 17: case 18: return 24;
-      default: return 0;
+      case 1:
+        return z.自事区分 == 2 ? 12 : 24;
+      case 2:
+      case 10:
+      case 14:
+        return 12;
+      case 15:
+      case 17:
+      case 18:
+        return 24;
+      default:
+        return 0;
     }
   }
   if (z.新中区分 == 2) {
     switch (z.車種区分) {
-      case 1: case 17: return 36;
-      case 2: case 14: return 12;
-      case 10: return 13;
-      case 15: return 25;
-      case 18: return 24;
-      default: return 0;
+      case 1:
+      case 17:
+        return 36;
+      case 2:
+      case 14:
+        return 12;
+      case 10:
+        return 13;
+      case 15:
+        return 25;
+      case 18:
+        return 24;
+      default:
+        return 0;
     }
   }
   return 0;
@@ -126,9 +140,18 @@ int32_t GetJidousyaZei(int16_t month) {
       case 6:
         if (z.積載区分 >= 1 && z.積載区分 <= 7) z.積載区分 = 8;
         break;
-      case 7: case 8: case 12: case 13: case 15: queryClass = 1; break;
-      case 14: queryClass = 2; break;
-      default: break;
+      case 7:
+      case 8:
+      case 12:
+      case 13:
+      case 15:
+        queryClass = 1;
+        break;
+      case 14:
+        queryClass = 2;
+        break;
+      default:
+        break;
     }
 
     QString sql = QStringLiteral("SELECT * FROM T_自動車税 WHERE 車種区分 = ?");
@@ -146,15 +169,20 @@ int32_t GetJidousyaZei(int16_t month) {
         sql += QStringLiteral(" AND 積載区分 = ?");
         params.push_back(code(z.積載区分));
         break;
-      case 3: case 6: case 11:
+      case 3:
+      case 6:
+      case 11:
         sql += QStringLiteral(" AND 積載区分 = ?");
         params.push_back(code(z.積載区分));
         break;
-      case 9: case 10: case 16:
+      case 9:
+      case 10:
+      case 16:
         sql += QStringLiteral(" AND 定員区分 = ?");
         params.push_back(code(z.定員区分));
         break;
-      default: break;
+      default:
+        break;
     }
     sql += QStringLiteral(" ORDER BY rowid");
 
@@ -211,11 +239,24 @@ int32_t GetJyuuryouZei() {
     if (z.新中区分 == 1 || z.新中区分 == 2) {
       const bool newCar = z.新中区分 == 2;
       switch (z.車種区分) {
-        case 1: column = privateUse ? (newCar ? "自家用3年" : "自家用2年") : "営業用1年"; break;
-        case 2: case 9: case 10: case 14: column = privateUse ? "自家用1年" : "営業用1年"; break;
-        case 15: case 18: column = privateUse ? "自家用2年" : "営業用2年"; break;
-        case 17: column = privateUse ? (newCar ? "自家用3年" : "自家用2年") : "営業用2年"; break;
-        default: break;
+        case 1:
+          column = privateUse ? (newCar ? "自家用3年" : "自家用2年") : "営業用1年";
+          break;
+        case 2:
+        case 9:
+        case 10:
+        case 14:
+          column = privateUse ? "自家用1年" : "営業用1年";
+          break;
+        case 15:
+        case 18:
+          column = privateUse ? "自家用2年" : "営業用2年";
+          break;
+        case 17:
+          column = privateUse ? (newCar ? "自家用3年" : "自家用2年") : "営業用2年";
+          break;
+        default:
+          break;
       }
     }
     if (!column.isEmpty()) result = vb::CLng(s.statement.value(column));
@@ -234,26 +275,29 @@ int32_t GetJibaiseki(int32_t months) {
     QString sql = QStringLiteral("SELECT * FROM T_自賠責保険");
     std::vector<vb::Variant> params;
     switch (z.車種区分) {
-      case 1: case 2:
+      case 1:
+      case 2:
         sql += QStringLiteral(" WHERE 自事CD = ? AND 車名CD = ?");
         params = {code(z.自事区分), code(z.車種区分)};
         break;
-      case 14: case 15:
+      case 14:
+      case 15:
         if (z.積載区分 > 2) z.積載区分 = 3;
         sql += QStringLiteral(" WHERE 車名CD = ? AND 積載区分 = ?");
         params = {code(z.車種区分), code(z.積載区分)};
         break;
-      case 17: case 18:
+      case 17:
+      case 18:
         sql += QStringLiteral(" WHERE 車名CD = 17");
         break;
-      default: break;  // the first row of the whole table
+      default:
+        break;  // the first row of the whole table
     }
     sql += QStringLiteral(" ORDER BY rowid");
 
     Snapshot s(kZeiDb, sql, params);
     if (!s.statement.step()) return 0;
-    if (months >= 1 && months <= 37)
-      result = vb::CLng(s.statement.value(QString::number(months)));
+    if (months >= 1 && months <= 37) result = vb::CLng(s.statement.value(QString::number(months)));
   } catch (const std::exception&) {
     showDatabaseMessage();
   }
@@ -264,20 +308,50 @@ int32_t GetJibaiseki(int32_t months) {
 
 QString FeeColumn(int16_t 新中区分, int16_t 車種区分) {
   QString family;
-  if (新中区分 == 1) family = QStringLiteral("中古車・");
-  else if (新中区分 == 2) family = QStringLiteral("新車・");
-  else return QString();
+  if (新中区分 == 1)
+    family = QStringLiteral("中古車・");
+  else if (新中区分 == 2)
+    family = QStringLiteral("新車・");
+  else
+    return QString();
   const char* word = nullptr;
   switch (車種区分) {
-    case 1: case 4: case 5: case 6: case 7: case 8: case 12: case 13: word = "乗用車"; break;
-    case 2: word = "小貨物"; break;
-    case 3: case 17: word = "軽四輪"; break;
-    case 18: word = "軽貨物"; break;
-    case 9: case 10: case 19: word = "バス"; break;
-    case 14: word = "特殊貨物"; break;
-    case 15: word = "特殊乗用"; break;
-    case 16: word = "ｷｬﾝﾋﾟﾝｸﾞ"; break;
-    default: return QString();
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 13:
+      word = "乗用車";
+      break;
+    case 2:
+      word = "小貨物";
+      break;
+    case 3:
+    case 17:
+      word = "軽四輪";
+      break;
+    case 18:
+      word = "軽貨物";
+      break;
+    case 9:
+    case 10:
+    case 19:
+      word = "バス";
+      break;
+    case 14:
+      word = "特殊貨物";
+      break;
+    case 15:
+      word = "特殊乗用";
+      break;
+    case 16:
+      word = "ｷｬﾝﾋﾟﾝｸﾞ";
+      break;
+    default:
+      return QString();
   }
   return family + QString::fromUtf8(word);
 }
@@ -292,14 +366,22 @@ int32_t feeAmount(const db::Statement& st, const QString& column) {
 // The box ImNSyo(i) that row k of T_諸費用 fills, or -1.
 int shohiyouBox(int k) {
   switch (k) {
-    case 1: return 0;
-    case 3: return 1;
-    case 5: return 2;
-    case 7: return 3;
-    case 8: return 4;
-    case 11: return 5;
-    case 12: return 6;
-    default: return -1;
+    case 1:
+      return 0;
+    case 3:
+      return 1;
+    case 5:
+      return 2;
+    case 7:
+      return 3;
+    case 8:
+      return 4;
+    case 11:
+      return 5;
+    case 12:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -373,10 +455,9 @@ JibaisekiResult SetJibaiseki() {
     const QString& year = pieces[0];
     const QString month = pieces.size() > 1 ? pieces[1] : QString();
     if (!year.isEmpty()) {
-      const QString era = QStringLiteral("H") + year + "-" +
-                          vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
-      expiry = vb::Variant(
-          vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
+      const QString era =
+          QStringLiteral("H") + year + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
+      expiry = vb::Variant(vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
       inspectionFlag = 1;
     }
   }
@@ -407,8 +488,10 @@ HouteiHiyou SetHouteiHiyou() {
     h.ImNHika = a.ImNHika;
   h.ImNZei3 = SetJibaiseki().premium;
   h.ImNZei1 = JidoushaZeiKeisan();
-  if (inspectionFlag == 0) h.ImNZei2 = GetJyuuryouZei();
-  else h.ImNZei2Kept = true;
+  if (inspectionFlag == 0)
+    h.ImNZei2 = GetJyuuryouZei();
+  else
+    h.ImNZei2Kept = true;
   return h;
 }
 

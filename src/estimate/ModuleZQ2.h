@@ -99,7 +99,7 @@ struct ShohiyouResult {
 ShohiyouResult GetShohiyou(int16_t 新中区分, int16_t 車種区分);
 
 struct AzukariResult {
-  bool ok = false;                  // when false the boxes keep their values
+  bool ok = false;                   // when false the boxes keep their values
   std::array<int32_t, 3> ImNHika{};  // ImNHika(0)..(2): rows 1, 2 and 4
 };
 AzukariResult GetAzukariHoutei(int16_t 新中区分, int16_t 車種区分);
@@ -122,12 +122,12 @@ int32_t JidoushaZeiKeisan();
 
 // Everything one recomputation writes, in box order.
 struct HouteiHiyou {
-  std::array<std::optional<int32_t>, 7> ImNSyo;     // ImNSyo(0)..(6), as GetShohiyou
-  std::optional<std::array<int32_t, 3>> ImNHika;    // ImNHika(0)..(2), all or none
-  int32_t ImNZei1 = 0;                              // ImNZei(1) 自動車税
-  int32_t ImNZei2 = 0;                              // ImNZei(2) 重量税 unless kept
-  bool ImNZei2Kept = false;  // true: the lot has inspection, ImNZei(2) keeps its value
-  int32_t ImNZei3 = 0;                              // ImNZei(3) 自賠責保険
+  std::array<std::optional<int32_t>, 7> ImNSyo;   // ImNSyo(0)..(6), as GetShohiyou
+  std::optional<std::array<int32_t, 3>> ImNHika;  // ImNHika(0)..(2), all or none
+  int32_t ImNZei1 = 0;                            // ImNZei(1) 自動車税
+  int32_t ImNZei2 = 0;                            // ImNZei(2) 重量税 unless kept
+  bool ImNZei2Kept = false;                       // true: the lot has inspection, ImNZei(2) keeps its value
+  int32_t ImNZei3 = 0;                            // ImNZei(3) 自賠責保険
 };
 // Runs, in order: fees, deposited fees, inspection and insurance, automobile
 // tax, and the weight tax while 車検有無 is 0. Later steps see the class codes
@@ -137,8 +137,8 @@ HouteiHiyou SetHouteiHiyou();
 // Vehicle class and displacement class from a displacement text.
 struct HaikiKubun {
   int16_t 車種区分 = 1;
-  int vehicleListPos = 0;               // Combo1(0) position
-  std::optional<int16_t> 排気区分;      // nullopt: above 10000cc, unchanged
+  int vehicleListPos = 0;                  // Combo1(0) position
+  std::optional<int16_t> 排気区分;         // nullopt: above 10000cc, unchanged
   std::optional<int> displacementListPos;  // Combo1(1) position, with 排気区分
 };
 // "" gives 1/2; "CC" and "cc" are dropped wherever they stand, the rest is

@@ -175,8 +175,7 @@ const Cells& titles() {
   return t;
 }
 
-Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
-             const QDate& today) {
+Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, const QDate& today) {
   const auto& m = rec.見積;
   const auto& c = rec.顧客;
   const auto& s = rec.下取;
@@ -320,8 +319,8 @@ void SetPrnTitle(grid::GridModel& FGrid) {
   for (int item = 1; item <= kLastItem; ++item) FGrid.setText(0, item, t[item]);
 }
 
-void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec,
-                  const PrnSheetValues& sheet, const QDate& today) {
+void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
+                  const QDate& today) {
   const Cells v = values(rec, sheet, today);
   for (int item = 1; item <= kLastItem; ++item)
     if (!v[item].isEmpty()) FGrid.setText(1, item, v[item]);
@@ -336,8 +335,7 @@ bool SavePrnData(grid::GridModel& FGrid, const PrnSheetValues& sheet) {
     ok = false;
   }
   if (!ok)
-    ui::msgBox(QString::fromUtf8(kNotWrittenMessage).arg(sheet.伝票ID),
-               ui::vbOKOnly + ui::vbExclamation);
+    ui::msgBox(QString::fromUtf8(kNotWrittenMessage).arg(sheet.伝票ID), ui::vbOKOnly + ui::vbExclamation);
   return ok;
 }
 

@@ -14,7 +14,9 @@
 #include <QString>
 #include <cstdint>
 
-namespace grid { class GridModel; }
+namespace grid {
+class GridModel;
+}
 
 namespace PrnData {
 
@@ -40,8 +42,8 @@ void SetPrnTitle(grid::GridModel& FGrid);
 // Writes the values of `rec` into row 1 of a grid prepared by SetPrnTitle:
 // the estimate number, and today's date in items 10 to 12. Cells that have
 // no value are left as SetPrnTitle emptied them.
-void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec,
-                  const PrnSheetValues& sheet, const QDate& today);
+void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
+                  const QDate& today);
 
 // Writes row 1 from ModuleZQ::MitsumoriRec, the sheet's values and the
 // platform clock (clk::today()), then saves the grid as ZQData.vsg in the

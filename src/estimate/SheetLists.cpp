@@ -23,12 +23,21 @@ std::vector<KubunEntry> vehicleKinds() {
 }
 
 std::vector<KubunEntry> displacements() {
-  const QStringList texts = {
-      "    " + kWave + "1000", "1000" + kWave + "1500", "1500" + kWave + "2000",
-      "2000" + kWave + "2500", "2500" + kWave + "3000", "3000" + kWave + "3500",
-      "3500" + kWave + "4000", "4000" + kWave + "4500", "4500" + kWave + "6000",
-      QStringLiteral("6000以上"), "0.491L X 2", "0.573L", "0.573L X 2", "0.654L",
-      QStringLiteral("電気")};
+  const QStringList texts = {"    " + kWave + "1000",
+                             "1000" + kWave + "1500",
+                             "1500" + kWave + "2000",
+                             "2000" + kWave + "2500",
+                             "2500" + kWave + "3000",
+                             "3000" + kWave + "3500",
+                             "3500" + kWave + "4000",
+                             "4000" + kWave + "4500",
+                             "4500" + kWave + "6000",
+                             QStringLiteral("6000以上"),
+                             "0.491L X 2",
+                             "0.573L",
+                             "0.573L X 2",
+                             "0.654L",
+                             QStringLiteral("電気")};
   std::vector<KubunEntry> v;
   for (int i = 0; i < texts.size(); ++i) v.push_back({texts[i], i + 1});
   return v;
@@ -37,11 +46,11 @@ std::vector<KubunEntry> displacements() {
 std::vector<KubunEntry> weights() {
   const auto band = [](const QString& from, const QString& to) { return from + kWave + to; };
   std::vector<KubunEntry> v = {
-      {band("    ", "0.5t"), 6},   {band("0.5t", "1t"), 7},   {band("  1t", "1.5t"), 8},
-      {band("1.5t", "2t"), 9},     {band("  2t", "2.5t"), 10}, {band("2.5t", "3t"), 11},
-      {band("  3t", "3.5t"), 12},  {band("3.5t", "4t"), 13},   {band("  4t", "5t"), 1},
-      {band("  5t", "6t"), 14},    {band("  6t", "7t"), 2},    {band("  7t", "8t"), 15},
-      {band("  8t", "9t"), 3},     {band("  9t", "10t"), 16},  {band(" 10t", "11t"), 4},
+      {band("    ", "0.5t"), 6},      {band("0.5t", "1t"), 7},    {band("  1t", "1.5t"), 8},
+      {band("1.5t", "2t"), 9},        {band("  2t", "2.5t"), 10}, {band("2.5t", "3t"), 11},
+      {band("  3t", "3.5t"), 12},     {band("3.5t", "4t"), 13},   {band("  4t", "5t"), 1},
+      {band("  5t", "6t"), 14},       {band("  6t", "7t"), 2},    {band("  7t", "8t"), 15},
+      {band("  8t", "9t"), 3},        {band("  9t", "10t"), 16},  {band(" 10t", "11t"), 4},
       {QStringLiteral(" 11t以上"), 5}};
   // From " 11t～12t" on, the code is the position plus 1.
   for (int t = 11; t <= 29; ++t)
@@ -62,8 +71,7 @@ std::vector<KubunEntry> loads() {
 QString tovraPath() { return progdir::path(QStringLiteral("Tovra.db")); }
 
 void failed(const QString& what, const QString& proc) {
-  ui::msgBox(QStringLiteral("%1に失敗しました！(%2 Err)").arg(what, proc),
-             ui::vbOKOnly + ui::vbExclamation);
+  ui::msgBox(QStringLiteral("%1に失敗しました！(%2 Err)").arg(what, proc), ui::vbOKOnly + ui::vbExclamation);
 }
 
 // A list entry's text: a blank (Null) name shows as one blank.
@@ -107,8 +115,8 @@ bool fill(QComboBox& list, db::Statement& st, bool emptyFirst, const QString* le
 }  // namespace
 
 const std::vector<KubunEntry>& KubunEntries(int list) {
-  static const std::array<std::vector<KubunEntry>, 4> lists = {vehicleKinds(), displacements(),
-                                                               weights(), loads()};
+  static const std::array<std::vector<KubunEntry>, 4> lists = {vehicleKinds(), displacements(), weights(),
+                                                               loads()};
   return lists.at(static_cast<size_t>(list));
 }
 
@@ -132,8 +140,8 @@ int32_t ItemCode(const QComboBox& list, int position) {
 void SetTantouCombo(QComboBox& list) {
   try {
     db::Database d(tovraPath());
-    db::Statement st = d.prepare(
-        QStringLiteral("SELECT \"担当者名\", \"担当者番号\" FROM \"T_担当者\" ORDER BY rowid"));
+    db::Statement st =
+        d.prepare(QStringLiteral("SELECT \"担当者名\", \"担当者番号\" FROM \"T_担当者\" ORDER BY rowid"));
     fill(list, st, true, nullptr);
   } catch (const std::exception&) {
     failed(QStringLiteral("担当者の読み込み"), QStringLiteral("SetTantouCombo"));
@@ -144,9 +152,9 @@ void AddTantousha(const QString& name, QComboBox& list) {
   try {
     db::Database d(tovraPath());
     db::Transaction t(d);
-    const vb::Variant known = d.scalar(
-        QStringLiteral("SELECT 1 FROM \"T_担当者\" WHERE \"担当者名\" = ?1 COLLATE NOCASE"),
-        {vb::Variant(name)});
+    const vb::Variant known =
+        d.scalar(QStringLiteral("SELECT 1 FROM \"T_担当者\" WHERE \"担当者名\" = ?1 COLLATE NOCASE"),
+                 {vb::Variant(name)});
     if (!known.isEmpty()) return;  // the transaction ends unchanged
     const vb::Variant top = d.scalar(QStringLiteral("SELECT MAX(\"担当者番号\") FROM \"T_担当者\""));
     const double next = (top.isNumber() ? top.number() : 0) + 1;
@@ -164,8 +172,7 @@ void AddTantousha(const QString& name, QComboBox& list) {
 void SetMakerCombo(QComboBox& list) {
   try {
     db::Database d(tovraPath());
-    db::Statement st =
-        d.prepare(QStringLiteral("SELECT \"車名\", \"ID\" FROM \"MD_車名\" ORDER BY rowid"));
+    db::Statement st = d.prepare(QStringLiteral("SELECT \"車名\", \"ID\" FROM \"MD_車名\" ORDER BY rowid"));
     {
       const QSignalBlocker block(&list);
       list.clear();
@@ -184,9 +191,9 @@ void SetAishouCombo(QComboBox& list, int32_t makerId) {
   }
   try {
     db::Database d(tovraPath());
-    db::Statement st = d.prepare(
-        QStringLiteral("SELECT \"愛称\", 0 FROM \"MD_愛称\" WHERE \"車名CD\" = ?1 ORDER BY rowid"),
-        {vb::Variant(makerId)});
+    db::Statement st =
+        d.prepare(QStringLiteral("SELECT \"愛称\", 0 FROM \"MD_愛称\" WHERE \"車名CD\" = ?1 ORDER BY rowid"),
+                  {vb::Variant(makerId)});
     fill(list, st, false, nullptr);
   } catch (const std::exception&) {
     failed(QStringLiteral("車名の読み込み"), QStringLiteral("SetAishouCombo"));

@@ -21,11 +21,9 @@ struct FeeTable {
   const char* saveMessage;
 };
 
-constexpr FeeTable kYusou{"M運送費", "運送費",
-                          "運送費の取得に失敗しました！(ErrNo:1104 GetYusouRyou Err)",
+constexpr FeeTable kYusou{"M運送費", "運送費", "運送費の取得に失敗しました！(ErrNo:1104 GetYusouRyou Err)",
                           "運送費の保存に失敗しました！(ErrNo:1106 SaveYusouRyou Err)"};
-constexpr FeeTable kTesu{"M手数料", "手数料",
-                         "手数料の取得に失敗しました！(ErrNo:1103 GetTesuRyou Err)",
+constexpr FeeTable kTesu{"M手数料", "手数料", "手数料の取得に失敗しました！(ErrNo:1103 GetTesuRyou Err)",
                          "手数料の保存に失敗しました！(ErrNo:1102 SaveTesuRyou Err)"};
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -38,11 +36,13 @@ int32_t getFee(const FeeTable& t, const QString& venue) {
   try {
     db::Database& d = job.db();
     // An exact name first; only then a name that contains the venue.
-    const QString exact = QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE \"会場名\" = ?1 "
-                                         "ORDER BY rowid LIMIT 1")
+    const QString exact = QStringLiteral(
+                              "SELECT \"%2\" FROM \"%1\" WHERE \"会場名\" = ?1 "
+                              "ORDER BY rowid LIMIT 1")
                               .arg(u(t.table), u(t.column));
-    const QString like = QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE \"会場名\" LIKE "
-                                        "'%' || ?1 || '%' ESCAPE '\\' ORDER BY rowid LIMIT 1")
+    const QString like = QStringLiteral(
+                             "SELECT \"%2\" FROM \"%1\" WHERE \"会場名\" LIKE "
+                             "'%' || ?1 || '%' ESCAPE '\\' ORDER BY rowid LIMIT 1")
                              .arg(u(t.table), u(t.column));
     {
       db::Statement st = d.prepare(exact, {vb::Variant(name)});
@@ -65,12 +65,11 @@ bool saveFee(const FeeTable& t, const QString& venue, int32_t fee) {
   try {
     db::Database& d = job.db();
     db::Transaction tx(d);
-    const int edited =
-        d.exec(QStringLiteral("UPDATE \"%1\" SET \"会場名\" = ?1, \"%2\" = ?2 WHERE rowid = "
-                              "(SELECT rowid FROM \"%1\" WHERE \"会場名\" = ?1 "
-                              "ORDER BY rowid LIMIT 1)")
-                   .arg(u(t.table), u(t.column)),
-               {vb::Variant(name), vb::Variant(fee)});
+    const int edited = d.exec(QStringLiteral("UPDATE \"%1\" SET \"会場名\" = ?1, \"%2\" = ?2 WHERE rowid = "
+                                             "(SELECT rowid FROM \"%1\" WHERE \"会場名\" = ?1 "
+                                             "ORDER BY rowid LIMIT 1)")
+                                  .arg(u(t.table), u(t.column)),
+                              {vb::Variant(name), vb::Variant(fee)});
     if (edited == 0)
       d.exec(QStringLiteral("INSERT INTO \"%1\" (\"会場名\", \"%2\") VALUES (?1, ?2)")
                  .arg(u(t.table), u(t.column)),
@@ -86,8 +85,8 @@ bool saveFee(const FeeTable& t, const QString& venue, int32_t fee) {
 }  // namespace
 
 int32_t GetACNO(db::Database& d) {
-  const vb::Variant v = d.scalar(
-      QStringLiteral("SELECT \"ID\" FROM \"ZQ見積\" WHERE \"ID\" > 0 ORDER BY \"ID\" DESC LIMIT 1"));
+  const vb::Variant v =
+      d.scalar(QStringLiteral("SELECT \"ID\" FROM \"ZQ見積\" WHERE \"ID\" > 0 ORDER BY \"ID\" DESC LIMIT 1"));
   if (v.isEmpty()) return 0;
   return vb::CLng(v);
 }
@@ -104,7 +103,7 @@ std::optional<int32_t> GetACNO() {
 }
 
 void MeisaiDataDel(db::Database& d, int32_t id) {
-  static const std::array<const char*, 7> kTables = {"D加修", "D仕様", "D画像", "D装備",
+  static const std::array<const char*, 7> kTables = {"D加修",  "D仕様", "D画像", "D装備",
                                                      "ZQ顧客", "D費用", "D下取"};
   for (const char* t : kTables)
     d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"MID\" = ?1").arg(u(t)), {vb::Variant(id)});

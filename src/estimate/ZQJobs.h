@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace db { class Database; }
+namespace db {
+class Database;
+}
 
 namespace ZQJobs {
 

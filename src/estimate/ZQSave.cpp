@@ -56,8 +56,8 @@ Variant asIsOrNull(const QString& s) { return s.isEmpty() ? Variant::null() : Va
 // A unique file name in the program folder (the file is created empty and
 // left for the caller to fill, rename or remove).
 QString uniqueFileBeside(const QString& target, const char* tag) {
-  QTemporaryFile f(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + "." +
-                   tag + "-XXXXXX");
+  QTemporaryFile f(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + "." + tag +
+                   "-XXXXXX");
   f.setAutoRemove(false);
   if (!f.open()) throw std::runtime_error("cannot create a temporary file");
   const QString name = f.fileName();
@@ -193,8 +193,7 @@ class Row {
       marks << QStringLiteral("?%1").arg(i + 1);
     }
     d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(db::quoteIdentifier(QString::fromUtf8(table)), cols.join(", "),
-                    marks.join(", ")),
+               .arg(db::quoteIdentifier(QString::fromUtf8(table)), cols.join(", "), marks.join(", ")),
            values_);
   }
 
@@ -218,8 +217,7 @@ class Row {
 };
 
 bool headerExists(db::Database& d, int32_t id) {
-  return !d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)})
-              .isEmpty();
+  return !d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)}).isEmpty();
 }
 
 void writeHeader(db::Database& d, int32_t id) {
@@ -248,46 +246,49 @@ void writeHeader(db::Database& d, int32_t id) {
   r.add("最終価格", trimmedOrNull(m.最終価格));
   r.add("見積最終価格", Variant(m.見積最終価格));
   const std::pair<const char*, const QString*> texts[] = {
-      {"評価点", &m.評価点}, {"年式", &m.年式}, {"車名", &m.車名},     {"グレード", &m.グレード},
-      {"排気量", &m.排気量}, {"型式", &m.型式}, {"車検", &m.車検},     {"走行", &m.走行},
-      {"シフト", &m.シフト}, {"冷房", &m.冷房}, {"装備", &m.装備},     {"色", &m.色},
+      {"評価点", &m.評価点}, {"年式", &m.年式}, {"車名", &m.車名}, {"グレード", &m.グレード},
+      {"排気量", &m.排気量}, {"型式", &m.型式}, {"車検", &m.車検}, {"走行", &m.走行},
+      {"シフト", &m.シフト}, {"冷房", &m.冷房}, {"装備", &m.装備}, {"色", &m.色},
       {"燃料", &m.燃料}};
   for (const auto& [name, value] : texts) r.add(name, trimmedOrNull(*value));
-  const std::pair<const char*, int32_t> amounts[] = {
-      {"入札価格F", m.入札価格F},
-      {"入札価格T", m.入札価格T},
-      {"落札相場", m.落札相場},
-      {"販売価格相場", m.販売価格相場},
-      {"輸送費", m.輸送費},
-      {"輸送費消費税", m.輸送費消費税},
-      {"落札手数料", m.落札手数料},
-      {"落札手数料消費税", m.落札手数料消費税},
-      {"見積車輌金額", m.見積車輌金額},
-      {"見積車輌消費税額", m.見積車輌消費税額},
-      {"装備品金額", m.装備品金額},
-      {"装備品消費税額", m.装備品消費税額},
-      {"仕様金額", m.仕様金額},
-      {"仕様消費税額", m.仕様消費税額},
-      {"加修金額", m.加修金額},
-      {"加修消費税額", m.加修消費税額},
-      {"登録諸費用", m.登録諸費用},
-      {"登録諸費消費税額", m.登録諸費消費税額},
-      {"各税金額", m.各税金額},
-      {"非課税諸費", m.非課税諸費},
-      {"消費税合計", m.消費税合計},
-      {"見積合計", m.見積合計}};
+  const std::pair<const char*, int32_t> amounts[] = {{"入札価格F", m.入札価格F},
+                                                     {"入札価格T", m.入札価格T},
+                                                     {"落札相場", m.落札相場},
+                                                     {"販売価格相場", m.販売価格相場},
+                                                     {"輸送費", m.輸送費},
+                                                     {"輸送費消費税", m.輸送費消費税},
+                                                     {"落札手数料", m.落札手数料},
+                                                     {"落札手数料消費税", m.落札手数料消費税},
+                                                     {"見積車輌金額", m.見積車輌金額},
+                                                     {"見積車輌消費税額", m.見積車輌消費税額},
+                                                     {"装備品金額", m.装備品金額},
+                                                     {"装備品消費税額", m.装備品消費税額},
+                                                     {"仕様金額", m.仕様金額},
+                                                     {"仕様消費税額", m.仕様消費税額},
+                                                     {"加修金額", m.加修金額},
+                                                     {"加修消費税額", m.加修消費税額},
+                                                     {"登録諸費用", m.登録諸費用},
+                                                     {"登録諸費消費税額", m.登録諸費消費税額},
+                                                     {"各税金額", m.各税金額},
+                                                     {"非課税諸費", m.非課税諸費},
+                                                     {"消費税合計", m.消費税合計},
+                                                     {"見積合計", m.見積合計}};
   for (const auto& [name, value] : amounts) r.add(name, Variant(value));
   r.add("画像ファイル名", trimmedOrNull(m.画像ファイル名));
   // MEMO is not written: the record never holds one, and the stored memo
   // stays as it is.
   r.add("支払総額", Variant(m.支払総額));
   r.add("差引下取価格", Variant(m.差引下取価格));
-  const std::pair<const char*, int32_t> taxes[] = {
-      {"取得税", z.取得税},         {"自動車税", z.自動車税},
-      {"重量税", z.重量税},         {"自賠責", z.自賠責},
-      {"預り検査費用", z.預り検査費用}, {"預り車庫提出", z.預り車庫提出},
-      {"預り下取諸費", z.預り下取諸費}, {"消費税率", z.消費税率},
-      {"任意保険料", z.任意保険料}, {"JAF", z.JAF}};
+  const std::pair<const char*, int32_t> taxes[] = {{"取得税", z.取得税},
+                                                   {"自動車税", z.自動車税},
+                                                   {"重量税", z.重量税},
+                                                   {"自賠責", z.自賠責},
+                                                   {"預り検査費用", z.預り検査費用},
+                                                   {"預り車庫提出", z.預り車庫提出},
+                                                   {"預り下取諸費", z.預り下取諸費},
+                                                   {"消費税率", z.消費税率},
+                                                   {"任意保険料", z.任意保険料},
+                                                   {"JAF", z.JAF}};
   for (const auto& [name, value] : taxes) r.add(name, Variant(value));
   r.add("下取車価格", Variant(s.下取価格));
   r.add("下取残債", Variant(s.下取残債));
@@ -380,8 +381,7 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   const QString t = QString::fromUtf8(table);
   QStringList columns;
   {
-    db::Statement info =
-        d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
+    db::Statement info = d.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(t)));
     while (info.step()) {
       const QString column = info.value(QStringLiteral("name")).toText();
       if (!written.has(column)) columns << column;
@@ -391,10 +391,9 @@ Row keptColumns(db::Database& d, const char* table, const Row& written, int32_t 
   if (columns.isEmpty()) return kept;
   QStringList quoted;
   for (const QString& c : columns) quoted << db::quoteIdentifier(c);
-  db::Statement st = d.prepare(
-      QStringLiteral("SELECT %1 FROM %2 WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
-          .arg(quoted.join(", "), db::quoteIdentifier(t)),
-      {Variant(id)});
+  db::Statement st = d.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
+                                   .arg(quoted.join(", "), db::quoteIdentifier(t)),
+                               {Variant(id)});
   if (!st.step()) return kept;
   for (int i = 0; i < columns.size(); ++i) kept.add(columns[i], st.value(i));
   return kept;
@@ -427,8 +426,8 @@ namespace {
 QString namePart(const QString& text, const char* which) {
   const QString confined = confineNamePart(text);
   if (confined == text) return confined;
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArray(which) + '\0' + text.toUtf8(), QCryptographicHash::Sha256);
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArray(which) + '\0' + text.toUtf8(), QCryptographicHash::Sha256);
   return confined + u'.' + QString::fromLatin1(digest.toHex().left(kNameDigestChars));
 }
 
@@ -441,8 +440,7 @@ QString GetGazouFName(int32_t estimateId) {
   // A lot without either number (a login page was captured): the estimate's
   // own number names the file.
   if (kai.isEmpty() && no.isEmpty())
-    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) +
-                         QStringLiteral(".Jpg"));
+    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) + QStringLiteral(".Jpg"));
   return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") +
                        QStringLiteral(".Jpg"));
 }
@@ -505,15 +503,13 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     tx.commit();
     if (pic) {
       pic->keep();
-      if (pic->scaled())
-        ui::msgBox(QString::fromUtf8(kScaledMessage), ui::vbOKOnly + ui::vbInformation);
+      if (pic->scaled()) ui::msgBox(QString::fromUtf8(kScaledMessage), ui::vbOKOnly + ui::vbInformation);
     }
     return true;
   } catch (const NumberTaken&) {
     MitsumoriRec.見積.スタート価格 = oldStart;
     MitsumoriRec.見積.画像ファイル名 = oldPicturePath;
-    ui::msgBox(QString::fromUtf8(kNumberTakenMessage).arg(number),
-               ui::vbOKOnly + ui::vbExclamation);
+    ui::msgBox(QString::fromUtf8(kNumberTakenMessage).arg(number), ui::vbOKOnly + ui::vbExclamation);
     return false;
   } catch (...) {
     MitsumoriRec.見積.スタート価格 = oldStart;

@@ -69,10 +69,9 @@ QString confineNamePart(const QString& s);
 // that many pixels, its aspect kept,
 // through a temporary file in the same folder, synced to the disk and then
 // renamed, so an old file, read-only or not, is replaced whole (a temporary
-// file is removed on every path that fails), and sets MitsumoriRec.見積.画像ファイル名 to that path. A null picture
-// writes nothing and leaves an old file as it is; the path is set all the
-// same and the result is true. False when the file could not be written;
-// the old file then stays as it was.
+// file is removed on every path that fails), and sets MitsumoriRec.見積.画像ファイル名 to that path. A null
+// picture writes nothing and leaves an old file as it is; the path is set all the same and the result is
+// true. False when the file could not be written; the old file then stays as it was.
 bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 
 // Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
@@ -99,7 +98,6 @@ bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 // ("%1" the number).
 extern const char* const kNumberTakenMessage;
 
-bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored,
-                const QImage& picture = QImage());
+bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored, const QImage& picture = QImage());
 
 }  // namespace ZQSave

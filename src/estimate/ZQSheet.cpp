@@ -3,9 +3,9 @@
 #include "estimate/ModuleZQ2.h"
 #include "estimate/SheetLists.h"
 
-const std::array<const char*, 9> ZQSheet::kHiyouNames = {
-    "登録届出費用", "車庫証明費用", "下取諸費用", "査定料",         "納車費用",
-    "代書料",       "所有権解除費", "指定ﾅﾝﾊﾞｰ取得", "字光ﾅﾝﾊﾞｰ"};
+const std::array<const char*, 9> ZQSheet::kHiyouNames = {"登録届出費用", "車庫証明費用",  "下取諸費用",
+                                                         "査定料",       "納車費用",      "代書料",
+                                                         "所有権解除費", "指定ﾅﾝﾊﾞｰ取得", "字光ﾅﾝﾊﾞｰ"};
 
 ZQSheet::ZQSheet(Mode mode, QWidget* parent) : forms::Form(parent), mode_(mode) {
   setObjectName(mode == Mode::New ? "frmZQ" : "frmZQ2");

@@ -70,7 +70,7 @@ class ZQSheet : public forms::Form {
   QComboBox* Combo2 = nullptr;         // staff in charge
   ctl::Panel3D* SSPanel3 = nullptr;    // 自・事区分
   std::array<ctl::Ribbon*, 2> SSR自事{};
-  ctl::Panel3D* SSPanel7 = nullptr;    // 貨客区分
+  ctl::Panel3D* SSPanel7 = nullptr;  // 貨客区分
   std::array<ctl::Ribbon*, 2> SSR貨客{};
 
   // The lot's picture as shown (0) and as loaded (1, hidden).

@@ -93,8 +93,7 @@ std::optional<int16_t> TextToInt(const QString& s) {
   const auto n = textNumber(s);
   if (!n || !std::isfinite(*n)) return std::nullopt;
   const double r = vb::roundHalfEven(*n);
-  if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max())
-    return std::nullopt;
+  if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max()) return std::nullopt;
   return static_cast<int16_t>(r);
 }
 

@@ -47,12 +47,12 @@ struct TotalsIn {
 
 // What the totals write, in box order.
 struct TotalsOut {
-  int32_t ImNSyo9 = 0;  // = ImNM(6)
-  double ImNSZ6 = 0;    // tax of the agency fees, with its fraction
-  int32_t ImNZei4 = 0;  // = ImNM(7)
-  int32_t ImNHika5 = 0; // = ImNM(8)
-  int32_t ImNSZ7 = 0;   // = ImNM(9)
-  int32_t ImNM11 = 0;   // estimate total, = 支払総額
+  int32_t ImNSyo9 = 0;   // = ImNM(6)
+  double ImNSZ6 = 0;     // tax of the agency fees, with its fraction
+  int32_t ImNZei4 = 0;   // = ImNM(7)
+  int32_t ImNHika5 = 0;  // = ImNM(8)
+  int32_t ImNSZ7 = 0;    // = ImNM(9)
+  int32_t ImNM11 = 0;    // estimate total, = 支払総額
 };
 
 // The sheet's totals in one pass: agency fees and their tax, statutory

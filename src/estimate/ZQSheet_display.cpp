@@ -41,8 +41,8 @@ Overloaded(F...) -> Overloaded<F...>;  // clang before 17 deduces no aggregate
 using Member = std::variant<QString*, int32_t*, int16_t*, MeisaiRec*>;
 // The control bound to it. A text in its place is a constant that the
 // gather writes (read as a typed text would be).
-using Control = std::variant<ctl::PlainLabel*, ctl::NumberBox*, QLineEdit*, QComboBox*,
-                             ctl::DateBox*, grid::Grid*, QString>;
+using Control = std::variant<ctl::PlainLabel*, ctl::NumberBox*, QLineEdit*, QComboBox*, ctl::DateBox*,
+                             grid::Grid*, QString>;
 
 // Which ways a binding moves its value.
 enum class Way { Both, ShowOnly, GatherOnly };
@@ -63,16 +63,26 @@ struct Binding {
 std::vector<Binding> lotLabelBindings(ZQSheet& s, ModuleZQ::見積Rec& m) {
   constexpr Way show = Way::ShowOnly;
   return {
-      {&m.第回, s.Lbl_NaiYou[0], show},   {&m.開催日, s.Lbl_NaiYou[1], show},
-      {&m.会場, s.Lbl_NaiYou[2], show},   {&m.会場住所, s.Lbl_NaiYou[3], show},
-      {&m.評価点, s.Lbl_Sya[0], show},    {&m.年式, s.Lbl_Sya[1], show},
-      {&m.車検, s.Lbl_Sya[2], show},      {&m.走行, s.Lbl_Sya[3], show},
-      {&m.冷房, s.Lbl_Sya[4], show},      {&m.シフト, s.Lbl_Sya[5], show},
-      {&m.メーカー, s.Lbl_Sya[6], show},  {&m.車名, s.Lbl_Sya[7], show},
-      {&m.グレード, s.Lbl_Sya[8], show},  {&m.排気量, s.Lbl_Sya[9], show},
-      {&m.型式, s.Lbl_Sya[10], show},     {&m.色, s.Lbl_Sya[11], show},
-      {&m.燃料, s.Lbl_Sya[12], show},     {&m.装備, s.Lbl_Sya[13], show},
-      {&m.出品NO, s.Lbl_Nay[0], show},    {&m.受付終了時間, s.Lbl_Nay[1], show},
+      {&m.第回, s.Lbl_NaiYou[0], show},
+      {&m.開催日, s.Lbl_NaiYou[1], show},
+      {&m.会場, s.Lbl_NaiYou[2], show},
+      {&m.会場住所, s.Lbl_NaiYou[3], show},
+      {&m.評価点, s.Lbl_Sya[0], show},
+      {&m.年式, s.Lbl_Sya[1], show},
+      {&m.車検, s.Lbl_Sya[2], show},
+      {&m.走行, s.Lbl_Sya[3], show},
+      {&m.冷房, s.Lbl_Sya[4], show},
+      {&m.シフト, s.Lbl_Sya[5], show},
+      {&m.メーカー, s.Lbl_Sya[6], show},
+      {&m.車名, s.Lbl_Sya[7], show},
+      {&m.グレード, s.Lbl_Sya[8], show},
+      {&m.排気量, s.Lbl_Sya[9], show},
+      {&m.型式, s.Lbl_Sya[10], show},
+      {&m.色, s.Lbl_Sya[11], show},
+      {&m.燃料, s.Lbl_Sya[12], show},
+      {&m.装備, s.Lbl_Sya[13], show},
+      {&m.出品NO, s.Lbl_Nay[0], show},
+      {&m.受付終了時間, s.Lbl_Nay[1], show},
       {&m.落札結果, s.Lbl_Nay[2], show},
       {&m.スタート価格, s.Lbl_Nay[3], show, {}, ZQSheetCalc::StartPriceText},
   };
@@ -88,77 +98,115 @@ std::vector<Binding> recordBindings(ZQSheet& s, MitsumoriType& rec) {
   auto& d = rec.下取;
   return {
       // Amount boxes.
-      {&m.見積スタート価格, s.ImN[0]}, {&m.見積最終価格, s.ImN[1]}, {&m.入札価格F, s.ImN[2]},
-      {&m.入札価格T, s.ImN[3]}, {&m.落札相場, s.ImN[4]}, {&m.販売価格相場, s.ImN[5]},
-      {&m.輸送費, s.ImNM[0]}, {&m.落札手数料, s.ImNM[1]}, {&m.見積車輌金額, s.ImNM[2]},
-      {&m.装備品金額, s.ImNM[3]}, {&m.仕様金額, s.ImNM[4]}, {&m.加修金額, s.ImNM[5]},
-      {&m.登録諸費用, s.ImNM[6]}, {&m.各税金額, s.ImNM[7]}, {&m.非課税諸費, s.ImNM[8]},
+      {&m.見積スタート価格, s.ImN[0]},
+      {&m.見積最終価格, s.ImN[1]},
+      {&m.入札価格F, s.ImN[2]},
+      {&m.入札価格T, s.ImN[3]},
+      {&m.落札相場, s.ImN[4]},
+      {&m.販売価格相場, s.ImN[5]},
+      {&m.輸送費, s.ImNM[0]},
+      {&m.落札手数料, s.ImNM[1]},
+      {&m.見積車輌金額, s.ImNM[2]},
+      {&m.装備品金額, s.ImNM[3]},
+      {&m.仕様金額, s.ImNM[4]},
+      {&m.加修金額, s.ImNM[5]},
+      {&m.登録諸費用, s.ImNM[6]},
+      {&m.各税金額, s.ImNM[7]},
+      {&m.非課税諸費, s.ImNM[8]},
       {&m.見積合計, s.ImNM[11]},
-      {&m.見積車輌消費税額, s.ImNSZ[2]}, {&m.装備品消費税額, s.ImNSZ[3]},
-      {&m.仕様消費税額, s.ImNSZ[4]}, {&m.加修消費税額, s.ImNSZ[5]},
-      {&m.登録諸費消費税額, s.ImNSZ[6]}, {&m.消費税合計, s.ImNSZ[7]},
+      {&m.見積車輌消費税額, s.ImNSZ[2]},
+      {&m.装備品消費税額, s.ImNSZ[3]},
+      {&m.仕様消費税額, s.ImNSZ[4]},
+      {&m.加修消費税額, s.ImNSZ[5]},
+      {&m.登録諸費消費税額, s.ImNSZ[6]},
+      {&m.消費税合計, s.ImNSZ[7]},
       {&m.差引下取価格, s.ImNM[10]},
-      {&f.費用金額1, s.ImNSyo[0]}, {&f.費用金額2, s.ImNSyo[1]}, {&f.費用金額3, s.ImNSyo[2]},
-      {&f.費用金額4, s.ImNSyo[3]}, {&f.費用金額5, s.ImNSyo[4]}, {&f.費用金額6, s.ImNSyo[5]},
-      {&f.費用金額7, s.ImNSyo[6]}, {&f.費用金額8, s.ImNSyo[7]}, {&f.費用金額9, s.ImNSyo[8]},
+      {&f.費用金額1, s.ImNSyo[0]},
+      {&f.費用金額2, s.ImNSyo[1]},
+      {&f.費用金額3, s.ImNSyo[2]},
+      {&f.費用金額4, s.ImNSyo[3]},
+      {&f.費用金額5, s.ImNSyo[4]},
+      {&f.費用金額6, s.ImNSyo[5]},
+      {&f.費用金額7, s.ImNSyo[6]},
+      {&f.費用金額8, s.ImNSyo[7]},
+      {&f.費用金額9, s.ImNSyo[8]},
       // The fee lines' names: the fixed captions.
-      {&f.費用名1, s.lblHiyoT[0], Way::GatherOnly}, {&f.費用名2, s.lblHiyoT[1], Way::GatherOnly},
-      {&f.費用名3, s.lblHiyoT[2], Way::GatherOnly}, {&f.費用名4, s.lblHiyoT[3], Way::GatherOnly},
-      {&f.費用名5, s.lblHiyoT[4], Way::GatherOnly}, {&f.費用名6, s.lblHiyoT[5], Way::GatherOnly},
-      {&f.費用名7, s.lblHiyoT[6], Way::GatherOnly}, {&f.費用名8, s.lblHiyoT[7], Way::GatherOnly},
+      {&f.費用名1, s.lblHiyoT[0], Way::GatherOnly},
+      {&f.費用名2, s.lblHiyoT[1], Way::GatherOnly},
+      {&f.費用名3, s.lblHiyoT[2], Way::GatherOnly},
+      {&f.費用名4, s.lblHiyoT[3], Way::GatherOnly},
+      {&f.費用名5, s.lblHiyoT[4], Way::GatherOnly},
+      {&f.費用名6, s.lblHiyoT[5], Way::GatherOnly},
+      {&f.費用名7, s.lblHiyoT[6], Way::GatherOnly},
+      {&f.費用名8, s.lblHiyoT[7], Way::GatherOnly},
       {&f.費用名9, s.lblHiyoT[8], Way::GatherOnly},
       // Taxes and deposits; the rate is 5.
-      {&t.取得税, s.ImNZei[0]}, {&t.自動車税, s.ImNZei[1]}, {&t.重量税, s.ImNZei[2]},
+      {&t.取得税, s.ImNZei[0]},
+      {&t.自動車税, s.ImNZei[1]},
+      {&t.重量税, s.ImNZei[2]},
       {&t.自賠責, s.ImNZei[3]},
-      {&t.預り検査費用, s.ImNHika[0]}, {&t.預り車庫提出, s.ImNHika[1]},
+      {&t.預り検査費用, s.ImNHika[0]},
+      {&t.預り車庫提出, s.ImNHika[1]},
       {&t.預り下取諸費, s.ImNHika[2]},
       {&t.消費税率, QStringLiteral("5"), Way::GatherOnly},
-      {&t.任意保険料, s.ImNHika[3]}, {&t.JAF, s.ImNHika[4]},
+      {&t.任意保険料, s.ImNHika[3]},
+      {&t.JAF, s.ImNHika[4]},
       // Line grids: every line 1 to 9, so that an emptied row clears its line.
-      {&rec.装備, s.vsF[0]}, {&rec.仕様, s.vsF[1]}, {&rec.加修, s.vsF[2]},
+      {&rec.装備, s.vsF[0]},
+      {&rec.仕様, s.vsF[1]},
+      {&rec.加修, s.vsF[2]},
       // Customer and staff. Setting a list's text only sets the text:
       // nothing is registered and no list is filled.
-      {&c.顧客名, s.Text1[7]}, {&c.氏名, s.Text1[1]},
+      {&c.顧客名, s.Text1[7]},
+      {&c.氏名, s.Text1[1]},
       {&c.敬称, QStringLiteral("様"), Way::GatherOnly},
-      {&c.郵便番号, s.Text1[2]}, {&c.住所1, s.Text1[3]}, {&c.電話番号, s.Text1[4]},
-      {&c.FAX番号, s.Text1[5]}, {&c.携帯番号, s.Text1[6]},
+      {&c.郵便番号, s.Text1[2]},
+      {&c.住所1, s.Text1[3]},
+      {&c.電話番号, s.Text1[4]},
+      {&c.FAX番号, s.Text1[5]},
+      {&c.携帯番号, s.Text1[6]},
       {&c.受付担当者, s.Combo2, Way::ShowOnly},
       // Trade-in.
-      {&d.メーカー, s.cmbメーカー名}, {&d.車名愛称, s.cmb愛称}, {&d.グレード, s.Text3[0]},
+      {&d.メーカー, s.cmbメーカー名},
+      {&d.車名愛称, s.cmb愛称},
+      {&d.グレード, s.Text3[0]},
       {&d.年式, QString(), Way::GatherOnly},
       {&d.年式年, s.Text3[5], Way::Both, QStringLiteral("下取車の年式（年）")},
       {&d.年式月, s.Text3[6], Way::Both, QStringLiteral("下取車の年式（月）")},
-      {&d.型式, s.Text3[1]}, {&d.車台番号, s.Text3[2]}, {&d.登録番号, s.Text3[3]},
-      {&d.走行キロ, s.Text3[4]}, {&d.車検, s.ImDSita},
-      {&d.下取価格, s.ImNSita[0]}, {&d.下取残債, s.ImNSita[1]},
+      {&d.型式, s.Text3[1]},
+      {&d.車台番号, s.Text3[2]},
+      {&d.登録番号, s.Text3[3]},
+      {&d.走行キロ, s.Text3[4]},
+      {&d.車検, s.ImDSita},
+      {&d.下取価格, s.ImNSita[0]},
+      {&d.下取残債, s.ImNSita[1]},
   };
 }
 
 // A member's value as a text control shows it.
 QString textOf(const Member& member) {
-  return std::visit(Overloaded{[](QString* s) { return *s; },
-                               [](int16_t* n) { return QString::number(*n); },
-                               [](int32_t* n) { return QString::number(*n); },
-                               [](MeisaiRec*) { return QString(); }},
-                    member);
+  return std::visit(
+      Overloaded{[](QString* s) { return *s; }, [](int16_t* n) { return QString::number(*n); },
+                 [](int32_t* n) { return QString::number(*n); }, [](MeisaiRec*) { return QString(); }},
+      member);
 }
 
 // The text a gather reads from a control: what is typed, chosen or shown;
 // a constant's own text.
 QString textIn(const Control& control) {
-  return std::visit(Overloaded{[](ctl::DateBox* box) { return box->dateText(); },
-                               [](QComboBox* box) { return box->currentText(); },
-                               [](ctl::PlainLabel* label) { return label->text(); },
-                               [](QLineEdit* box) { return box->text(); },
-                               [](grid::Grid*) { return QString(); },
-                               [](const QString& constant) { return constant; }},
-                    control);
+  return std::visit(
+      Overloaded{[](ctl::DateBox* box) { return box->dateText(); },
+                 [](QComboBox* box) { return box->currentText(); },
+                 [](ctl::PlainLabel* label) { return label->text(); },
+                 [](QLineEdit* box) { return box->text(); }, [](grid::Grid*) { return QString(); },
+                 [](const QString& constant) { return constant; }},
+      control);
 }
 
 QString captionOf(const Control& control) {
-  return std::visit(Overloaded{[](const QString&) { return QString(); },
-                               [](const auto* w) { return w->accessibleName(); }},
-                    control);
+  return std::visit(
+      Overloaded{[](const QString&) { return QString(); }, [](const auto* w) { return w->accessibleName(); }},
+      control);
 }
 
 void display(const Binding& b) {
@@ -173,8 +221,7 @@ void display(const Binding& b) {
                         [&](ctl::DateBox* box) { box->setDateText(text); },
                         [&](QComboBox* box) { box->setEditText(text); },
                         [&](ctl::PlainLabel* label) { label->setText(text); },
-                        [&](QLineEdit* box) { box->setText(text); },
-                        [](const QString&) {}},
+                        [&](QLineEdit* box) { box->setText(text); }, [](const QString&) {}},
              b.control);
 }
 
@@ -198,11 +245,11 @@ class Gatherer {
 
  private:
   void text(const Member& member, const QString& s, const QString& field) {
-    std::visit(Overloaded{[&](QString* m) { *m = s; },
-                          [&](int32_t* m) { checked(*m, ZQSheetCalc::TextToLong(s), field); },
-                          [&](int16_t* m) { checked(*m, ZQSheetCalc::TextToInt(s), field); },
-                          [](MeisaiRec*) {}},
-               member);
+    std::visit(
+        Overloaded{[&](QString* m) { *m = s; },
+                   [&](int32_t* m) { checked(*m, ZQSheetCalc::TextToLong(s), field); },
+                   [&](int16_t* m) { checked(*m, ZQSheetCalc::TextToInt(s), field); }, [](MeisaiRec*) {}},
+        member);
   }
   void lines(MeisaiRec& part, const grid::Grid* g) {
     const QString page = g->accessibleName();
@@ -214,8 +261,10 @@ class Gatherer {
   template <class T>
   void checked(T& member, const std::optional<T>& v, const QString& field) {
     if (failed_) return;
-    if (v) member = *v;
-    else fail(field);
+    if (v)
+      member = *v;
+    else
+      fail(field);
   }
   void fail(const QString& field) {
     failed_ = true;
@@ -231,9 +280,7 @@ void ZQSheet::showLotLabels() {
   for (const Binding& b : lotLabelBindings(*this, MitsumoriRec.見積)) display(b);
 }
 
-int16_t ZQSheet::PaintPicFit(ModulePic::PicBox& box) {
-  return ModulePic::PaintPicFit(box, *Pic[1], *Pic[0]);
-}
+int16_t ZQSheet::PaintPicFit(ModulePic::PicBox& box) { return ModulePic::PaintPicFit(box, *Pic[1], *Pic[0]); }
 
 void ZQSheet::DispMitsumori() {
   MitsumoriType& rec = MitsumoriRec;

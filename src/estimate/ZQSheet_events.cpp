@@ -37,8 +37,7 @@ class AfterEditDelegate : public QStyledItemDelegate {
     if (e) e->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
     return e;
   }
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     QStyledItemDelegate::setModelData(editor, model, index);
     after_(index.row(), index.column());
   }
@@ -59,9 +58,7 @@ class ComboWatch : public QObject {
     if (e->type() == QEvent::FocusOut) {
       const auto* f = static_cast<QFocusEvent*>(e);
       // A drop-down opening or the window losing activation is no departure.
-      if (f->reason() != Qt::PopupFocusReason && f->reason() != Qt::ActiveWindowFocusReason &&
-          left_)
-        left_();
+      if (f->reason() != Qt::PopupFocusReason && f->reason() != Qt::ActiveWindowFocusReason && left_) left_();
     } else if (e->type() == QEvent::KeyPress) {
       const auto* k = static_cast<QKeyEvent*>(e);
       if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && enter_) return enter_();
@@ -88,8 +85,7 @@ void focusShown(QWidget* w) {
 
 void ZQSheet::connectEvents() {
   // Amount boxes: entry keeps the value's text, leaving reacts to a change.
-  auto amounts = [this](auto& boxes, size_t count, const char* name,
-                        void (ZQSheet::*left)(int16_t)) {
+  auto amounts = [this](auto& boxes, size_t count, const char* name, void (ZQSheet::*left)(int16_t)) {
     for (size_t i = 0; i < count; ++i) {
       ctl::NumberBox* box = boxes[i];
       if (!box) continue;
@@ -98,9 +94,8 @@ void ZQSheet::connectEvents() {
       const QByteArray lost = QByteArray(name) + "_LostFocus";
       connect(box, &ctl::NumberBox::gotFocus, this,
               [this, box, got] { guarded(got.constData(), [&] { Amount_GotFocus(box); }); });
-      connect(box, &ctl::NumberBox::lostFocus, this, [this, index, left, lost] {
-        guarded(lost.constData(), [&] { (this->*left)(index); });
-      });
+      connect(box, &ctl::NumberBox::lostFocus, this,
+              [this, index, left, lost] { guarded(lost.constData(), [&] { (this->*left)(index); }); });
     }
   };
   amounts(ImNZei, 4, "ImNZei", &ZQSheet::ImNZei_LostFocus);
@@ -137,8 +132,7 @@ void ZQSheet::connectEvents() {
   }
 
   // Staff box: a chosen entry, leaving, Enter to the trade-in maker.
-  connect(Combo2, &QComboBox::activated, this,
-          [this] { guarded("Combo2_Click", [&] { Combo2_Click(); }); });
+  connect(Combo2, &QComboBox::activated, this, [this] { guarded("Combo2_Click", [&] { Combo2_Click(); }); });
   Combo2->installEventFilter(new ComboWatch(
       Combo2, [this] { guarded("Combo2_LostFocus", [&] { Combo2_LostFocus(); }); },
       [this] {
@@ -150,8 +144,7 @@ void ZQSheet::connectEvents() {
   connect(cmbメーカー名, &QComboBox::activated, this,
           [this] { guarded("cmbメーカー名_Click", [&] { cmbメーカー名_Click(); }); });
   cmbメーカー名->installEventFilter(new ComboWatch(
-      cmbメーカー名,
-      [this] { guarded("cmbメーカー名_LostFocus", [&] { cmbメーカー名_LostFocus(); }); },
+      cmbメーカー名, [this] { guarded("cmbメーカー名_LostFocus", [&] { cmbメーカー名_LostFocus(); }); },
       [this] {
         cmb愛称->setFocus(Qt::OtherFocusReason);
         return true;
@@ -264,11 +257,20 @@ void ZQSheet::Combo1_Click(int16_t index) {
   const int16_t code = vb::CInt(SheetLists::ItemCode(*c, c->currentIndex()));
   auto& k = ModuleZQ2::ZeiKubun;
   switch (index) {
-    case 0: k.車種区分 = code; break;
-    case 1: k.排気区分 = code; break;
-    case 2: k.重量区分 = code; break;
-    case 3: k.積載区分 = code; break;
-    default: return;
+    case 0:
+      k.車種区分 = code;
+      break;
+    case 1:
+      k.排気区分 = code;
+      break;
+    case 2:
+      k.重量区分 = code;
+      break;
+    case 3:
+      k.積載区分 = code;
+      break;
+    default:
+      return;
   }
   HouteiHiyouKeisan();
 }
@@ -339,8 +341,7 @@ void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
 }
 
-ZQSheet::SaveResult ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode,
-                                          const QImage& picture) {
+ZQSheet::SaveResult ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
   {
     ui::WaitCursor wait;
     if (!GetGamenData()) return SaveResult::NotSaved;

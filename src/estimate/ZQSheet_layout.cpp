@@ -18,11 +18,8 @@ using formkit::at;
 using formkit::indexed;
 
 // Numbers with thousands separators; lists that show sixteen entries.
-constexpr formkit::PixelGrid kit{.labelHeight = 20,
-                                 .boxHeight = 22,
-                                 .comboHeight = 22,
-                                 .comboRows = 16,
-                                 .numberFormat = "##,###,###"};
+constexpr formkit::PixelGrid kit{
+    .labelHeight = 20, .boxHeight = 22, .comboHeight = 22, .comboRows = 16, .numberFormat = "##,###,###"};
 
 // A box that shows a computed amount: it takes no typing and no focus, so
 // what it shows is always what was computed.
@@ -66,14 +63,18 @@ void ZQSheet::buildFrame1() {
   Frame1 = new ctl::Frame3D(this);
   Frame1->setObjectName("Frame1");
   at(Frame1, 8, 36, 612, 66);
-  struct Item { int label; const char* caption; double x, y; };
-  const Item items[4] = {{33, "開催回数", 8, 10}, {34, "開催日", 306, 10},
-                         {35, "会場", 8, 36},     {36, "会場場所", 306, 36}};
+  struct Item {
+    int label;
+    const char* caption;
+    double x, y;
+  };
+  const Item items[4] = {
+      {33, "開催回数", 8, 10}, {34, "開催日", 306, 10}, {35, "会場", 8, 36}, {36, "会場場所", 306, 36}};
   for (int i = 0; i < 4; ++i) {
     const Item& it = items[i];
     Lbl_NaiYou[i] = kit.valueLabel(Frame1, indexed("Lbl_NaiYou", i), it.x + 68, it.y, 222);
-    Label5[it.label] = kit.caption(Frame1, indexed("Label5", it.label),
-                                   QString::fromUtf8(it.caption), Lbl_NaiYou[i], it.x, it.y, 66);
+    Label5[it.label] = kit.caption(Frame1, indexed("Label5", it.label), QString::fromUtf8(it.caption),
+                                   Lbl_NaiYou[i], it.x, it.y, 66);
   }
 }
 
@@ -81,7 +82,10 @@ void ZQSheet::buildFrame3() {
   Frame3 = new ctl::Frame3D(this);
   Frame3->setObjectName("Frame3");
   at(Frame3, 8, 106, 612, 112);
-  struct Lot { int label; const char* caption; };
+  struct Lot {
+    int label;
+    const char* caption;
+  };
   const Lot lots[4] = {{1, "出品NO"}, {16, "入札終了時間"}, {2, "落札結果"}, {3, "スタート価格"}};
   for (int i = 0; i < 4; ++i) {
     const double y = 10 + i * 24;
@@ -89,15 +93,17 @@ void ZQSheet::buildFrame3() {
     Label5[lots[i].label] = kit.caption(Frame3, indexed("Label5", lots[i].label),
                                         QString::fromUtf8(lots[i].caption), Lbl_Nay[i], 8, y, 80);
   }
-  struct Price { int label; const char* caption; };
-  const Price prices[6] = {{4, "見積スタート価格"}, {48, "最終価格"},     {19, "入札金額"},
+  struct Price {
+    int label;
+    const char* caption;
+  };
+  const Price prices[6] = {{4, "見積スタート価格"},  {48, "最終価格"},     {19, "入札金額"},
                            {20, "入札金額（上限）"}, {21, "落札相場金額"}, {22, "販売価格相場"}};
   for (int i = 0; i < 6; ++i) {
     const double x = i < 3 ? 210 : 410, y = 10 + (i % 3) * 32;
     ImN[i] = kit.numberBox(Frame3, indexed("ImN", i), x + 108, y, 86);
     Label5[prices[i].label] = kit.caption(Frame3, indexed("Label5", prices[i].label),
-                                          QString::fromUtf8(prices[i].caption), ImN[i], x, y + 1,
-                                          106);
+                                          QString::fromUtf8(prices[i].caption), ImN[i], x, y + 1, 106);
   }
 }
 
@@ -107,34 +113,41 @@ void ZQSheet::buildFrame2() {
   at(Frame2, 8, 222, 612, 470);
 
   // The captured vehicle data, two columns of seven.
-  struct Car { int label; const char* caption; };
-  const Car cars[14] = {{5, "評価点"}, {6, "年式"},   {7, "車検"},     {8, "走行"},
-                        {10, "冷房"},  {9, "シフト"}, {0, "メーカー"}, {14, "車名"},
-                        {15, "グレード"}, {17, "排気量"}, {18, "型式"}, {12, "色"},
-                        {13, "燃料"},  {11, "装備"}};
+  struct Car {
+    int label;
+    const char* caption;
+  };
+  const Car cars[14] = {{5, "評価点"}, {6, "年式"},     {7, "車検"},  {8, "走行"},      {10, "冷房"},
+                        {9, "シフト"}, {0, "メーカー"}, {14, "車名"}, {15, "グレード"}, {17, "排気量"},
+                        {18, "型式"},  {12, "色"},      {13, "燃料"}, {11, "装備"}};
   for (int i = 0; i < 14; ++i) {
     const double x = i < 7 ? 8 : 304, y = 10 + (i % 7) * 21;
     Lbl_Sya[i] = kit.valueLabel(Frame2, indexed("Lbl_Sya", i), x + 60, y, i < 7 ? 230 : 240, 19);
     Label5[cars[i].label] = kit.caption(Frame2, indexed("Label5", cars[i].label),
-                                        QString::fromUtf8(cars[i].caption), Lbl_Sya[i], x, y, 58,
-                                        19);
+                                        QString::fromUtf8(cars[i].caption), Lbl_Sya[i], x, y, 58, 19);
   }
 
   // The class lists.
-  struct Kubun { int label; const char* caption; double x, y; };
-  const Kubun kubun[4] = {{1, "車種区分", 8, 160},     {2, "排気量区分", 304, 160},
-                          {4, "車輌重量区分", 8, 186}, {6, "積載区分", 304, 186}};
+  struct Kubun {
+    int label;
+    const char* caption;
+    double x, y;
+  };
+  const Kubun kubun[4] = {{1, "車種区分", 8, 160},
+                          {2, "排気量区分", 304, 160},
+                          {4, "車輌重量区分", 8, 186},
+                          {6, "積載区分", 304, 186}};
   for (int i = 0; i < 4; ++i) {
     const Kubun& k = kubun[i];
     Combo1[i] = kit.listCombo(Frame2, indexed("Combo1", i), k.x + 88, k.y, i % 2 ? 210 : 200);
-    Label1[k.label] = kit.caption(Frame2, indexed("Label1", k.label), QString::fromUtf8(k.caption),
-                                  Combo1[i], k.x, k.y + 1, 86);
+    Label1[k.label] = kit.caption(Frame2, indexed("Label1", k.label), QString::fromUtf8(k.caption), Combo1[i],
+                                  k.x, k.y + 1, 86);
   }
 
   // The class buttons: black when up, red when pressed.
   auto ribbons = [&](ctl::Panel3D*& panel, const char* panelName, double x, int labelIndex,
-                     const char* pairCaption, std::array<ctl::Ribbon*, 2>& pair, const char* name,
-                     int group, const char* text0, const char* text1) {
+                     const char* pairCaption, std::array<ctl::Ribbon*, 2>& pair, const char* name, int group,
+                     const char* text0, const char* text1) {
     panel = new ctl::Panel3D(Frame2);
     panel->setObjectName(panelName);
     at(panel, x, 214, 296, 32);
@@ -147,8 +160,8 @@ void ZQSheet::buildFrame2() {
       pair[i]->setTextColors(Qt::black, Qt::red);
       at(pair[i], 92 + i * 100, 4, 96, 24);
     }
-    Label1[labelIndex] = kit.caption(panel, indexed("Label1", labelIndex),
-                                     QString::fromUtf8(pairCaption), nullptr, 6, 6, 84);
+    Label1[labelIndex] =
+        kit.caption(panel, indexed("Label1", labelIndex), QString::fromUtf8(pairCaption), nullptr, 6, 6, 84);
   };
   ribbons(SSPanel3, "SSPanel3", 8, 3, "自・事区分", SSR自事, "SSR自事", 1, "自家用", "事業用");
   ribbons(SSPanel7, "SSPanel7", 308, 5, "貨客区分", SSR貨客, "SSR貨客", 2, "貨物専用", "貨客兼用");
@@ -191,9 +204,17 @@ void ZQSheet::buildTab1() {
   Label5[55] = kit.caption(trade, "Label5_55", "メーカー", cmbメーカー名, 6, row(0) + 1, 76);
   cmb愛称 = kit.listCombo(trade, "cmb愛称", 374, row(0), 200);
   Label5[54] = kit.caption(trade, "Label5_54", "車名", cmb愛称, 296, row(0) + 1, 76);
-  struct Field { int index, label; const char* caption; double x; int r; double w; };
-  const Field fields[5] = {{0, 53, "グレード", 6, 1, 200},  {1, 56, "型式", 296, 1, 200},
-                           {2, 57, "車台番号", 6, 2, 200},  {3, 58, "登録番号", 296, 2, 200},
+  struct Field {
+    int index, label;
+    const char* caption;
+    double x;
+    int r;
+    double w;
+  };
+  const Field fields[5] = {{0, 53, "グレード", 6, 1, 200},
+                           {1, 56, "型式", 296, 1, 200},
+                           {2, 57, "車台番号", 6, 2, 200},
+                           {3, 58, "登録番号", 296, 2, 200},
                            {4, 59, "走行キロ", 6, 3, 200}};
   for (const Field& f : fields) {
     Text3[f.index] = kit.lineEdit(trade, indexed("Text3", f.index), f.x + 78, row(f.r), f.w);
@@ -222,16 +243,21 @@ void ZQSheet::buildTab1() {
   SSPanel2[0] = new ctl::Panel3D(customer);
   SSPanel2[0]->setObjectName("SSPanel2_0");
   at(SSPanel2[0], 2, 2, 588, 178);
-  struct Cust { int index, label; const char* caption; double x; int r; double w; };
+  struct Cust {
+    int index, label;
+    const char* caption;
+    double x;
+    int r;
+    double w;
+  };
   const Cust custs[7] = {{7, 2, "氏名１", 6, 0, 240},   {1, 3, "氏名２", 6, 1, 240},
                          {2, 4, "郵便番号", 6, 2, 100}, {3, 5, "住所", 6, 3, 480},
                          {4, 6, "電話番号", 6, 4, 150}, {5, 7, "FAX番号", 296, 4, 150},
                          {6, 8, "携帯番号", 6, 5, 150}};
   for (const Cust& c : custs) {
     Text1[c.index] = kit.lineEdit(SSPanel2[0], indexed("Text1", c.index), c.x + 78, row(c.r), c.w);
-    Label2[c.label] = kit.caption(SSPanel2[0], indexed("Label2", c.label),
-                                  QString::fromUtf8(c.caption), Text1[c.index], c.x, row(c.r) + 1,
-                                  76);
+    Label2[c.label] = kit.caption(SSPanel2[0], indexed("Label2", c.label), QString::fromUtf8(c.caption),
+                                  Text1[c.index], c.x, row(c.r) + 1, 76);
   }
   Command3 = new QPushButton("顧客選択", SSPanel2[0]);
   Command3->setObjectName("Command3");
@@ -249,7 +275,10 @@ void ZQSheet::buildTab2() {
 
   // 見積: amount and tax of each summary line.
   QWidget* sum = formkit::tabPage(SSTab2, "SSTab2_page_0", "見積");
-  struct Line { int label; const char* caption; };
+  struct Line {
+    int label;
+    const char* caption;
+  };
   const Line lines[10] = {{23, "輸送費"},         {24, "落札手数料"}, {31, "見積車輌金額"},
                           {25, "装備品金額"},     {26, "仕様金額"},   {27, "加修・板金・塗装"},
                           {28, "登録代行諸費用"}, {29, "各税金額"},   {30, "非課税諸費"},
@@ -258,8 +287,7 @@ void ZQSheet::buildTab2() {
   for (int r = 0; r < 10; ++r) {
     ImNM[r] = kit.numberBox(sum, indexed("ImNM", r), 124, y(r), 116);
     Label5[lines[r].label] = kit.caption(sum, indexed("Label5", lines[r].label),
-                                         QString::fromUtf8(lines[r].caption), ImNM[r], 4, y(r) + 1,
-                                         118);
+                                         QString::fromUtf8(lines[r].caption), ImNM[r], 4, y(r) + 1, 118);
   }
   for (int r = 0; r < 8; ++r) {
     ImNSZ[r] = kit.numberBox(sum, indexed("ImNSZ", r), 246, y(r), 106);
@@ -298,8 +326,8 @@ void ZQSheet::buildTab2() {
     int i = 0;
     for (const char* c : captions) {
       boxes[i] = kit.numberBox(p, indexed(name, i), 146, 6 + i * 28, 120);
-      Label5[firstLabel + i] = kit.caption(p, indexed("Label5", firstLabel + i),
-                                           QString::fromUtf8(c), boxes[i], 6, 7 + i * 28, 138);
+      Label5[firstLabel + i] = kit.caption(p, indexed("Label5", firstLabel + i), QString::fromUtf8(c),
+                                           boxes[i], 6, 7 + i * 28, 138);
       ++i;
     }
   };

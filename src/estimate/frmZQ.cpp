@@ -10,12 +10,9 @@
 using ModuleZQ::MitsumoriRec;
 using ModuleZQ::NewMitsumoriID;
 
-const char* const frmZQ::kNoNumberMessage =
-    "管理番号が取得できないため、保存できません。";
+const char* const frmZQ::kNoNumberMessage = "管理番号が取得できないため、保存できません。";
 
-frmZQ::frmZQ(QWidget* parent) : ZQSheet(Mode::New, parent) {
-  setWindowTitle(QStringLiteral("見積"));
-}
+frmZQ::frmZQ(QWidget* parent) : ZQSheet(Mode::New, parent) { setWindowTitle(QStringLiteral("見積")); }
 
 void frmZQ::formLoad() {
   guarded("Form_Load", [&] { TakeNumber(); });

@@ -40,17 +40,26 @@ Outcome failure(const QString& path, const QString& cause) {
 QString causeOf(int err) {
   switch (err) {
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("ディスクがいっぱいです。");
+    case EDQUOT:
+      return QStringLiteral("ディスクがいっぱいです。");
     case EACCES:
-    case EPERM: return QStringLiteral("保存先に書き込む権限がありません。");
-    case EROFS: return QStringLiteral("保存先は読み取り専用です。");
+    case EPERM:
+      return QStringLiteral("保存先に書き込む権限がありません。");
+    case EROFS:
+      return QStringLiteral("保存先は読み取り専用です。");
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("保存先のフォルダがありません。");
-    case EISDIR: return QStringLiteral("同じ名前のフォルダがあります。");
-    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
-    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
-    case EIO: return QStringLiteral("ディスクの読み書き中にエラーが発生しました。");
-    default: return {};
+    case ENOTDIR:
+      return QStringLiteral("保存先のフォルダがありません。");
+    case EISDIR:
+      return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENAMETOOLONG:
+      return QStringLiteral("ファイル名が長すぎます。");
+    case EFBIG:
+      return QStringLiteral("ファイルが大きすぎます。");
+    case EIO:
+      return QStringLiteral("ディスクの読み書き中にエラーが発生しました。");
+    default:
+      return {};
   }
 }
 
@@ -71,15 +80,15 @@ int diagnose(const QString& path) {
 }
 
 Outcome readOnlyFailure(const QString& path) {
-  return failed(path, QStringLiteral("ファイル %1 は読み取り専用のため置き換えられません！").arg(fileName(path)));
+  return failed(path,
+                QStringLiteral("ファイル %1 は読み取り専用のため置き換えられません！").arg(fileName(path)));
 }
 
 }  // namespace
 
 std::optional<Outcome> askBeforeWriting(const QString& path) {
   const QFileInfo fi(path);
-  if (const int err = diagnose(path); err == ENOENT || err == EISDIR)
-    return failure(path, causeOf(err));
+  if (const int err = diagnose(path); err == ENOENT || err == EISDIR) return failure(path, causeOf(err));
   if (isReadOnly(path)) return readOnlyFailure(path);
   const bool exists = fi.exists();
   const QString ask = exists ? QStringLiteral("%1 は既にあります。\r\n置き換えますか？")
@@ -106,9 +115,7 @@ Progress::Progress(const QString& status) : gage_(new frmGage(QApplication::acti
   gage_->repaint();
 }
 
-Progress::~Progress() {
-  gage_->unload();
-}
+Progress::~Progress() { gage_->unload(); }
 
 void Progress::cell(long long k, long long total) {
   if (total <= 0) return;

@@ -22,9 +22,7 @@ struct Outcome {
 };
 
 inline Outcome cancelled() { return {Result::Cancelled, {}, {}}; }
-inline Outcome failed(const QString& file, const QString& why) {
-  return {Result::Failed, file, why};
-}
+inline Outcome failed(const QString& file, const QString& why) { return {Result::Failed, file, why}; }
 
 // The file name with its last extension made `ext` (given without the
 // point): a name whose last extension is already `ext` in any letter case
@@ -61,6 +59,7 @@ class Progress {
   // Cell k of total (k from 0): the bar shows k / total * 100.
   void cell(long long k, long long total);
   void setStatus(const QString& text);
+
  private:
   frmGage* gage_;
 };

@@ -19,9 +19,7 @@ void setMode(QWidget* w, Mode m) {
   w->setProperty("imeMode", on ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-QString modeOf(const QWidget* w) {
-  return w ? w->property("imeMode").toString() : QString();
-}
+QString modeOf(const QWidget* w) { return w ? w->property("imeMode").toString() : QString(); }
 
 void ImeControl::AttachHwnd(QWidget* w) {
   if (w_) w_->removeEventFilter(this);

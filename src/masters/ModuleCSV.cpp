@@ -40,8 +40,7 @@ Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
 
   QString cause;
   errno = 0;
-  if (!safefile::write(name, sjis::toSjis(text), &cause))
-    return gridexport::writeFailure(name, errno, cause);
+  if (!safefile::write(name, sjis::toSjis(text), &cause)) return gridexport::writeFailure(name, errno, cause);
   progress.setStatus(QStringLiteral("終了しました！"));
   return {gridexport::Result::Written, name, {}};
 }

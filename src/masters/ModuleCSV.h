@@ -14,8 +14,7 @@ namespace ModuleCSV {
 // create it, or replace the file there (never a read-only one). The file is
 // written to a temporary name and renamed. A failure says its cause in
 // Japanese.
-gridexport::Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
-                                 int rowCount);
+gridexport::Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount);
 
 // The file name with its last extension made "txt" (gridexport::withExtension).
 QString pf_ExtCheck(const QString& name);

@@ -30,7 +30,8 @@ Outcome lxwFailure(const QString& name, lxw_error e, int err) {
     std::fprintf(stderr, "export to %s failed: %s\n", qUtf8Printable(name), lxw_strerror(e));
     std::fflush(stderr);
     return gridexport::failed(
-        name, QStringLiteral("ファイル %1 に書き込めません！\r\n1 つのセルの文字数が多すぎます（シートのセルは 32,767 文字まで）。")
+        name, QStringLiteral("ファイル %1 に書き込めません！\r\n1 "
+                             "つのセルの文字数が多すぎます（シートのセルは 32,767 文字まで）。")
                   .arg(QFileInfo(name).fileName()));
   }
   return gridexport::writeFailure(name, err, QString::fromUtf8(lxw_strerror(e)));
@@ -72,8 +73,7 @@ Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCoun
     for (int c = 0; c < cols; ++c) {
       const QString& text = grid.text(r, c);
       if (!text.isEmpty()) {
-        const lxw_error e = worksheet_write_string(ws, static_cast<lxw_row_t>(r),
-                                                   static_cast<lxw_col_t>(c),
+        const lxw_error e = worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
                                                    text.toUtf8().constData(), nullptr);
         if (e != LXW_NO_ERROR) {
           lxw_workbook_free(wb);

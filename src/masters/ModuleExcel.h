@@ -13,7 +13,6 @@ namespace ModuleExcel {
 // workbook's sheet as text. Before writing, one question about that name:
 // create it, or replace the file there (never a read-only one). Written to
 // a temporary name and renamed. A failure says its cause in Japanese.
-gridexport::Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCount,
-                                   int rowCount);
+gridexport::Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount);
 
 }  // namespace ModuleExcel

@@ -31,15 +31,24 @@ struct Field {
   Kind kind;
 };
 constexpr Field kFields[] = {
-    {1, "開催日", Kind::Text},        {2, "第回", Kind::Text},
-    {3, "会場", Kind::Text},          {4, "受付終了時間", Kind::Text},
-    {5, "顧客名", Kind::Text},        {6, "出品NO", Kind::Text},
-    {7, "ZQメーカー", Kind::Text},    {8, "車名", Kind::Text},
-    {9, "ZQグレード", Kind::Text},    {10, "排気量", Kind::Text},
-    {11, "ZQ年式", Kind::Era},        {12, "評価点", Kind::Text},
-    {14, "スタート価格", Kind::Text}, {15, "見積スタート価格", Kind::Amount},
-    {16, "入札価格T", Kind::Amount},  {17, "落札結果", Kind::Text},
-    {18, "見積車輌金額", Kind::Amount}, {19, "見積合計", Kind::Amount},
+    {1, "開催日", Kind::Text},
+    {2, "第回", Kind::Text},
+    {3, "会場", Kind::Text},
+    {4, "受付終了時間", Kind::Text},
+    {5, "顧客名", Kind::Text},
+    {6, "出品NO", Kind::Text},
+    {7, "ZQメーカー", Kind::Text},
+    {8, "車名", Kind::Text},
+    {9, "ZQグレード", Kind::Text},
+    {10, "排気量", Kind::Text},
+    {11, "ZQ年式", Kind::Era},
+    {12, "評価点", Kind::Text},
+    {14, "スタート価格", Kind::Text},
+    {15, "見積スタート価格", Kind::Amount},
+    {16, "入札価格T", Kind::Amount},
+    {17, "落札結果", Kind::Text},
+    {18, "見積車輌金額", Kind::Amount},
+    {19, "見積合計", Kind::Amount},
 };
 
 // A model year with its era: "平成" before a bare year; a year that names its
@@ -68,15 +77,16 @@ class Cells {
     Last& last = last_[f];
     const db::Statement::Kind kind = st.kind(col);
     switch (kind) {
-      case db::Statement::Kind::Null: return nullptr;
+      case db::Statement::Kind::Null:
+        return nullptr;
       case db::Statement::Kind::Text: {
         const std::string_view bytes = st.utf8(col);
         if (last.kind != kind || last.bytes != bytes) {
           last.kind = kind;
           last.bytes.assign(bytes);
-          last.text = cellText(vb::Variant(QString::fromUtf8(bytes.data(),
-                                                              static_cast<qsizetype>(bytes.size()))),
-                               kFields[f].kind);
+          last.text =
+              cellText(vb::Variant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+                       kFields[f].kind);
         }
         return &last.text;
       }
@@ -90,7 +100,8 @@ class Cells {
         return &last.text;
       }
       case db::Statement::Kind::Float:
-      case db::Statement::Kind::Blob: break;
+      case db::Statement::Kind::Blob:
+        break;
     }
     last.kind = db::Statement::Kind::Null;  // nothing to share with the next row
     last.text = cellText(st.value(col), kFields[f].kind);
@@ -111,31 +122,52 @@ class Cells {
 
 const std::array<Column, 21>& columns() {
   static const std::array<Column, 21> cols = {{
-      {"伝票番号", 1000},     {"開催日", 1200},       {"第回", 1000},
-      {"会場名", 1500},       {"受付時間", 1200},     {"見積先氏名", 1500},
-      {"出品番号", 1000},     {"メーカー", 1000},     {"車名", 1800},
-      {"グレード", 1500},     {"排気量", 1000},       {"年式", 1000},
-      {"評価点", 1000},       {"担当者", 1000},       {"スタート価格", 1200},
-      {"見積スタート価格", 1500}, {"入札価格T", 1200}, {"落札結果", 1000},
-      {"見積車輌金額", 1500}, {"見積合計", 1200},     {"伝票ID", 600},
+      {"伝票番号", 1000},  {"開催日", 1200},     {"第回", 1000},         {"会場名", 1500},
+      {"受付時間", 1200},  {"見積先氏名", 1500}, {"出品番号", 1000},     {"メーカー", 1000},
+      {"車名", 1800},      {"グレード", 1500},   {"排気量", 1000},       {"年式", 1000},
+      {"評価点", 1000},    {"担当者", 1000},     {"スタート価格", 1200}, {"見積スタート価格", 1500},
+      {"入札価格T", 1200}, {"落札結果", 1000},   {"見積車輌金額", 1500}, {"見積合計", 1200},
+      {"伝票ID", 600},
   }};
   return cols;
 }
 
 QString listSql() {
   static const char* const items[] = {
-      "ZQ見積.ID",           "ZQ見積.第回",         "ZQ見積.会場",
-      "ZQ見積.開催日",       "ZQ見積.メーカー AS ZQメーカー",
-      "ZQ見積.落札結果",     "ZQ見積.出品NO",       "ZQ見積.スタート価格",
-      "ZQ見積.見積スタート価格", "ZQ見積.受付終了時間", "ZQ見積.最終価格",
-      "ZQ見積.見積最終価格", "ZQ見積.評価点",       "ZQ見積.年式 AS ZQ年式",
-      "ZQ見積.車名",         "ZQ見積.グレード AS ZQグレード", "ZQ見積.排気量",
-      "ZQ見積.型式 AS ZQ型式", "ZQ見積.車検 AS ZQ車検", "ZQ見積.走行",
-      "ZQ見積.シフト",       "ZQ見積.冷房",         "ZQ見積.装備",
-      "ZQ見積.色",           "ZQ見積.燃料",         "ZQ見積.入札価格F",
-      "ZQ見積.入札価格T",    "ZQ見積.見積車輌金額", "ZQ見積.見積合計",
-      "ZQ見積.画像ファイル名", "ZQ顧客.MID AS ZQ顧客_MID", "ZQ顧客.顧客名",
-      "ZQ顧客.かな呼び名",   "ZQ顧客.氏名",
+      "ZQ見積.ID",
+      "ZQ見積.第回",
+      "ZQ見積.会場",
+      "ZQ見積.開催日",
+      "ZQ見積.メーカー AS ZQメーカー",
+      "ZQ見積.落札結果",
+      "ZQ見積.出品NO",
+      "ZQ見積.スタート価格",
+      "ZQ見積.見積スタート価格",
+      "ZQ見積.受付終了時間",
+      "ZQ見積.最終価格",
+      "ZQ見積.見積最終価格",
+      "ZQ見積.評価点",
+      "ZQ見積.年式 AS ZQ年式",
+      "ZQ見積.車名",
+      "ZQ見積.グレード AS ZQグレード",
+      "ZQ見積.排気量",
+      "ZQ見積.型式 AS ZQ型式",
+      "ZQ見積.車検 AS ZQ車検",
+      "ZQ見積.走行",
+      "ZQ見積.シフト",
+      "ZQ見積.冷房",
+      "ZQ見積.装備",
+      "ZQ見積.色",
+      "ZQ見積.燃料",
+      "ZQ見積.入札価格F",
+      "ZQ見積.入札価格T",
+      "ZQ見積.見積車輌金額",
+      "ZQ見積.見積合計",
+      "ZQ見積.画像ファイル名",
+      "ZQ顧客.MID AS ZQ顧客_MID",
+      "ZQ顧客.顧客名",
+      "ZQ顧客.かな呼び名",
+      "ZQ顧客.氏名",
   };
   QString sql = QStringLiteral("SELECT ");
   bool first = true;
@@ -227,7 +259,7 @@ int pf_伝票Set(grid::GridModel& m) {
 
 bool pf_伝票Del(int32_t id) {
   static const char* const statements[] = {
-      "DELETE FROM ZQ見積 WHERE ID = ?1",   "DELETE FROM ZQ顧客 WHERE MID = ?1",
+      "DELETE FROM ZQ見積 WHERE ID = ?1", "DELETE FROM ZQ顧客 WHERE MID = ?1",
       "DELETE FROM D下取 WHERE MID = ?1", "DELETE FROM D仕様 WHERE MID = ?1",
       "DELETE FROM D加修 WHERE MID = ?1", "DELETE FROM D装備 WHERE MID = ?1",
       "DELETE FROM D費用 WHERE MID = ?1",
@@ -262,9 +294,7 @@ int32_t cellNumber(const QString& text) {
 
 void sortList(grid::GridModel& m, int col, bool descending) {
   if (col < 0 || col >= m.cols()) col = kIdCol;
-  m.sortRows(col,
-             descending ? grid::GridModel::SortOrder::Descending
-                        : grid::GridModel::SortOrder::Ascending,
+  m.sortRows(col, descending ? grid::GridModel::SortOrder::Descending : grid::GridModel::SortOrder::Ascending,
              true);
 }
 

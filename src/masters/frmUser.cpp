@@ -16,23 +16,21 @@
 namespace {
 
 // A text box's value for the tables: the text as it stands, Null when empty.
-vb::Variant textOrNull(const QString& s) {
-  return s.isEmpty() ? vb::Variant::null() : vb::Variant(s);
-}
+vb::Variant textOrNull(const QString& s) { return s.isEmpty() ? vb::Variant::null() : vb::Variant(s); }
 
 }  // namespace
 
 const QStringList& frmUser::rikuunList() {
   static const QStringList list = {
-      "札幌", "函館", "室蘭", "帯広", "釧路", "北見", "旭川", "青森", "八戸", "岩手",
-      "宮城", "秋田", "山形", "庄内", "福井", "いわき", "水戸", "土浦", "栃木", "群馬",
-      "大宮", "熊谷", "所沢", "春日部", "千葉", "習志野", "袖ヶ浦", "品川", "足立", "群馬",
-      "多摩", "八王子", "横浜", "湘南", "川崎", "相模", "新潟", "長岡", "富山", "石川",
-      "福井", "山梨", "長野", "松本", "岐阜", "静岡", "沼津", "浜松", "名古屋", "尾張小牧",
-      "三河", "豊橋", "三重", "滋賀", "京都", "大阪", "なにわ", "和泉", "神戸", "姫路",
-      "奈良", "和歌山", "鳥取", "島根", "岡山", "広島", "福島", "山口", "徳島", "香川",
-      "愛媛", "高知", "福岡", "北九州", "久留米", "筑穂", "佐賀", "長崎", "佐世保", "熊本",
-      "大分", "宮崎", "鹿児島", "沖縄"};
+      "札幌", "函館",   "室蘭",   "帯広",   "釧路",   "北見",   "旭川",   "青森", "八戸",   "岩手",
+      "宮城", "秋田",   "山形",   "庄内",   "福井",   "いわき", "水戸",   "土浦", "栃木",   "群馬",
+      "大宮", "熊谷",   "所沢",   "春日部", "千葉",   "習志野", "袖ヶ浦", "品川", "足立",   "群馬",
+      "多摩", "八王子", "横浜",   "湘南",   "川崎",   "相模",   "新潟",   "長岡", "富山",   "石川",
+      "福井", "山梨",   "長野",   "松本",   "岐阜",   "静岡",   "沼津",   "浜松", "名古屋", "尾張小牧",
+      "三河", "豊橋",   "三重",   "滋賀",   "京都",   "大阪",   "なにわ", "和泉", "神戸",   "姫路",
+      "奈良", "和歌山", "鳥取",   "島根",   "岡山",   "広島",   "福島",   "山口", "徳島",   "香川",
+      "愛媛", "高知",   "福岡",   "北九州", "久留米", "筑穂",   "佐賀",   "長崎", "佐世保", "熊本",
+      "大分", "宮崎",   "鹿児島", "沖縄"};
   return list;
 }
 
@@ -58,8 +56,8 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
   Fax = formkit::lineEdit(this, "Fax", row(6, 2400));
   Rikuun = formkit::completingCombo(this, "Rikuun", row(7, 2000));
   const std::pair<QWidget*, const char*> captions[] = {
-      {JitenMei, "自店名"}, {Daihyo, "代表者名"}, {Mail, "郵便番号"},   {Add1, "住所１"},
-      {Add2, "住所２"},     {Tel, "電話番号"},   {Fax, "ＦＡＸ番号"}, {Rikuun, "陸運支局"}};
+      {JitenMei, "自店名"}, {Daihyo, "代表者名"}, {Mail, "郵便番号"},  {Add1, "住所１"},
+      {Add2, "住所２"},     {Tel, "電話番号"},    {Fax, "ＦＡＸ番号"}, {Rikuun, "陸運支局"}};
   for (int i = 0; i < 8; ++i)
     formkit::framedCaption(this, QString::fromUtf8(captions[i].second), captions[i].first,
                            {150, row(i, 0).top, 1350, 330});
@@ -96,13 +94,12 @@ frmUser::frmUser(QWidget* parent) : forms::Form(parent) {
 
   // Japanese input where names are typed, direct input for numbers; the
   // address's second line and the two lists are left as they are.
-  for (QWidget* w : {static_cast<QWidget*>(JitenMei), static_cast<QWidget*>(Daihyo),
-                     static_cast<QWidget*>(Add1), static_cast<QWidget*>(Bank),
-                     static_cast<QWidget*>(SitenMei), static_cast<QWidget*>(KouzaMei)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(JitenMei), static_cast<QWidget*>(Daihyo), static_cast<QWidget*>(Add1),
+        static_cast<QWidget*>(Bank), static_cast<QWidget*>(SitenMei), static_cast<QWidget*>(KouzaMei)})
     ime::setMode(w, ime::Mode::On);
-  for (QWidget* w : {static_cast<QWidget*>(Mail), static_cast<QWidget*>(Tel),
-                     static_cast<QWidget*>(Fax), static_cast<QWidget*>(Num),
-                     static_cast<QWidget*>(TextZei)})
+  for (QWidget* w : {static_cast<QWidget*>(Mail), static_cast<QWidget*>(Tel), static_cast<QWidget*>(Fax),
+                     static_cast<QWidget*>(Num), static_cast<QWidget*>(TextZei)})
     ime::setMode(w, ime::Mode::Off);
 
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -132,10 +129,9 @@ void frmUser::readJitenMaster() {
   const struct {
     const char* column;
     QLineEdit* box;
-  } texts[] = {{"自店名", JitenMei}, {"代表者名", Daihyo}, {"郵便番号", Mail},
-               {"住所1", Add1},     {"住所2", Add2},     {"電話番号", Tel},
-               {"FAX番号", Fax},    {"取引銀行", Bank},  {"口座種類", nullptr},
-               {"口座番号", Num},   {"口座名義", KouzaMei}, {"銀行支店名", SitenMei}};
+  } texts[] = {{"自店名", JitenMei},  {"代表者名", Daihyo}, {"郵便番号", Mail},     {"住所1", Add1},
+               {"住所2", Add2},       {"電話番号", Tel},    {"FAX番号", Fax},       {"取引銀行", Bank},
+               {"口座種類", nullptr}, {"口座番号", Num},    {"口座名義", KouzaMei}, {"銀行支店名", SitenMei}};
   for (const auto& t : texts) {
     const vb::Variant v = st.value(QString::fromUtf8(t.column));
     if (v.isNull() || v.toText().isEmpty()) continue;
@@ -177,32 +173,28 @@ void frmUser::pf_KihonSetteiSave() {
     if (rowid.isEmpty()) {
       QStringList marks;
       for (qsizetype i = 0; i < columns.size(); ++i) marks << "?";
-      d.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                 .arg(table, quoted.join(","), marks.join(",")),
-             values);
+      d.exec(
+          QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, quoted.join(","), marks.join(",")),
+          values);
     } else {
       std::vector<vb::Variant> params = values;
       params.push_back(rowid);
-      d.exec(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?")
-                 .arg(table, quoted.join(" = ?, ")),
+      d.exec(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?").arg(table, quoted.join(" = ?, ")),
              params);
     }
   };
 
   const double rate = vb::Val(TextZei->text());
   store("T_基本設定",
-        {"会社名", "代表者名", "郵便番号", "住所1", "住所2", "電話", "Fax", "中古車消費税",
-         "新車消費税", "付属品税率", "特別仕様税率", "銀行名", "支店名", "当座普通", "名義人",
-         "口座番号"},
+        {"会社名", "代表者名", "郵便番号", "住所1", "住所2", "電話", "Fax", "中古車消費税", "新車消費税",
+         "付属品税率", "特別仕様税率", "銀行名", "支店名", "当座普通", "名義人", "口座番号"},
         {textOrNull(JitenMei->text()), textOrNull(Daihyo->text()), textOrNull(Mail->text()),
-         textOrNull(Add1->text()), textOrNull(Add2->text()), textOrNull(Tel->text()),
-         textOrNull(Fax->text()), rate, rate, rate, rate, textOrNull(Bank->text()),
-         textOrNull(SitenMei->text()), textOrNull(Kouza->currentText()),
-         textOrNull(KouzaMei->text()), textOrNull(Num->text())});
+         textOrNull(Add1->text()), textOrNull(Add2->text()), textOrNull(Tel->text()), textOrNull(Fax->text()),
+         rate, rate, rate, rate, textOrNull(Bank->text()), textOrNull(SitenMei->text()),
+         textOrNull(Kouza->currentText()), textOrNull(KouzaMei->text()), textOrNull(Num->text())});
 
-  QStringList columns = {"自店名",   "代表者名", "郵便番号", "住所1",    "住所2",
-                         "電話番号", "FAX番号",  "取引銀行", "口座種類", "口座番号",
-                         "口座名義", "銀行支店名"};
+  QStringList columns = {"自店名",  "代表者名", "郵便番号", "住所1",    "住所2",    "電話番号",
+                         "FAX番号", "取引銀行", "口座種類", "口座番号", "口座名義", "銀行支店名"};
   std::vector<vb::Variant> values = {
       textOrNull(JitenMei->text()), textOrNull(Daihyo->text()),   textOrNull(Mail->text()),
       textOrNull(Add1->text()),     textOrNull(Add2->text()),     textOrNull(Tel->text()),

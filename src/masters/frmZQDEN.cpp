@@ -34,8 +34,8 @@ QPixmap nodePicture(const QString& kind) {
     for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
   } else {
     p.setBrush(QColor(240, 200, 80));
-    p.drawRect(1, 3, 6, 3);     // the tab
-    p.drawRect(1, 5, 14, 9);    // the folder
+    p.drawRect(1, 3, 6, 3);   // the tab
+    p.drawRect(1, 5, 14, 9);  // the folder
     if (kind == "open") {
       p.setBrush(QColor(252, 228, 140));
       const QPointF flap[4] = {{3, 8}, {16, 8}, {14, 14}, {1, 14}};
@@ -50,11 +50,9 @@ struct Column {
   int width;
   bool imeOn;
 };
-const Column kItemColumns[9] = {{"削除", 800, false},   {"品目名称", 2500, true},
-                                {"規格仕様", 2200, true}, {"単位", 1000, true},
-                                {"単価", 1200, false},   {"税区分", 800, false},
-                                {"原価", 1500, false},   {"摘要", 2500, true},
-                                {"ID", 6, false}};
+const Column kItemColumns[9] = {{"削除", 800, false},  {"品目名称", 2500, true}, {"規格仕様", 2200, true},
+                                {"単位", 1000, true},  {"単価", 1200, false},    {"税区分", 800, false},
+                                {"原価", 1500, false}, {"摘要", 2500, true},     {"ID", 6, false}};
 
 // The item grid's cell types: column 0 a check box ("True" when ticked,
 // toggled by a click or the space bar), the amount columns shown through
@@ -81,8 +79,7 @@ class ItemDelegate : public QStyledItemDelegate {
     }
   }
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
-                        const QModelIndex& i) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     if (isCheckColumn(i)) return nullptr;  // ticked, not typed
     return QStyledItemDelegate::createEditor(parent, o, i);
   }
@@ -90,10 +87,9 @@ class ItemDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o,
                    const QModelIndex& i) override {
     if (isCheckColumn(i) && (i.flags() & Qt::ItemIsEditable)) {
-      const bool click = e->type() == QEvent::MouseButtonRelease &&
-                         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-      const bool space = e->type() == QEvent::KeyPress &&
-                         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+      const bool click =
+          e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+      const bool space = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
       if (click || space) {
         const bool on = i.data().toString() == QLatin1String("True");
         m->setData(i, on ? QStringLiteral("False") : QStringLiteral("True"), Qt::EditRole);
@@ -108,8 +104,7 @@ class ItemDelegate : public QStyledItemDelegate {
 
 frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   setObjectName("frmZQDEN");
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowMinMaxButtonsHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
   setWindowTitle(QStringLiteral("ZQ見積一覧"));
   twips::resizeClient(this, 14400, 8400);
 
@@ -153,20 +148,16 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   Text1->setAccessibleName(QStringLiteral("分類名称の追加編集"));
   ImFrame3D1->captionLabel()->setBuddy(Text1);
   twips::place(Text1, 2160, 120, 3700, 330);
-  Command4 =
-      formkit::button(Frame3, "Command4", QStringLiteral("新規追加"), {2160, 600, 1300, 420});
+  Command4 = formkit::button(Frame3, "Command4", QStringLiteral("新規追加"), {2160, 600, 1300, 420});
   Command5 = formkit::button(Frame3, "Command5", QStringLiteral("削除"), {3600, 600, 1300, 420});
 
   Frame2 = new ctl::Frame3D(this);
   Frame2->setObjectName("Frame2");
   twips::place(Frame2, 9960, 5820, 4320, 1800);
-  Command7 =
-      formkit::button(Frame2, "Command7", QStringLiteral("CSVエクスポート"), {120, 120, 2000, 420});
+  Command7 = formkit::button(Frame2, "Command7", QStringLiteral("CSVエクスポート"), {120, 120, 2000, 420});
   Command7->setToolTip(QStringLiteral("カンマ区切りのテキストファイルに書出しします"));
-  Command6 = formkit::button(Frame2, "Command6", QStringLiteral("Excelエクスポート"),
-                             {2200, 120, 2000, 420});
-  Command2 = formkit::button(Frame2, "Command2", QStringLiteral("商品マスター更新"),
-                             {120, 660, 2000, 420});
+  Command6 = formkit::button(Frame2, "Command6", QStringLiteral("Excelエクスポート"), {2200, 120, 2000, 420});
+  Command2 = formkit::button(Frame2, "Command2", QStringLiteral("商品マスター更新"), {120, 660, 2000, 420});
   Command3 = formkit::button(Frame2, "Command3", QStringLiteral("終了"), {2200, 1200, 2000, 420});
 
   sbStatusBar = new QStatusBar(this);
@@ -180,10 +171,9 @@ frmZQDEN::frmZQDEN(QWidget* parent) : forms::Form(parent) {
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { unload(); });
   // The input method follows the column about to be edited.
-  connect(vsF->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& cur) {
-            if (cur.isValid() && cur.column() < 9) ImeCtl.ImeOpen(kItemColumns[cur.column()].imeOn);
-          });
+  connect(vsF->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+    if (cur.isValid() && cur.column() < 9) ImeCtl.ImeOpen(kItemColumns[cur.column()].imeOn);
+  });
 }
 
 void frmZQDEN::formLoad() {

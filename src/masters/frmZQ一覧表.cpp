@@ -33,8 +33,8 @@ class GeneralAlignment : public QStyledItemDelegate {
   }
 };
 
-const char* const kCaptions[10] = {"F1：降順ｿｰﾄ", "F2：昇順ｿｰﾄ", "F3：削除", "F4：伝票修正", "", "",
-                                   "",            "F8：台帳印刷", "",         "F10：終了"};
+const char* const kCaptions[10] = {
+    "F1：降順ｿｰﾄ", "F2：昇順ｿｰﾄ", "F3：削除", "F4：伝票修正", "", "", "", "F8：台帳印刷", "", "F10：終了"};
 
 QString noSelection() { return QStringLiteral("データが選択されていません！"); }
 
@@ -42,8 +42,7 @@ QString noSelection() { return QStringLiteral("データが選択されていま
 
 frmZQ一覧表::frmZQ一覧表(QWidget* parent) : forms::Form(parent) {
   setObjectName("frmZQ一覧表");
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowMinimizeButtonHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   setWindowTitle(QStringLiteral("登録ﾃﾞｰﾀ一覧"));
   twips::resizeClient(this, 14145, 8775);
 
@@ -117,13 +116,26 @@ void frmZQ一覧表::Form_KeyDown(int keyCode) {
 void frmZQ一覧表::cmdFkey_Click(int Index) {
   ui::guarded("cmdFkey_Click", [&] {
     switch (Index) {
-      case 0: sortCommand(true); break;
-      case 1: sortCommand(false); break;
-      case 2: deleteCommand(); break;
-      case 3: openCommand(); break;
-      case 7: printCommand(); break;
-      case 9: unload(); break;
-      default: break;
+      case 0:
+        sortCommand(true);
+        break;
+      case 1:
+        sortCommand(false);
+        break;
+      case 2:
+        deleteCommand();
+        break;
+      case 3:
+        openCommand();
+        break;
+      case 7:
+        printCommand();
+        break;
+      case 9:
+        unload();
+        break;
+      default:
+        break;
     }
   });
 }
@@ -161,11 +173,10 @@ void frmZQ一覧表::deleteCommand() {
     ui::msgBox(noSelection(), ui::vbOKOnly + ui::vbCritical);
     return;
   }
-  const QString ask = QString::number(SelRow) + QStringLiteral(" 番のデータを削除します。") +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("削除した場合復帰できませんが、よろしいですか？") +
-                      QStringLiteral("\r\n") +
-                      QStringLiteral("削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
+  const QString ask =
+      QString::number(SelRow) + QStringLiteral(" 番のデータを削除します。") + QStringLiteral("\r\n") +
+      QStringLiteral("削除した場合復帰できませんが、よろしいですか？") + QStringLiteral("\r\n") +
+      QStringLiteral("削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
   if (ui::msgBox(ask, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;
   if (!ZQ一覧表::pf_伝票Del(SelID)) return;
   // Read again in number order; the sort is gone and nothing is selected.

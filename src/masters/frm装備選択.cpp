@@ -26,10 +26,9 @@ struct ListDef {
   const char* proc;    // names the read in its error message
 };
 const ListDef kLists[2] = {
-    {"M_装備品", "標準装備・付属品", "装備品名", "SELECT * FROM \"M_装備品\" ORDER BY ID",
-     "Ps_Set装備品"},
-    {"M_ｵﾌﾟｼｮﾝ", "仕様・オプション", "付属・オプション名",
-     "SELECT * FROM \"M_ｵﾌﾟｼｮﾝ\" ORDER BY rowid", "P_Setオプション"},
+    {"M_装備品", "標準装備・付属品", "装備品名", "SELECT * FROM \"M_装備品\" ORDER BY ID", "Ps_Set装備品"},
+    {"M_ｵﾌﾟｼｮﾝ", "仕様・オプション", "付属・オプション名", "SELECT * FROM \"M_ｵﾌﾟｼｮﾝ\" ORDER BY rowid",
+     "P_Setオプション"},
 };
 
 const char* const kNotice =
@@ -170,8 +169,7 @@ void frm装備選択::fillGrid(int index) {
   }
 }
 
-std::vector<frm装備選択::Entry> frm装備選択::entriesToSave(const grid::GridModel& g,
-                                                            bool skipEmpty) {
+std::vector<frm装備選択::Entry> frm装備選択::entriesToSave(const grid::GridModel& g, bool skipEmpty) {
   std::vector<Entry> out;
   const int last = g.rows() - 1;
   for (int r = 1; r <= last; ++r) {
@@ -193,8 +191,7 @@ void frm装備選択::replaceList(const QString& table, const std::vector<Entry>
 
 void frm装備選択::Command1_Click(int index) {
   const bool ok = ui::guarded(index == 0 ? "P_Add装備品" : "P_Addｵﾌﾟｼｮﾝ", [&] {
-    replaceList(QString::fromUtf8(kLists[index].table),
-                entriesToSave(*vsF[index]->model(), index == 0));
+    replaceList(QString::fromUtf8(kLists[index].table), entriesToSave(*vsF[index]->model(), index == 0));
   });
   if (ok) {
     unsaved_[index] = false;
@@ -205,14 +202,29 @@ void frm装備選択::Command1_Click(int index) {
 void frm装備選択::Command4_Click(int index) {
   ui::guarded("Command4_Click", [&] {
     switch (index) {
-      case 0: P_RowIns(CurGrid); break;
-      case 1: P_RowDel(CurGrid); break;
-      case 2: P_Cut(CurGrid); break;
-      case 3: P_Copy(CurGrid); break;
-      case 4: P_Paste(CurGrid); break;
-      case 5: SSPanel2->hide(); break;
-      case 6: P_RowAdd(CurGrid); break;
-      default: break;
+      case 0:
+        P_RowIns(CurGrid);
+        break;
+      case 1:
+        P_RowDel(CurGrid);
+        break;
+      case 2:
+        P_Cut(CurGrid);
+        break;
+      case 3:
+        P_Copy(CurGrid);
+        break;
+      case 4:
+        P_Paste(CurGrid);
+        break;
+      case 5:
+        SSPanel2->hide();
+        break;
+      case 6:
+        P_RowAdd(CurGrid);
+        break;
+      default:
+        break;
     }
   });
 }
@@ -287,9 +299,8 @@ void frm装備選択::P_Paste(int index) {
 
 void frm装備選択::P_RowDel(int index) {
   const Range s = selection(index);
-  if (!s.empty() &&
-      ui::msgBox(QStringLiteral("削除してもよろしいですか！？"), ui::vbYesNo + ui::vbExclamation) ==
-          ui::vbYes) {
+  if (!s.empty() && ui::msgBox(QStringLiteral("削除してもよろしいですか！？"),
+                               ui::vbYesNo + ui::vbExclamation) == ui::vbYes) {
     grid::GridModel* m = vsF[index]->model();
     m->setRedraw(false);
     for (int r = s.row2; r >= s.row1; --r) m->removeRow(r);

@@ -78,8 +78,7 @@ void NumberBox::setDisplayFormat(const QString& pattern) {
   format_ = pattern;
   const bool decimals = format_.contains(QLatin1Char('.'));
   static const QString whole = QStringLiteral("-?[\\\\\u00A5\uFFE5]?[0-9,]*");
-  setValidator(decimals ? sharedValidator(whole + QStringLiteral("(\\.[0-9]*)?"))
-                        : sharedValidator(whole));
+  setValidator(decimals ? sharedValidator(whole + QStringLiteral("(\\.[0-9]*)?")) : sharedValidator(whole));
   refresh();
 }
 
@@ -117,7 +116,7 @@ void NumberBox::commitText() {
     v = 0;
   } else if (const auto n = vb::parseNumeric(t)) {
     v = *n;
-  }  // text that is no number keeps the old value
+  }                                   // text that is no number keeps the old value
   setValue(std::clamp(v, lo_, hi_));  // shows the stored value even when it did not change
 }
 
@@ -328,8 +327,7 @@ namespace {
 // mark. A child of the widget, so it lives and dies with it.
 class PressHandler : public QObject {
  public:
-  PressHandler(QWidget* w, std::function<void()> press)
-      : QObject(w), widget_(w), press_(std::move(press)) {
+  PressHandler(QWidget* w, std::function<void()> press) : QObject(w), widget_(w), press_(std::move(press)) {
     setObjectName(QStringLiteral("ctl_press"));
     w->installEventFilter(this);
   }
@@ -416,7 +414,8 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* o) {
   auto* w = qobject_cast<QWidget*>(o);
   if (!w) return nullptr;
   if (pressHandler(w)) return new PressableAccessible(w);
-  if (className == QLatin1String(PlainLabel::staticMetaObject.className())) return new ValueLabelAccessible(w);
+  if (className == QLatin1String(PlainLabel::staticMetaObject.className()))
+    return new ValueLabelAccessible(w);
   return nullptr;
 }
 

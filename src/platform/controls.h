@@ -26,7 +26,7 @@ class NumberBox : public QLineEdit {
   explicit NumberBox(QWidget* parent = nullptr);
 
   double value() const { return value_; }
-  void setValue(double v);          // shows the value formatted; emits valueChanged on change
+  void setValue(double v);  // shows the value formatted; emits valueChanged on change
   QString tag() const { return tag_; }
   void setTag(const QString& t) { tag_ = t; }
   QString displayFormat() const { return format_; }
@@ -68,6 +68,7 @@ class DateBox : public QLineEdit {
  signals:
   void gotFocus();
   void lostFocus();
+
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
@@ -84,11 +85,13 @@ class Frame3D : public QFrame {
  signals:
   void clicked();
   void mouseMoved();
+
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+
  private:
   QLabel* label_;
   bool pressed_ = false;
@@ -102,8 +105,10 @@ class Panel3D : public QFrame {
   QString caption() const;
   void setCaption(const QString& c);
   QLabel* captionLabel() const { return label_; }
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
+
  private:
   QLabel* label_;
 };
@@ -120,8 +125,10 @@ class Ribbon : public QToolButton {
   // The caption's colours when the button is up and when it is down; by
   // default the style's own.
   void setTextColors(const QColor& up, const QColor& down);
+
  protected:
   void paintEvent(QPaintEvent* e) override;
+
  private:
   int group_;
   QColor up_, down_;

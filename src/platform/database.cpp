@@ -67,8 +67,7 @@ Database::Database(const QString& path) : path_(path) {
   sqlite3* db = nullptr;
   // A connection is used only by the thread that opened it (the object is
   // neither copied nor shared): no lock around every call into it.
-  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -79,8 +78,7 @@ Database::Database(const QString& path) : path_(path) {
     // A file of no bytes would pass for an empty database, and the first
     // write would turn it into one: such a file is no database of ours.
     if (QFileInfo(path).size() == 0)
-      fail(SQLITE_NOTADB, QStringLiteral("Cannot open database %1").arg(path),
-           "file is empty");
+      fail(SQLITE_NOTADB, QStringLiteral("Cannot open database %1").arg(path), "file is empty");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Reading the schema checks the file's header and first page, so a file
     // that is no database (or a damaged one) fails here rather than later.
@@ -160,9 +158,7 @@ Statement::~Statement() {
 }
 
 namespace {
-[[noreturn]] void noStatement() {
-  fail(SQLITE_MISUSE, QStringLiteral("Statement is not prepared"), nullptr);
-}
+[[noreturn]] void noStatement() { fail(SQLITE_MISUSE, QStringLiteral("Statement is not prepared"), nullptr); }
 }  // namespace
 
 void Statement::bind(int index, const vb::Variant& v) {
@@ -186,9 +182,8 @@ void Statement::bind(int index, const vb::Variant& v) {
     }
     case vb::Variant::Type::Text: {
       const QByteArray utf8 = v.text().toUtf8();
-      rc = sqlite3_bind_text64(st_, index, utf8.constData(),
-                               static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
+      rc = sqlite3_bind_text64(st_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     }
   }
@@ -208,16 +203,14 @@ int Statement::columnCount() const { return st_ ? sqlite3_column_count(st_) : 0;
 
 QString Statement::columnName(int i) const {
   if (!st_) noStatement();
-  if (i < 0 || i >= columnCount())
-    fail(SQLITE_RANGE, QStringLiteral("No column %1").arg(i), nullptr);
+  if (i < 0 || i >= columnCount()) fail(SQLITE_RANGE, QStringLiteral("No column %1").arg(i), nullptr);
   return QString::fromUtf8(sqlite3_column_name(st_, i));
 }
 
 int Statement::columnIndex(const QString& name) const {
   const int n = columnCount();
   for (int i = 0; i < n; ++i) {
-    if (QString::compare(QString::fromUtf8(sqlite3_column_name(st_, i)), name,
-                         Qt::CaseInsensitive) == 0)
+    if (QString::compare(QString::fromUtf8(sqlite3_column_name(st_, i)), name, Qt::CaseInsensitive) == 0)
       return i;
   }
   return -1;
@@ -225,8 +218,7 @@ int Statement::columnIndex(const QString& name) const {
 
 vb::Variant Statement::value(int i) const {
   if (!st_) noStatement();
-  if (i < 0 || i >= columnCount())
-    fail(SQLITE_RANGE, QStringLiteral("No column %1").arg(i), nullptr);
+  if (i < 0 || i >= columnCount()) fail(SQLITE_RANGE, QStringLiteral("No column %1").arg(i), nullptr);
   switch (sqlite3_column_type(st_, i)) {
     case SQLITE_INTEGER:
       return vb::Variant(static_cast<long long>(sqlite3_column_int64(st_, i)));
@@ -249,11 +241,16 @@ vb::Variant Statement::value(int i) const {
 
 Statement::Kind Statement::kind(int i) const {
   switch (sqlite3_column_type(st_, i)) {
-    case SQLITE_INTEGER: return Kind::Integer;
-    case SQLITE_FLOAT: return Kind::Float;
-    case SQLITE_TEXT: return Kind::Text;
-    case SQLITE_BLOB: return Kind::Blob;
-    default: return Kind::Null;
+    case SQLITE_INTEGER:
+      return Kind::Integer;
+    case SQLITE_FLOAT:
+      return Kind::Float;
+    case SQLITE_TEXT:
+      return Kind::Text;
+    case SQLITE_BLOB:
+      return Kind::Blob;
+    default:
+      return Kind::Null;
   }
 }
 

@@ -20,6 +20,7 @@ class Error : public std::runtime_error {
  public:
   Error(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
   int code() const { return code_; }
+
  private:
   int code_;
 };
@@ -102,6 +103,7 @@ class Transaction {
   void commit();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
+
  private:
   Database& db_;
   bool done_ = false;

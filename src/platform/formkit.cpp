@@ -16,8 +16,7 @@ QString indexed(const char* name, int index) {
   return QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(index);
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
-                    const twips::Rect& r) {
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const twips::Rect& r) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setAccessibleName(caption);
@@ -82,8 +81,7 @@ QComboBox* completingCombo(QWidget* parent, const QString& name, const twips::Re
   return c;
 }
 
-grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName,
-                 const twips::Rect& r) {
+grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName, const twips::Rect& r) {
   auto* g = new grid::Grid(parent);
   g->setObjectName(name);
   g->setAccessibleName(accessibleName);
@@ -105,13 +103,13 @@ namespace {
 double orUsual(double h, double usual) { return h > 0 ? h : usual; }
 }  // namespace
 
-QLabel* PixelGrid::caption(QWidget* parent, const QString& name, const QString& text,
-                           QWidget* buddy, double x, double y, double w, double h) const {
+QLabel* PixelGrid::caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
+                           double x, double y, double w, double h) const {
   return formkit::caption(parent, name, text, buddy, px(x, y, w, orUsual(h, labelHeight)));
 }
 
-ctl::PlainLabel* PixelGrid::valueLabel(QWidget* parent, const QString& name, double x, double y,
-                                       double w, double h) const {
+ctl::PlainLabel* PixelGrid::valueLabel(QWidget* parent, const QString& name, double x, double y, double w,
+                                       double h) const {
   auto* l = new ctl::PlainLabel(QString(), parent);
   l->setObjectName(name);
   l->setFrameShape(QFrame::Panel);
@@ -121,8 +119,8 @@ ctl::PlainLabel* PixelGrid::valueLabel(QWidget* parent, const QString& name, dou
   return l;
 }
 
-ctl::NumberBox* PixelGrid::numberBox(QWidget* parent, const QString& name, double x, double y,
-                                     double w, double h) const {
+ctl::NumberBox* PixelGrid::numberBox(QWidget* parent, const QString& name, double x, double y, double w,
+                                     double h) const {
   auto* b = new ctl::NumberBox(parent);
   b->setObjectName(name);
   if (numberFormat) b->setDisplayFormat(QString::fromUtf8(numberFormat));
@@ -130,32 +128,32 @@ ctl::NumberBox* PixelGrid::numberBox(QWidget* parent, const QString& name, doubl
   return b;
 }
 
-QLineEdit* PixelGrid::lineEdit(QWidget* parent, const QString& name, double x, double y,
-                               double w, double h) const {
+QLineEdit* PixelGrid::lineEdit(QWidget* parent, const QString& name, double x, double y, double w,
+                               double h) const {
   return formkit::lineEdit(parent, name, px(x, y, w, orUsual(h, boxHeight)));
 }
 
-QComboBox* PixelGrid::listCombo(QWidget* parent, const QString& name, double x, double y,
-                                double w, double h) const {
+QComboBox* PixelGrid::listCombo(QWidget* parent, const QString& name, double x, double y, double w,
+                                double h) const {
   auto* c = formkit::listCombo(parent, name, px(x, y, w, orUsual(h, comboHeight)));
   if (comboRows > 0) c->setMaxVisibleItems(comboRows);
   return c;
 }
 
-QComboBox* PixelGrid::completingCombo(QWidget* parent, const QString& name, double x, double y,
-                                      double w, double h) const {
+QComboBox* PixelGrid::completingCombo(QWidget* parent, const QString& name, double x, double y, double w,
+                                      double h) const {
   auto* c = formkit::completingCombo(parent, name, px(x, y, w, orUsual(h, comboHeight)));
   if (comboRows > 0) c->setMaxVisibleItems(comboRows);
   return c;
 }
 
-QPushButton* PixelGrid::button(QWidget* parent, const QString& name, const QString& caption,
-                               double x, double y, double w, double h) const {
+QPushButton* PixelGrid::button(QWidget* parent, const QString& name, const QString& caption, double x,
+                               double y, double w, double h) const {
   return formkit::button(parent, name, caption, px(x, y, w, orUsual(h, buttonHeight)));
 }
 
-QGroupBox* PixelGrid::titledGroup(QWidget* parent, const QString& name, const QString& title,
-                                  double x, double y, double w, double h) const {
+QGroupBox* PixelGrid::titledGroup(QWidget* parent, const QString& name, const QString& title, double x,
+                                  double y, double w, double h) const {
   auto* g = new QGroupBox(title, parent);
   g->setObjectName(name);
   g->setFlat(true);
@@ -163,8 +161,8 @@ QGroupBox* PixelGrid::titledGroup(QWidget* parent, const QString& name, const QS
   return g;
 }
 
-grid::Grid* PixelGrid::grid(QWidget* parent, const QString& name, const QString& accessibleName,
-                            double x, double y, double w, double h) const {
+grid::Grid* PixelGrid::grid(QWidget* parent, const QString& name, const QString& accessibleName, double x,
+                            double y, double w, double h) const {
   return formkit::grid(parent, name, accessibleName, px(x, y, w, h));
 }
 

@@ -28,12 +28,9 @@ namespace formkit {
 
 // A rectangle given in pixels of the layout grid (15 twips to a pixel).
 constexpr twips::Rect px(double x, double y, double width, double height) {
-  return {x * twips::kPerPixel, y * twips::kPerPixel, width * twips::kPerPixel,
-          height * twips::kPerPixel};
+  return {x * twips::kPerPixel, y * twips::kPerPixel, width * twips::kPerPixel, height * twips::kPerPixel};
 }
-inline void place(QWidget* w, const twips::Rect& r) {
-  twips::place(w, r.left, r.top, r.width, r.height);
-}
+inline void place(QWidget* w, const twips::Rect& r) { twips::place(w, r.left, r.top, r.width, r.height); }
 // Places a widget at a pixel-grid position and size.
 inline void at(QWidget* w, double x, double y, double width, double height) {
   place(w, px(x, y, width, height));
@@ -43,8 +40,7 @@ inline void at(QWidget* w, double x, double y, double width, double height) {
 QString indexed(const char* name, int index);
 
 // A command button; its caption is also its accessible name.
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
-                    const twips::Rect& r);
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const twips::Rect& r);
 
 // A caption beside a control: plain text and the control's buddy. It
 // names the control for assistive tools unless the control has a name of
@@ -68,8 +64,7 @@ QComboBox* listCombo(QWidget* parent, const QString& name, const twips::Rect& r)
 // list and never added to it.
 QComboBox* completingCombo(QWidget* parent, const QString& name, const twips::Rect& r);
 
-grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName,
-                 const twips::Rect& r);
+grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName, const twips::Rect& r);
 
 // A page of a tab control, named and titled; assistive tools read the title.
 QWidget* tabPage(QTabWidget* tabs, const QString& name, const QString& title);
@@ -79,34 +74,33 @@ QWidget* tabPage(QTabWidget* tabs, const QString& name, const QString& title);
 // relative to the parent) and width w, with the height given or, when h is
 // 0, the form's usual height for that kind of control.
 struct PixelGrid {
-  double labelHeight = 20;   // captions and value labels
-  double boxHeight = 22;     // line edits and number boxes
-  double comboHeight = 22;   // drop-down lists
-  double buttonHeight = 28;  // command buttons
-  int comboRows = 0;         // the items a list shows when dropped; 0: Qt's own
+  double labelHeight = 20;             // captions and value labels
+  double boxHeight = 22;               // line edits and number boxes
+  double comboHeight = 22;             // drop-down lists
+  double buttonHeight = 28;            // command buttons
+  int comboRows = 0;                   // the items a list shows when dropped; 0: Qt's own
   const char* numberFormat = nullptr;  // number boxes' display format; null: none
 
-  QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy,
-                  double x, double y, double w, double h = 0) const;
+  QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy, double x,
+                  double y, double w, double h = 0) const;
   // A label showing page text: never rendered as markup; sunken and selectable.
   ctl::PlainLabel* valueLabel(QWidget* parent, const QString& name, double x, double y, double w,
                               double h = 0) const;
   ctl::NumberBox* numberBox(QWidget* parent, const QString& name, double x, double y, double w,
                             double h = 0) const;
-  QLineEdit* lineEdit(QWidget* parent, const QString& name, double x, double y, double w,
-                      double h = 0) const;
+  QLineEdit* lineEdit(QWidget* parent, const QString& name, double x, double y, double w, double h = 0) const;
   QComboBox* listCombo(QWidget* parent, const QString& name, double x, double y, double w,
                        double h = 0) const;
   QComboBox* completingCombo(QWidget* parent, const QString& name, double x, double y, double w,
                              double h = 0) const;
-  QPushButton* button(QWidget* parent, const QString& name, const QString& caption, double x,
-                      double y, double w, double h = 0) const;
+  QPushButton* button(QWidget* parent, const QString& name, const QString& caption, double x, double y,
+                      double w, double h = 0) const;
   // A flat group titled with the caption: the controls in it are tied to
   // the caption for assistive technology.
-  QGroupBox* titledGroup(QWidget* parent, const QString& name, const QString& title, double x,
-                         double y, double w, double h) const;
-  grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName, double x,
-                   double y, double w, double h) const;
+  QGroupBox* titledGroup(QWidget* parent, const QString& name, const QString& title, double x, double y,
+                         double w, double h) const;
+  grid::Grid* grid(QWidget* parent, const QString& name, const QString& accessibleName, double x, double y,
+                   double w, double h) const;
 };
 
 }  // namespace formkit

@@ -53,8 +53,7 @@ int Form::showModal(QWidget* owner) {
   const QPointer<Form> guard(this);
   const int r = exec();
   // The owner may go while the form lives on.
-  if (ownerWindow && guard && guard->windowHandle())
-    guard->windowHandle()->setTransientParent(nullptr);
+  if (ownerWindow && guard && guard->windowHandle()) guard->windowHandle()->setTransientParent(nullptr);
   return r;
 }
 
@@ -141,8 +140,7 @@ void Form::keyPressEvent(QKeyEvent* e) {
 }
 
 void Form::closeAsking(bool unsaved) {
-  if (unsaved && ui::msgBox(QString::fromUtf8(kUnsavedQuestion), ui::vbYesNo + ui::vbQuestion) !=
-                     ui::vbYes)
+  if (unsaved && ui::msgBox(QString::fromUtf8(kUnsavedQuestion), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
     return;
   unload();
 }

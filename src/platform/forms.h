@@ -19,8 +19,7 @@ namespace forms {
 class Form : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kUnsavedQuestion =
-      "変更が保存されていません。閉じてもよろしいですか？";
+  static constexpr const char* kUnsavedQuestion = "変更が保存されていません。閉じてもよろしいですか？";
 
   explicit Form(QWidget* parent = nullptr);
 
@@ -63,8 +62,8 @@ class Form : public QDialog {
   void closeAsking(bool unsaved);
 
  private:
-  bool runUnload();       // formUnload(); true when the form is now unloaded
-  void destroyLater();    // after the modal loop when one is running
+  bool runUnload();     // formUnload(); true when the form is now unloaded
+  void destroyLater();  // after the modal loop when one is running
   bool loaded_ = false;
   bool unloading_ = false;
   bool unloaded_ = false;

@@ -26,8 +26,8 @@ const QString& emptyText() {
 }
 
 [[noreturn]] void outOfRange(const char* what, int r, int c) {
-  throw std::out_of_range(std::string("grid: ") + what + " (" + std::to_string(r) + ", " +
-                          std::to_string(c) + ") outside the grid");
+  throw std::out_of_range(std::string("grid: ") + what + " (" + std::to_string(r) + ", " + std::to_string(c) +
+                          ") outside the grid");
 }
 
 }  // namespace
@@ -136,9 +136,7 @@ void GridModel::clear() {
     emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
-int GridModel::colWidth(int c) const {
-  return c >= 0 && c < cols_ ? colWidths_[c] : -1;
-}
+int GridModel::colWidth(int c) const { return c >= 0 && c < cols_ ? colWidths_[c] : -1; }
 
 void GridModel::setColWidth(int c, int tw) {
   if (c < 0 || c >= cols_) outOfRange("column width", 0, c);
@@ -146,9 +144,7 @@ void GridModel::setColWidth(int c, int tw) {
   if (redraw_) emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
-bool GridModel::colHidden(int c) const {
-  return c >= 0 && c < cols_ && colHidden_[c] != 0;
-}
+bool GridModel::colHidden(int c) const { return c >= 0 && c < cols_ && colHidden_[c] != 0; }
 
 void GridModel::setColHidden(int c, bool hidden) {
   if (c < 0 || c >= cols_) outOfRange("hidden column", 0, c);
@@ -157,9 +153,7 @@ void GridModel::setColHidden(int c, bool hidden) {
   if (redraw_) emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
-int GridModel::rowHeight(int r) const {
-  return r >= 0 && r < rows_ ? rowHeights_[r] : -1;
-}
+int GridModel::rowHeight(int r) const { return r >= 0 && r < rows_ ? rowHeights_[r] : -1; }
 
 void GridModel::setRowHeight(int r, int tw) {
   if (r < 0 || r >= rows_) outOfRange("row height", r, 0);
@@ -184,7 +178,7 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
     bool isNum;
     int row;
   };
-  auto headOf = [](const QString& t, quint64 (&head)[2]) {
+  auto headOf = [](const QString& t, quint64(&head)[2]) {
     head[0] = head[1] = 0;
     const qsizetype n = std::min<qsizetype>(t.size(), 8);
     for (qsizetype i = 0; i < n; ++i)
@@ -217,8 +211,7 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   if (order == SortOrder::Ascending)
     std::stable_sort(keys.begin(), keys.end(), less);
   else
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&less](const Key& a, const Key& b) { return less(b, a); });
+    std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
 
   bool moved = false;
   for (int i = 0; i < n && !moved; ++i) moved = keys[i].row != first + i;
@@ -277,8 +270,8 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
 template <class Cells>
 void GridModel::appendRow(Cells&& cells) {
   if (cells.size() > static_cast<size_t>(cols_))
-    throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) +
-                                " cells in a grid of " + std::to_string(cols_) + " columns");
+    throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) + " cells in a grid of " +
+                                std::to_string(cols_) + " columns");
   if (redraw_) beginInsertRows({}, rows_, rows_);
   const size_t at = cells_.size();
   cells_.resize(at + static_cast<size_t>(cols_));
@@ -332,9 +325,9 @@ void GridModel::setRedraw(bool on) {
   }
 }
 
-void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
-                       std::vector<QString>&& cells, std::vector<int>&& colWidths,
-                       std::vector<int>&& rowHeights, std::vector<char>&& colHidden) {
+void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
+                       std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
+                       std::vector<char>&& colHidden) {
   if (redraw_) beginResetModel();
   rows_ = rows;
   cols_ = cols;
@@ -347,13 +340,9 @@ void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
   if (redraw_) endResetModel();
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rows_;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : cols_;
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
@@ -362,8 +351,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return text(index.row(), index.column());
     case Qt::BackgroundRole:
-      if (index.row() < fixedRows_ || index.column() < fixedCols_)
-        return QBrush(QColor(224, 224, 224));
+      if (index.row() < fixedRows_ || index.column() < fixedCols_) return QBrush(QColor(224, 224, 224));
       return {};
     case Qt::CheckStateRole:
       if (!isCheckCell(index)) return {};
@@ -439,8 +427,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   // current cell: the sizes come from the model again and the current cell
   // stays where it was when it still exists.
   auto saved = std::make_shared<std::pair<int, int>>(-1, -1);
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
-          [this, saved] { *saved = {row(), col()}; });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this, saved] { *saved = {row(), col()}; });
   connect(model_, &QAbstractItemModel::modelReset, this, [this, saved] {
     applyLayout();
     if (saved->first >= 0 && saved->first < rows() && saved->second >= 0 && saved->second < cols())
@@ -452,11 +439,13 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &Grid::syncHeaders);
   connect(model_, &QAbstractItemModel::columnsInserted, this, &Grid::syncHeaders);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, &Grid::syncHeaders);
-  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-    if (tl.row() == 0 && model_->fixedRows() > 0) horizontalHeader()->viewport()->update();
-    if (tl.column() == 0 && model_->fixedCols() > 0) verticalHeader()->viewport()->update();
-    if (tl.row() == 0 && tl.column() == 0 && br.row() == rows() - 1 && br.column() == cols() - 1) syncHeaders();
-  });
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& tl, const QModelIndex& br) {
+            if (tl.row() == 0 && model_->fixedRows() > 0) horizontalHeader()->viewport()->update();
+            if (tl.column() == 0 && model_->fixedCols() > 0) verticalHeader()->viewport()->update();
+            if (tl.row() == 0 && tl.column() == 0 && br.row() == rows() - 1 && br.column() == cols() - 1)
+              syncHeaders();
+          });
   // Sorting moves rows with their heights.
   connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
     for (int r = 0; r < rows(); ++r)
@@ -497,8 +486,7 @@ void Grid::setRowHeight(int r, int tw) {
 
 void Grid::applyColWidth(int c) {
   const int tw = model_->colWidth(c);
-  horizontalHeader()->resizeSection(c, tw < 0 ? horizontalHeader()->defaultSectionSize()
-                                              : twips::toPx(tw));
+  horizontalHeader()->resizeSection(c, tw < 0 ? horizontalHeader()->defaultSectionSize() : twips::toPx(tw));
   // Column 0 is also hidden while it is the frozen row header.
   const bool asHeader = c == 0 && model_->fixedCols() > 0;
   setColumnHidden(c, model_->colHidden(c) || asHeader);
@@ -506,8 +494,7 @@ void Grid::applyColWidth(int c) {
 
 void Grid::applyRowHeight(int r) {
   const int tw = model_->rowHeight(r);
-  verticalHeader()->resizeSection(r, tw < 0 ? verticalHeader()->defaultSectionSize()
-                                            : twips::toPx(tw));
+  verticalHeader()->resizeSection(r, tw < 0 ? verticalHeader()->defaultSectionSize() : twips::toPx(tw));
 }
 
 void Grid::applyLayout() {
@@ -549,8 +536,7 @@ bool Grid::viewportEvent(QEvent* e) {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-  const bool fromInside =
-      e == keyFromInside_ && static_cast<qint64>(e->timestamp()) == keyFromInsideTime_;
+  const bool fromInside = e == keyFromInside_ && static_cast<qint64>(e->timestamp()) == keyFromInsideTime_;
   keyFromInside_ = nullptr;
   switch (e->key()) {
     case Qt::Key_Tab:
@@ -562,8 +548,7 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Enter edits an editable cell (the view alone would only report it).
-      if (!fromInside && mods == Qt::NoModifier && state() != EditingState &&
-          currentIndex().isValid() &&
+      if (!fromInside && mods == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
           (model_->flags(currentIndex()) & Qt::ItemIsEditable) &&
           edit(currentIndex(), AllEditTriggers, nullptr)) {
         e->accept();
@@ -577,8 +562,7 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  if (hint != QAbstractItemDelegate::EditNextItem &&
-      hint != QAbstractItemDelegate::EditPreviousItem) {
+  if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
     QTableView::closeEditor(editor, hint);
     return;
   }

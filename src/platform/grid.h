@@ -38,9 +38,9 @@ class GridModel : public QAbstractTableModel {
   void setFixedRows(int n);
   void setFixedCols(int n);
 
-  const QString& text(int r, int c) const;  // "" outside the grid
+  const QString& text(int r, int c) const;       // "" outside the grid
   void setText(int r, int c, const QString& s);  // throws std::out_of_range outside
-  void clear();                                   // every cell emptied, size kept
+  void clear();                                  // every cell emptied, size kept
 
   // Column widths and row heights in twips; -1 means the default.
   int colWidth(int c) const;
@@ -98,8 +98,7 @@ class GridModel : public QAbstractTableModel {
   friend void loadGrid(GridModel& m, const QString& path);
   // Replaces everything at once (the loader's last step).
   void assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
-              std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
-              std::vector<char>&& colHidden);
+              std::vector<int>&& colWidths, std::vector<int>&& rowHeights, std::vector<char>&& colHidden);
   QModelIndex cellIndex(int r, int c) const { return createIndex(r, c); }
   // Both addRows: a row of cells copied or moved in.
   template <class Cells>

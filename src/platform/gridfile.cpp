@@ -25,9 +25,7 @@ constexpr int kVersion = 3;
 // encoder wrote the yen sign U+00A5 as the byte 0x5C, the backslash's, so
 // both were escaped and both start an escape there. In version 3 (UTF-8) the
 // yen sign is an ordinary character.
-bool isBackslash(QChar ch, int version) {
-  return ch == u'\\' || (version < 3 && ch == QChar(0x00A5));
-}
+bool isBackslash(QChar ch, int version) { return ch == u'\\' || (version < 3 && ch == QChar(0x00A5)); }
 
 bool needsEscape(QStringView s, int version) {
   for (QChar ch : s)
@@ -219,7 +217,8 @@ void loadGrid(GridModel& m, const QString& path) {
   for (int r = 0; r < rows; ++r) {
     const QStringView line = lines[r + 1];
     if (cols == 0) {
-      if (!line.isEmpty()) fail(path, QStringLiteral("ファイルが壊れています：%1 行目にセルがあります").arg(r));
+      if (!line.isEmpty())
+        fail(path, QStringLiteral("ファイルが壊れています：%1 行目にセルがあります").arg(r));
       continue;
     }
     int n = 0;
@@ -260,8 +259,8 @@ void loadGrid(GridModel& m, const QString& path) {
     if (n < cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが足りません").arg(r));
   }
 
-  m.assign(rows, cols, fixedRows, fixedCols, std::move(cells), std::move(widths),
-           std::move(heights), std::move(hidden));
+  m.assign(rows, cols, fixedRows, fixedCols, std::move(cells), std::move(widths), std::move(heights),
+           std::move(hidden));
 }
 
 }  // namespace grid

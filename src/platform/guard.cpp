@@ -8,17 +8,21 @@ namespace ui {
 
 QString describeRuntimeError(int number) {
   switch (number) {
-    case vb::kErrInvalidCall: return QStringLiteral("プロシージャの呼び出し、または引数が不正です。");
-    case vb::kErrOverflow: return QStringLiteral("オーバーフローしました。");
-    case vb::kErrTypeMismatch: return QStringLiteral("型が一致しません。");
-    default: return QStringLiteral("実行時エラーが発生しました。");
+    case vb::kErrInvalidCall:
+      return QStringLiteral("プロシージャの呼び出し、または引数が不正です。");
+    case vb::kErrOverflow:
+      return QStringLiteral("オーバーフローしました。");
+    case vb::kErrTypeMismatch:
+      return QStringLiteral("型が一致しません。");
+    default:
+      return QStringLiteral("実行時エラーが発生しました。");
   }
 }
 
 QString describeDatabaseError(int code) {
   switch (code & 0xFF) {  // the primary result code
-    case 5:   // SQLITE_BUSY
-    case 6:   // SQLITE_LOCKED
+    case 5:               // SQLITE_BUSY
+    case 6:               // SQLITE_LOCKED
       return QStringLiteral("データベースがほかで使用中です。");
     case 8:  // SQLITE_READONLY
       return QStringLiteral("データベースに書き込めません（読み取り専用です）。");
@@ -44,8 +48,8 @@ QString describeOtherError() { return QStringLiteral("予期しないエラー�
 
 void showHandlerError(const char* procedure, int number, const QString& shown, const char* detail) {
   const QString proc = QString::fromUtf8(procedure) + QStringLiteral("_Err");
-  const QString where = number != 0 ? QStringLiteral("(ErrNo:%1 %2)").arg(number).arg(proc)
-                                    : QStringLiteral("(%1)").arg(proc);
+  const QString where =
+      number != 0 ? QStringLiteral("(ErrNo:%1 %2)").arg(number).arg(proc) : QStringLiteral("(%1)").arg(proc);
   std::fprintf(stderr, "%s (%d): %s\n", proc.toUtf8().constData(), number, detail ? detail : "");
   std::fflush(stderr);
   msgBox(QStringLiteral("処理中にエラーが発生したため、処理を中止しました！%1\n%2").arg(where, shown),

@@ -23,8 +23,7 @@ class KeyFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == parent() && e->type() == QEvent::KeyPress)
-      return handler_(*static_cast<QKeyEvent*>(e));
+    if (o == parent() && e->type() == QEvent::KeyPress) return handler_(*static_cast<QKeyEvent*>(e));
     return QObject::eventFilter(o, e);
   }
 
@@ -54,9 +53,12 @@ void stepWithArrows(QLineEdit* box, QAbstractSlider* spinner) {
   QPointer<QAbstractSlider> s(spinner);
   new KeyFilter(box, [s](const QKeyEvent& k) {
     if (!s || (k.modifiers() & ~Qt::KeypadModifier)) return false;
-    if (k.key() == Qt::Key_Up) s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    else if (k.key() == Qt::Key_Down) s->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else return false;
+    if (k.key() == Qt::Key_Up)
+      s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    else if (k.key() == Qt::Key_Down)
+      s->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else
+      return false;
     return true;
   });
 }

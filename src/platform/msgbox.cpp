@@ -49,35 +49,54 @@ struct ButtonSet {
 ButtonSet buttonSet(int buttons) {
   using B = QMessageBox;
   switch (buttons) {
-    case vbOKCancel: return {B::Ok | B::Cancel, B::Ok, B::Cancel};
-    case vbAbortRetryIgnore: return {B::Abort | B::Retry | B::Ignore, B::Abort, B::Abort};
-    case vbYesNoCancel: return {B::Yes | B::No | B::Cancel, B::Yes, B::Cancel};
-    case vbYesNo: return {B::Yes | B::No, B::Yes, B::No};
-    case vbRetryCancel: return {B::Retry | B::Cancel, B::Retry, B::Cancel};
-    default: return {B::Ok, B::Ok, B::Ok};
+    case vbOKCancel:
+      return {B::Ok | B::Cancel, B::Ok, B::Cancel};
+    case vbAbortRetryIgnore:
+      return {B::Abort | B::Retry | B::Ignore, B::Abort, B::Abort};
+    case vbYesNoCancel:
+      return {B::Yes | B::No | B::Cancel, B::Yes, B::Cancel};
+    case vbYesNo:
+      return {B::Yes | B::No, B::Yes, B::No};
+    case vbRetryCancel:
+      return {B::Retry | B::Cancel, B::Retry, B::Cancel};
+    default:
+      return {B::Ok, B::Ok, B::Ok};
   }
 }
 
 int answerOf(QMessageBox::StandardButton b) {
   switch (b) {
-    case QMessageBox::Ok: return vbOK;
-    case QMessageBox::Cancel: return vbCancel;
-    case QMessageBox::Abort: return vbAbort;
-    case QMessageBox::Retry: return vbRetry;
-    case QMessageBox::Ignore: return vbIgnore;
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    default: return vbCancel;
+    case QMessageBox::Ok:
+      return vbOK;
+    case QMessageBox::Cancel:
+      return vbCancel;
+    case QMessageBox::Abort:
+      return vbAbort;
+    case QMessageBox::Retry:
+      return vbRetry;
+    case QMessageBox::Ignore:
+      return vbIgnore;
+    case QMessageBox::Yes:
+      return vbYes;
+    case QMessageBox::No:
+      return vbNo;
+    default:
+      return vbCancel;
   }
 }
 
 QMessageBox::Icon iconOf(int icon) {
   switch (icon) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+      return QMessageBox::Critical;
+    case vbQuestion:
+      return QMessageBox::Question;
+    case vbExclamation:
+      return QMessageBox::Warning;
+    case vbInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -121,15 +140,14 @@ void beep() {
 
 void setBeepHandler(std::function<void()> h) { seams().beep = std::move(h); }
 
-QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter) {
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
   if (auto h = seams().fileDialog) return h({false, title, dir, filter});
   if (!haveWidgets()) return {};
   return QFileDialog::getOpenFileName(parent ? parent : dialogParent(), title, dir, filter);
 }
 
-QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter, bool confirmOverwrite) {
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                        bool confirmOverwrite) {
   if (auto h = seams().fileDialog) return h({true, title, dir, filter, confirmOverwrite});
   if (!haveWidgets()) return {};
   return QFileDialog::getSaveFileName(

@@ -14,10 +14,15 @@ class QPrinter;
 namespace ui {
 
 // Buttons and icons with the original runtime's numbers; add them together.
-enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
-               vbYesNo = 4, vbRetryCancel = 5 };
-enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48,
-            vbInformation = 64 };
+enum Buttons {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5
+};
+enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
 // Buttons and an icon added (or or-ed) together give an int style; C++20
 // would otherwise warn about arithmetic between two enumerations.
 constexpr int operator+(Buttons b, Icon i) { return static_cast<int>(b) + static_cast<int>(i); }
@@ -25,8 +30,7 @@ constexpr int operator+(Icon i, Buttons b) { return static_cast<int>(b) + static
 constexpr int operator|(Buttons b, Icon i) { return static_cast<int>(b) | static_cast<int>(i); }
 constexpr int operator|(Icon i, Buttons b) { return static_cast<int>(b) | static_cast<int>(i); }
 // Answers.
-enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6,
-              vbNo = 7 };
+enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 // The program's title: the caption of a message box that sets none.
 QString appTitle();
@@ -55,12 +59,11 @@ struct FileDialogCall {
   QString title, dir, filter;
   bool confirmOverwrite = false;  // the dialog asks before an existing file is chosen
 };
-QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter);
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 // With confirmOverwrite the dialog itself asks before an existing file is
 // chosen; without it the caller asks (it may change the name first).
-QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                        const QString& filter, bool confirmOverwrite = false);
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                        bool confirmOverwrite = false);
 void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h);
 
 // Print and page-setup dialogs on a printer: true when accepted.
@@ -83,6 +86,7 @@ class WaitCursor {
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+
  private:
   bool active_ = false;  // the cursor was set (only with a QApplication)
 };

@@ -18,8 +18,10 @@ QSize storedSize(QSize size) {
   qint64 sh = std::max<qint64>(1, static_cast<qint64>(std::floor(h * k)));
   // A side held at 1 pixel leaves the other side the whole allowance.
   if (sw * sh > kMaxStoredPixels) {
-    if (sw == 1) sh = kMaxStoredPixels;
-    else sw = kMaxStoredPixels / sh;
+    if (sw == 1)
+      sh = kMaxStoredPixels;
+    else
+      sw = kMaxStoredPixels / sh;
   }
   return QSize(static_cast<int>(sw), static_cast<int>(sh));
 }

@@ -81,13 +81,11 @@ QString temporaryName(const QString& target, bool placeholder) {
   if (placeholder) {
     suffix = QString(kRandomChars, u'X');
   } else {
-    static const char kChars[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int i = 0; i < kRandomChars; ++i)
       suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
   }
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kMark) +
-         suffix;
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kMark) + suffix;
 }
 
 bool isTemporaryName(const QString& fileName) {
@@ -121,8 +119,7 @@ bool write(const QString& path, const QByteArray& data, QString* error,
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = QFile::encodeName(temporaryName(info.absoluteFilePath()));
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                mode ? S_IRUSR | S_IWUSR : 0666);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0 && errno != EEXIST) return fail(path, errno, error);
   }
   if (fd < 0) return fail(path, EEXIST, error);

@@ -60,8 +60,8 @@ std::string& codesetName() {
 // or when what it gives is not CP932.
 std::unique_ptr<Tables> buildTables(const std::string& codeset) {
   auto fail = [&codeset](const std::string& why) {
-    throw ConversionUnavailable(
-        "Shift-JIS (CP932) の変換を準備できません: iconv の変換 \"" + codeset + "\" " + why);
+    throw ConversionUnavailable("Shift-JIS (CP932) の変換を準備できません: iconv の変換 \"" + codeset +
+                                "\" " + why);
   };
   auto t = std::make_unique<Tables>();
   t->pair.assign(0x80 * 256, kInvalid);
@@ -107,8 +107,8 @@ std::unique_ptr<Tables> buildTables(const std::string& codeset) {
     if (n == 1)
       t->encode[c] = static_cast<unsigned char>(out[0]);
     else if (n == 2)
-      t->encode[c] = static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                           static_cast<unsigned char>(out[1]));
+      t->encode[c] =
+          static_cast<uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
   }
   iconv_close(enc);
   // A code set that opens but is not CP932 would turn Japanese into "?" or
@@ -236,7 +236,10 @@ int byteLength(const QString& s) {
   bool simple = true;
   for (QChar c : s) {
     const char16_t u = c.unicode();
-    if (u >= 0x80 && !(u >= 0xFF61 && u <= 0xFF9F)) { simple = false; break; }
+    if (u >= 0x80 && !(u >= 0xFF61 && u <= 0xFF9F)) {
+      simple = false;
+      break;
+    }
   }
   if (simple) return static_cast<int>(s.size());
   return static_cast<int>(toSjis(s).size());
@@ -253,9 +256,7 @@ std::optional<QString> readTextFile(const QString& path) {
   return fromSjis(data);
 }
 
-bool writeTextFile(const QString& path, const QString& text) {
-  return safefile::write(path, toSjis(text));
-}
+bool writeTextFile(const QString& path, const QString& text) { return safefile::write(path, toSjis(text)); }
 
 bool writeLines(const QString& path, const QStringList& lines) {
   QString text;

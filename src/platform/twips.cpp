@@ -23,8 +23,7 @@ void store(QWidget* w, const Rect& r) {
 
 // Each coordinate rounded to the nearest pixel on its own.
 void apply(QWidget* w, const Rect& r) {
-  w->setGeometry(toPx(r.left), toPx(r.top), std::max(0, toPx(r.width)),
-                 std::max(0, toPx(r.height)));
+  w->setGeometry(toPx(r.left), toPx(r.top), std::max(0, toPx(r.width)), std::max(0, toPx(r.height)));
 }
 }  // namespace
 

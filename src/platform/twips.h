@@ -8,7 +8,7 @@ class QWidget;
 namespace twips {
 
 constexpr double kPerPixel = 15.0;  // 1440 twips / 96 px
-int toPx(double tw);                 // rounded to the nearest pixel
+int toPx(double tw);                // rounded to the nearest pixel
 double fromPx(int px);
 
 struct Rect {

@@ -61,8 +61,7 @@ double readDecimal(const std::string& text) {
 // The digit string of a non-negative whole number held in a double.
 std::string wholeDigits(double whole) {
   std::array<char, 400> buf{};
-  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), whole,
-                                 std::chars_format::fixed, 0);
+  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), whole, std::chars_format::fixed, 0);
   if (ec != std::errc()) return "0";
   return std::string(buf.data(), ptr);
 }
@@ -79,9 +78,12 @@ double readRadix(const QString& s, qsizetype i, int radix) {
     const char16_t c = s[i].unicode();
     if (isBlank(c)) continue;
     int d = -1;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (radix == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (radix == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (radix == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (radix == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
     if (d < 0 || d >= radix) break;
     value = value * radix + d;
     any = true;
@@ -102,9 +104,12 @@ PatternKind patternKind(const QString& p) {
   bool otherLetter = false;
   for (QChar qc : p) {
     const char16_t c = qc.unicode();
-    if (c == u'0' || c == u'#') placeholder = true;
-    else if (QStringView(u"yYmMdDgGeE").contains(qc)) dateLetter = true;
-    else if (qc.isLetter()) otherLetter = true;
+    if (c == u'0' || c == u'#')
+      placeholder = true;
+    else if (QStringView(u"yYmMdDgGeE").contains(qc))
+      dateLetter = true;
+    else if (qc.isLetter())
+      otherLetter = true;
   }
   if (placeholder && !dateLetter && !otherLetter) return PatternKind::Number;
   if (dateLetter && !placeholder && !otherLetter) return PatternKind::Date;
@@ -122,15 +127,19 @@ std::optional<QString> groupedWhole(double x, const QString& pattern) {
   int minInt = 0;
   bool placeholder = false, comma = false;
   for (QChar c : pattern) {
-    if (c == u'0') ++minInt;
-    else if (c == u'#') placeholder = true;
-    else if (c == u',') comma = true;
-    else return std::nullopt;
+    if (c == u'0')
+      ++minInt;
+    else if (c == u'#')
+      placeholder = true;
+    else if (c == u',')
+      comma = true;
+    else
+      return std::nullopt;
   }
   if (!comma || (!placeholder && minInt == 0)) return std::nullopt;
   const long long whole = static_cast<long long>(x);
-  unsigned long long a = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
-                                   : static_cast<unsigned long long>(whole);
+  unsigned long long a =
+      whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
   char digits[24];
   int n = 0;
   while (a > 0) {
@@ -161,15 +170,22 @@ QString formatNumber(double x, const QString& pattern) {
 
   int decimals = 0, minDecimals = 0;
   for (QChar c : fracPat) {
-    if (c == u'0') { ++decimals; minDecimals = decimals; }
-    else if (c == u'#') ++decimals;
+    if (c == u'0') {
+      ++decimals;
+      minDecimals = decimals;
+    } else if (c == u'#')
+      ++decimals;
   }
   int minInt = 0, intPlaceholders = 0;
   bool otherLiteral = false;
   for (QChar c : intPat) {
-    if (c == u'0') { ++minInt; ++intPlaceholders; }
-    else if (c == u'#') ++intPlaceholders;
-    else if (c != u',') otherLiteral = true;
+    if (c == u'0') {
+      ++minInt;
+      ++intPlaceholders;
+    } else if (c == u'#')
+      ++intPlaceholders;
+    else if (c != u',')
+      otherLiteral = true;
   }
   const bool grouping = intPat.contains(u',') && intPlaceholders > 0;
 
@@ -180,8 +196,8 @@ QString formatNumber(double x, const QString& pattern) {
     intDigits = wholeDigits(roundHalfEven(a));
   } else {
     std::array<char, 500> buf{};
-    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), a,
-                                   std::chars_format::fixed, decimals);
+    auto [ptr, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return CStr(x);
     const std::string s(buf.data(), ptr);
     const auto p = s.find('.');
@@ -210,13 +226,18 @@ QString formatNumber(double x, const QString& pattern) {
     QString rev;
     qsizetype leftmost = -1;
     for (qsizetype i = 0; i < intPat.size(); ++i)
-      if (intPat[i] == u'0' || intPat[i] == u'#') { leftmost = i; break; }
+      if (intPat[i] == u'0' || intPat[i] == u'#') {
+        leftmost = i;
+        break;
+      }
     qsizetype k = static_cast<qsizetype>(sig.size());
     for (qsizetype i = intPat.size() - 1; i >= 0; --i) {
       const QChar c = intPat[i];
       if (c == u'0' || c == u'#') {
-        if (k > 0) rev += QChar(sig[--k]);
-        else if (c == u'0') rev += u'0';
+        if (k > 0)
+          rev += QChar(sig[--k]);
+        else if (c == u'0')
+          rev += u'0';
         if (i == leftmost)
           while (k > 0) rev += QChar(sig[--k]);
       } else if (c != u',' || !grouping) {
@@ -268,9 +289,11 @@ QString formatDate(const QDate& d, const QString& pattern) {
   if (!d.isValid()) return QString();
   const Era* era = nullptr;
   for (const Era& e : eras())
-    if (d >= e.start) { era = &e; break; }
-  if (!era && (pattern.contains(u'g', Qt::CaseInsensitive) ||
-               pattern.contains(u'e', Qt::CaseInsensitive)))
+    if (d >= e.start) {
+      era = &e;
+      break;
+    }
+  if (!era && (pattern.contains(u'g', Qt::CaseInsensitive) || pattern.contains(u'e', Qt::CaseInsensitive)))
     return formatDate(d, QStringLiteral("yyyy/mm/dd"));
   const int eraYear = era ? d.year() - era->start.year() + 1 : 0;
 
@@ -288,8 +311,10 @@ QString formatDate(const QDate& d, const QString& pattern) {
     switch (c) {
       case u'y':
         n = run(u'y');
-        if (n >= 3) out += QString::number(d.year()).rightJustified(4, u'0');
-        else out += twoDigits(d.year() % 100);
+        if (n >= 3)
+          out += QString::number(d.year()).rightJustified(4, u'0');
+        else
+          out += twoDigits(d.year() % 100);
         break;
       case u'm':
         n = std::min<qsizetype>(run(u'm'), 2);
@@ -345,17 +370,23 @@ std::optional<int> readField(const QString& s, qsizetype& i, int maxLen, int& le
 
 QString Variant::toText() const {
   switch (type_) {
-    case Type::Number: return CStr(num_);
-    case Type::Text: return text_;
-    default: return QString();
+    case Type::Number:
+      return CStr(num_);
+    case Type::Text:
+      return text_;
+    default:
+      return QString();
   }
 }
 
 double Variant::toNumber() const {
   switch (type_) {
-    case Type::Empty: return 0;
-    case Type::Number: return num_;
-    case Type::Null: throw Error(kErrTypeMismatch, "Type mismatch (Null)");
+    case Type::Empty:
+      return 0;
+    case Type::Number:
+      return num_;
+    case Type::Null:
+      throw Error(kErrTypeMismatch, "Type mismatch (Null)");
     case Type::Text: {
       const auto n = parseNumeric(text_);
       if (!n) throw Error(kErrTypeMismatch, "Type mismatch");
@@ -368,9 +399,12 @@ double Variant::toNumber() const {
 bool Variant::operator==(const Variant& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Number: return num_ == o.num_;
-    case Type::Text: return text_ == o.text_;
-    default: return true;
+    case Type::Number:
+      return num_ == o.num_;
+    case Type::Text:
+      return text_ == o.text_;
+    default:
+      return true;
   }
 }
 
@@ -379,7 +413,9 @@ bool Variant::operator==(const Variant& o) const {
 double Val(const QString& s) {
   const qsizetype n = s.size();
   qsizetype i = 0;
-  auto skip = [&] { while (i < n && isBlank(s[i].unicode())) ++i; };
+  auto skip = [&] {
+    while (i < n && isBlank(s[i].unicode())) ++i;
+  };
   skip();
   if (i + 1 < n && s[i] == u'&') {
     qsizetype j = i + 1;
@@ -401,9 +437,14 @@ double Val(const QString& s) {
   for (; i < n; ++i) {
     const char16_t c = s[i].unicode();
     if (isBlank(c)) continue;
-    if (isAsciiDigit(c)) { text += static_cast<char>(c); digits = true; }
-    else if (c == u'.' && !point) { text += '.'; point = true; }
-    else break;
+    if (isAsciiDigit(c)) {
+      text += static_cast<char>(c);
+      digits = true;
+    } else if (c == u'.' && !point) {
+      text += '.';
+      point = true;
+    } else
+      break;
   }
   if (!digits) return 0;
   // Exponent: E or D, an optional sign, then digits; without digits it is
@@ -414,7 +455,10 @@ double Val(const QString& s) {
       qsizetype j = i + 1;
       std::string exp = "e";
       while (j < n && isBlank(s[j].unicode())) ++j;
-      if (j < n && (s[j] == u'-' || s[j] == u'+')) { exp += static_cast<char>(s[j].unicode()); ++j; }
+      if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+        exp += static_cast<char>(s[j].unicode());
+        ++j;
+      }
       bool expDigits = false;
       for (; j < n; ++j) {
         const char16_t e = s[j].unicode();
@@ -445,22 +489,38 @@ std::optional<double> parseNumeric(const QString& s) {
   // Whole part: digits, with commas only between digits.
   while (i < n) {
     const char16_t c = s[i].unicode();
-    if (isAsciiDigit(c)) { text += static_cast<char>(c); digits = true; ++i; }
-    else if (c == u',' && digits && i + 1 < n && isAsciiDigit(s[i + 1].unicode())) ++i;
-    else break;
+    if (isAsciiDigit(c)) {
+      text += static_cast<char>(c);
+      digits = true;
+      ++i;
+    } else if (c == u',' && digits && i + 1 < n && isAsciiDigit(s[i + 1].unicode()))
+      ++i;
+    else
+      break;
   }
   if (i < n && s[i] == u'.') {
     text += '.';
     ++i;
-    while (i < n && isAsciiDigit(s[i].unicode())) { text += static_cast<char>(s[i].unicode()); digits = true; ++i; }
+    while (i < n && isAsciiDigit(s[i].unicode())) {
+      text += static_cast<char>(s[i].unicode());
+      digits = true;
+      ++i;
+    }
   }
   if (!digits) return std::nullopt;
   if (i < n && QStringView(u"eEdD").contains(s[i])) {
     qsizetype j = i + 1;
     std::string exp = "e";
-    if (j < n && (s[j] == u'-' || s[j] == u'+')) { exp += static_cast<char>(s[j].unicode()); ++j; }
+    if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+      exp += static_cast<char>(s[j].unicode());
+      ++j;
+    }
     bool expDigits = false;
-    while (j < n && isAsciiDigit(s[j].unicode())) { exp += static_cast<char>(s[j].unicode()); expDigits = true; ++j; }
+    while (j < n && isAsciiDigit(s[j].unicode())) {
+      exp += static_cast<char>(s[j].unicode());
+      expDigits = true;
+      ++j;
+    }
     if (!expDigits) return std::nullopt;
     text += exp;
     i = j;
@@ -480,9 +540,12 @@ bool IsNumeric(const QString& s) { return parseNumeric(s).has_value(); }
 bool IsNumeric(const Variant& v) {
   switch (v.type()) {
     case Variant::Type::Empty:
-    case Variant::Type::Number: return true;
-    case Variant::Type::Text: return IsNumeric(v.text());
-    default: return false;
+    case Variant::Type::Number:
+      return true;
+    case Variant::Type::Text:
+      return IsNumeric(v.text());
+    default:
+      return false;
   }
 }
 
@@ -499,8 +562,7 @@ double roundHalfEven(double x) {
 
 int32_t CLng(double x) {
   const double r = roundHalfEven(x);
-  if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-    throw Error(kErrOverflow, "Overflow");
+  if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) throw Error(kErrOverflow, "Overflow");
   return static_cast<int32_t>(r);
 }
 
@@ -533,8 +595,7 @@ QString CStr(double x) {
   if (std::isinf(x)) return x < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
   if (x == 0) return QStringLiteral("0");
   std::array<char, 64> buf{};
-  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x,
-                                 std::chars_format::general, 15);
+  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general, 15);
   if (ec != std::errc()) return QStringLiteral("0");
   QString s = QString::fromLatin1(buf.data(), ptr - buf.data());
   return s.toUpper();  // 1.5E+20 as the runtime writes it
@@ -544,12 +605,14 @@ QString CStr(double x) {
 
 QString Format(double x, const QString& pattern) {
   switch (patternKind(pattern)) {
-    case PatternKind::Number: return formatNumber(x, pattern);
+    case PatternKind::Number:
+      return formatNumber(x, pattern);
     case PatternKind::Date: {
       const auto d = dateOfSerial(x);
       return d ? formatDate(*d, pattern) : CStr(x);
     }
-    default: return CStr(x);
+    default:
+      return CStr(x);
   }
 }
 
@@ -558,17 +621,22 @@ QString Format(const QDate& d, const QString& pattern) {
   switch (patternKind(pattern)) {
     case PatternKind::Number:
       return formatNumber(static_cast<double>(kSerialBase.daysTo(d)), pattern);
-    case PatternKind::Date: return formatDate(d, pattern);
-    default: return formatDate(d, QStringLiteral("yyyy/mm/dd"));
+    case PatternKind::Date:
+      return formatDate(d, pattern);
+    default:
+      return formatDate(d, QStringLiteral("yyyy/mm/dd"));
   }
 }
 
 QString Format(const Variant& v, const QString& pattern) {
   switch (v.type()) {
     case Variant::Type::Empty:
-    case Variant::Type::Null: return QString();
-    case Variant::Type::Number: return Format(v.number(), pattern);
-    case Variant::Type::Text: break;
+    case Variant::Type::Null:
+      return QString();
+    case Variant::Type::Number:
+      return Format(v.number(), pattern);
+    case Variant::Type::Text:
+      break;
   }
   const QString& t = v.text();
   switch (patternKind(pattern)) {
@@ -580,7 +648,8 @@ QString Format(const Variant& v, const QString& pattern) {
       const auto d = parseDate(t);
       return d ? formatDate(*d, pattern) : t;
     }
-    default: return t;
+    default:
+      return t;
   }
 }
 

@@ -17,6 +17,7 @@ class Error : public std::runtime_error {
  public:
   Error(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
   int number() const { return number_; }
+
  private:
   int number_;
 };
@@ -29,14 +30,18 @@ class Variant {
  public:
   enum class Type { Empty, Null, Number, Text };
 
-  Variant() = default;                       // Empty
+  Variant() = default;  // Empty
   Variant(double n) : type_(Type::Number), num_(n) {}
   Variant(int n) : type_(Type::Number), num_(n) {}
   Variant(long n) : type_(Type::Number), num_(static_cast<double>(n)) {}
   Variant(long long n) : type_(Type::Number), num_(static_cast<double>(n)) {}
   Variant(const QString& s) : type_(Type::Text), text_(s) {}
   Variant(const char* s) : type_(Type::Text), text_(QString::fromUtf8(s)) {}
-  static Variant null() { Variant v; v.type_ = Type::Null; return v; }
+  static Variant null() {
+    Variant v;
+    v.type_ = Type::Null;
+    return v;
+  }
 
   Type type() const { return type_; }
   bool isEmpty() const { return type_ == Type::Empty; }

@@ -17,11 +17,10 @@ namespace {
 // Windows font names (full-width and half-width spellings) and their IPA
 // stand-ins.
 const std::pair<const char*, const char*> kMap[] = {
-    {"ＭＳ 明朝", "IPAMincho"},     {"MS 明朝", "IPAMincho"},     {"MS Mincho", "IPAMincho"},
-    {"ＭＳ ゴシック", "IPAGothic"}, {"MS ゴシック", "IPAGothic"}, {"MS Gothic", "IPAGothic"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"MS P明朝", "IPAPMincho"},   {"MS PMincho", "IPAPMincho"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Pゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},        {"MS 明朝", "IPAMincho"},       {"MS Mincho", "IPAMincho"},
+    {"ＭＳ ゴシック", "IPAGothic"},    {"MS ゴシック", "IPAGothic"},   {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS P明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Pゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
 };
 
 }  // namespace
@@ -37,8 +36,7 @@ void installFontSubstitutions() {
 
 QString ipaFamilyFor(const QString& name) {
   for (const auto& [win, ipa] : kMap)
-    if (name.compare(QString::fromUtf8(win), Qt::CaseInsensitive) == 0)
-      return QString::fromUtf8(ipa);
+    if (name.compare(QString::fromUtf8(win), Qt::CaseInsensitive) == 0) return QString::fromUtf8(ipa);
   return name;
 }
 

@@ -24,9 +24,9 @@ std::optional<QString> optText(const vb::Variant& v) {
 }  // namespace
 
 const std::array<QString, kLayoutCols>& columnTitles() {
-  static const std::array<QString, kLayoutCols> t = {
-      u("印刷"), u("上"), u("左"), u("高さ"), u("幅"), u("文字"), u("コマンド"),
-      u("データ項目"), QString(), u("Arreng")};
+  static const std::array<QString, kLayoutCols> t = {u("印刷"), u("上"),    u("左"),       u("高さ"),
+                                                     u("幅"),   u("文字"),  u("コマンド"), u("データ項目"),
+                                                     QString(), u("Arreng")};
   return t;
 }
 
@@ -72,15 +72,13 @@ LayoutDb::LayoutDb(const QString& path) {
       auto st = db_->prepare(sql);
       st.step();
     } catch (const db::Error&) {
-      throw FileError(u("書式データベース「%1」の表「%2」がないか、壊れています。")
-                          .arg(name, table)
-                          .toStdString());
+      throw FileError(
+          u("書式データベース「%1」の表「%2」がないか、壊れています。").arg(name, table).toStdString());
     }
   };
   check(kHeaderTable,
         u("SELECT DID, NM, DBNM, DBDir, 用紙, 用紙方向, PrnNM, mUE, MLeft FROM DATA基本 LIMIT 1"));
-  check(kItemTable,
-        u("SELECT 印刷, 上, 左, 高, 幅, 文字, Com, fPoj, DID, 印刷方向 FROM 印刷設定 LIMIT 1"));
+  check(kItemTable, u("SELECT 印刷, 上, 左, 高, 幅, 文字, Com, fPoj, DID, 印刷方向 FROM 印刷設定 LIMIT 1"));
 }
 
 std::unique_ptr<LayoutDb> LayoutDb::open(int16_t opMode) {
@@ -105,10 +103,9 @@ std::vector<LayoutName> LayoutDb::shosikiNames() {
 }
 
 std::optional<Header> LayoutDb::loadHeader(int32_t did) {
-  auto st = db_->prepare(
-      u("SELECT DID, NM, DBNM, DBDir, 用紙, 用紙方向, PrnNM, mUE, MLeft FROM DATA基本 "
-        "WHERE DID = ?1"),
-      {vb::Variant(static_cast<long long>(did))});
+  auto st = db_->prepare(u("SELECT DID, NM, DBNM, DBDir, 用紙, 用紙方向, PrnNM, mUE, MLeft FROM DATA基本 "
+                           "WHERE DID = ?1"),
+                         {vb::Variant(static_cast<long long>(did))});
   if (!st.step()) return std::nullopt;
   Header h;
   h.DID = vb::CLng(st.value(0));
@@ -127,10 +124,14 @@ void LayoutDb::saveHeader(const HeaderBoxes& b) {
   db::Transaction tx(*db_);
   if (db_->scalar(u("SELECT count(*) FROM DATA基本 WHERE DID = 1")).toNumber() == 0)
     db_->exec(u("INSERT INTO DATA基本 (DID) VALUES (1)"));
-  const std::pair<const char*, QString> cols[] = {
-      {"NM", b.NM},         {"DBNM", b.DBNM},   {"DBDir", b.DBDir},
-      {"用紙", b.用紙},     {"用紙方向", b.用紙方向}, {"PrnNM", vb::Trim(b.PrnNM)},
-      {"mUE", vb::Trim(b.mUE)}, {"MLeft", vb::Trim(b.MLeft)}};
+  const std::pair<const char*, QString> cols[] = {{"NM", b.NM},
+                                                  {"DBNM", b.DBNM},
+                                                  {"DBDir", b.DBDir},
+                                                  {"用紙", b.用紙},
+                                                  {"用紙方向", b.用紙方向},
+                                                  {"PrnNM", vb::Trim(b.PrnNM)},
+                                                  {"mUE", vb::Trim(b.mUE)},
+                                                  {"MLeft", vb::Trim(b.MLeft)}};
   // A box counts as empty by its text as it stands.
   const QString raw[] = {b.NM, b.DBNM, b.DBDir, b.用紙, b.用紙方向, b.PrnNM, b.mUE, b.MLeft};
   for (size_t i = 0; i < std::size(cols); ++i) {
@@ -143,9 +144,9 @@ void LayoutDb::saveHeader(const HeaderBoxes& b) {
 
 Layout LayoutDb::loadItems() {
   Layout items;
-  auto st = db_->prepare(
-      u("SELECT 印刷, 上, 左, 高, 幅, 文字, Com, fPoj, 印刷方向 FROM 印刷設定 ORDER BY rowid"));
-  static const int target[] = {kColCheck, kColTop, kColLeft, kColHeight, kColWidth,
+  auto st =
+      db_->prepare(u("SELECT 印刷, 上, 左, 高, 幅, 文字, Com, fPoj, 印刷方向 FROM 印刷設定 ORDER BY rowid"));
+  static const int target[] = {kColCheck, kColTop,  kColLeft, kColHeight, kColWidth,
                                kColText,  kColKind, kColItem, kColArreng};
   while (st.step()) {
     LayoutItem it;
@@ -155,9 +156,14 @@ Layout LayoutDb::loadItems() {
       QString text;
       if (i == 0) {
         bool on = false;
-        if (v.isNumber()) on = v.number() != 0;
+        if (v.isNumber())
+          on = v.number() != 0;
         else {
-          try { on = cellToBool(v.toText()); } catch (const vb::Error&) { on = false; }
+          try {
+            on = cellToBool(v.toText());
+          } catch (const vb::Error&) {
+            on = false;
+          }
         }
         text = on ? QStringLiteral("True") : QStringLiteral("False");
       } else if (v.isNumber()) {
@@ -214,14 +220,14 @@ std::optional<RowError> LayoutDb::saveItems(const Layout& items, int32_t did, in
   db_->exec(u("DELETE FROM 印刷設定"));
   for (const StoredItem& s : rows) {
     if (s.skip) continue;
-    auto st = db_->prepare(
-        u("INSERT INTO 印刷設定 (印刷, 上, 左, 高, 幅, 文字, Com, fPoj, DID, 印刷方向) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-        {vb::Variant(s.印刷 ? 1 : 0), vb::Variant(s.上), vb::Variant(s.左), vb::Variant(s.高),
-         vb::Variant(s.幅), s.文字.isEmpty() ? vb::Variant::null() : vb::Variant(s.文字),
-         s.Com > 0 ? vb::Variant(static_cast<int>(s.Com)) : vb::Variant::null(),
-         vb::Variant(static_cast<int>(s.fPoj)), vb::Variant(static_cast<long long>(did)),
-         vb::Variant(static_cast<long long>(s.印刷方向))});
+    auto st =
+        db_->prepare(u("INSERT INTO 印刷設定 (印刷, 上, 左, 高, 幅, 文字, Com, fPoj, DID, 印刷方向) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+                     {vb::Variant(s.印刷 ? 1 : 0), vb::Variant(s.上), vb::Variant(s.左), vb::Variant(s.高),
+                      vb::Variant(s.幅), s.文字.isEmpty() ? vb::Variant::null() : vb::Variant(s.文字),
+                      s.Com > 0 ? vb::Variant(static_cast<int>(s.Com)) : vb::Variant::null(),
+                      vb::Variant(static_cast<int>(s.fPoj)), vb::Variant(static_cast<long long>(did)),
+                      vb::Variant(static_cast<long long>(s.印刷方向))});
     st.step();
   }
   tx.commit();
@@ -239,8 +245,7 @@ void loadPrintData(grid::GridModel& g) {
   try {
     grid::loadGrid(g, path);
   } catch (const std::exception&) {
-    throw FileError(u("印刷データ「ZQData.vsg」を読めません（形式が違うか、壊れています）。")
-                        .toStdString());
+    throw FileError(u("印刷データ「ZQData.vsg」を読めません（形式が違うか、壊れています）。").toStdString());
   }
   if (g.rows() < 2 || g.cols() < 2)
     throw FileError(u("印刷データ「ZQData.vsg」にデータがありません。").toStdString());
@@ -249,15 +254,14 @@ void loadPrintData(grid::GridModel& g) {
 QString dataItemList(const grid::GridModel& g) {
   QString s;
   for (int n = 1; n < g.cols(); ++n)
-    s += QLatin1Char('#') + QString::number(n) + QLatin1Char(';') + g.text(0, n) +
-         QLatin1Char('|');
+    s += QLatin1Char('#') + QString::number(n) + QLatin1Char(';') + g.text(0, n) + QLatin1Char('|');
   return s;
 }
 
 // ------------------------------------------------------------- user items
 
 const UserItems& userItemNames() {
-  static const UserItems n = {QString(),    u("自店名"),   u("郵便番号"), u("住所"),
+  static const UserItems n = {QString(),     u("自店名"),   u("郵便番号"), u("住所"),
                               u("代表者名"), u("電話番号"), u("FAX番号"),  u("銀行名"),
                               u("支店名"),   u("当座普通"), u("名義人"),   u("口座番号")};
   return n;
@@ -281,9 +285,9 @@ UserItems loadUserItems() {
 UserItems loadUserItems(db::Database& tovra) {
   UserItems items;
   try {
-    auto st = tovra.prepare(
-        u("SELECT 会社名, 郵便番号, 住所1, 代表者名, 電話, Fax, 銀行名, 支店名, 当座普通, "
-          "名義人, 口座番号 FROM T_基本設定 ORDER BY rowid LIMIT 1"));
+    auto st =
+        tovra.prepare(u("SELECT 会社名, 郵便番号, 住所1, 代表者名, 電話, Fax, 銀行名, 支店名, 当座普通, "
+                        "名義人, 口座番号 FROM T_基本設定 ORDER BY rowid LIMIT 1"));
     if (!st.step()) return items;
     static const char* prefix[] = {"", "〒 ", "", "代表 ", "Tel ", "Fax ", "", "", "", "", ""};
     for (int i = 0; i < kUserItems; ++i) {

@@ -17,7 +17,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace grid { class GridModel; }
+namespace grid {
+class GridModel;
+}
 
 namespace LayoutModel {
 
@@ -39,9 +41,7 @@ enum LayoutCol : int {
 };
 
 // Item kinds.
-enum Kind : int16_t {
-  kTitle = 1, kNumData = 2, kLine = 3, kBox = 4, kUserItem = 5, kData = 6, kPic = 7
-};
+enum Kind : int16_t { kTitle = 1, kNumData = 2, kLine = 3, kBox = 4, kUserItem = 5, kData = 6, kPic = 7 };
 
 // One item of a layout: one designer grid row, every cell as text.
 struct LayoutItem {
@@ -149,7 +149,7 @@ class LayoutDb {
 struct StoredItem {
   bool 印刷 = false;
   double 上 = 0, 左 = 0, 高 = 0, 幅 = 0;
-  QString 文字;  // trimmed; stored as Null when empty
+  QString 文字;     // trimmed; stored as Null when empty
   int16_t Com = 0;  // stored as Null when 0 or less
   int16_t fPoj = 0;
   int32_t 印刷方向 = 0;

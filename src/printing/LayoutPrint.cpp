@@ -65,8 +65,7 @@ Result Print(const PrintJob& job, QWidget* parent) {
   QString pdfPath;
   if (ModulePrnter::IsPdfPrinter()) {
     const auto chosen = ModulePrnter::AskPdfFile(
-        parent, job.pdfName.isEmpty() && job.data ? pdfNameFor(job.title, *job.data)
-                                                  : job.pdfName);
+        parent, job.pdfName.isEmpty() && job.data ? pdfNameFor(job.title, *job.data) : job.pdfName);
     if (!chosen) return Result::Cancelled;
     pdfPath = *chosen;
   }

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 class QWidget;
-namespace grid { class GridModel; }
+namespace grid {
+class GridModel;
+}
 
 namespace LayoutPrint {
 

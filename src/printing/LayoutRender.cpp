@@ -64,20 +64,18 @@ ItemGeometry readPlacement(const LayoutItem& row) {
   ItemGeometry g;
   g.top = converted("「上」の値が範囲外です。", [&] { return vb::Val(row.cell(kColTop)); });
   g.left = converted("「左」の値が範囲外です。", [&] { return vb::Val(row.cell(kColLeft)); });
-  g.height =
-      converted("「高さ」の値が範囲外です。", [&] { return vb::Val(row.cell(kColHeight)); });
+  g.height = converted("「高さ」の値が範囲外です。", [&] { return vb::Val(row.cell(kColHeight)); });
   g.width = converted("「幅」の値が範囲外です。", [&] { return vb::Val(row.cell(kColWidth)); });
   return g;
 }
 
 void readKind(const LayoutItem& row, ItemGeometry& g) {
   using namespace LayoutModel;
-  g.kind = converted("「コマンド」の値が範囲外です。",
-                     [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
-  g.item = converted("「データ項目」の値が範囲外です。",
-                     [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
-  g.arreng = converted("「Arreng」の値が範囲外です。",
-                       [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
+  g.kind = converted("「コマンド」の値が範囲外です。", [&] { return vb::CInt(vb::Val(row.cell(kColKind))); });
+  g.item =
+      converted("「データ項目」の値が範囲外です。", [&] { return vb::CLng(vb::Val(row.cell(kColItem))); });
+  g.arreng =
+      converted("「Arreng」の値が範囲外です。", [&] { return vb::CInt(vb::Val(row.cell(kColArreng))); });
 }
 
 ItemGeometry readItem(const LayoutItem& row) {
@@ -87,8 +85,8 @@ ItemGeometry readItem(const LayoutItem& row) {
 }
 
 bool isDrawn(const LayoutItem& row, const ItemGeometry& g, CheckRule rule) {
-  return checkAllows(row.cell(LayoutModel::kColCheck), rule) && g.top > 0 && g.left > 0 &&
-         g.height >= 0 && g.width >= 0;
+  return checkAllows(row.cell(LayoutModel::kColCheck), rule) && g.top > 0 && g.left > 0 && g.height >= 0 &&
+         g.width >= 0;
 }
 
 NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule) {
@@ -178,10 +176,8 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       if (path.isEmpty()) return;
       const LayoutPicture pic = loadLayoutPicture(path);
       if (pic.state == LayoutPicture::State::NoPicture) return;
-      if (pic.state == LayoutPicture::State::Unreadable)
-        throw RenderError(u8(pictureMessage(path)), path);
-      const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z),
-                                  ModulePrnter::puf_MmToTwip(top * z),
+      if (pic.state == LayoutPicture::State::Unreadable) throw RenderError(u8(pictureMessage(path)), path);
+      const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z), ModulePrnter::puf_MmToTwip(top * z),
                                   ModulePrnter::puf_MmToTwip(g.width * z),
                                   ModulePrnter::puf_MmToTwip(g.height * z)};
       ModulePic::PaintPicFit(box, pic.image, pic.image.width() * twips::kPerPixel,
@@ -225,8 +221,7 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
       });
     } catch (const RenderError& e) {
       throw RenderError(
-          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())),
-          e.picture);
+          u8(QStringLiteral("書式の %1 行目：").arg(gridRow) + QString::fromStdString(e.what())), e.picture);
     }
   }
 }
@@ -246,11 +241,20 @@ bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
 
 ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom) {
   switch (mode) {
-    case 0: ModulePrnter::puf_PaperB5(QStringLiteral("tate")); break;
-    case 1: ModulePrnter::puf_PaperB5(QStringLiteral("yoko")); break;
-    case 2: ModulePrnter::puf_PaperA4(QStringLiteral("tate")); break;
-    case 3: ModulePrnter::puf_PaperA4(QStringLiteral("yoko")); break;
-    default: break;
+    case 0:
+      ModulePrnter::puf_PaperB5(QStringLiteral("tate"));
+      break;
+    case 1:
+      ModulePrnter::puf_PaperB5(QStringLiteral("yoko"));
+      break;
+    case 2:
+      ModulePrnter::puf_PaperA4(QStringLiteral("tate"));
+      break;
+    case 3:
+      ModulePrnter::puf_PaperA4(QStringLiteral("yoko"));
+      break;
+    default:
+      break;
   }
   return ModulePrnter::puf_PreviewSize(zoom);
 }

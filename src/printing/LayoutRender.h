@@ -15,7 +15,9 @@
 #include <stdexcept>
 
 class QPainter;
-namespace grid { class GridModel; }
+namespace grid {
+class GridModel;
+}
 
 namespace LayoutRender {
 
@@ -118,8 +120,7 @@ ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom);
 
 // The preview page as an image: white, (page * zoom) twips at 15 twips to
 // the pixel, the page drawn with the preview rules. Errors as pf_PreviewDraw.
-QImage PreviewImage(const PageSource& src, double zoom,
-                    const ModulePrnter::PreviewSize& pageTwips);
+QImage PreviewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& pageTwips);
 
 // A picture item's file: only an existing regular file by its exact name,
 // read by its content, at most kMaxPictureBytes (any picture the program

@@ -87,12 +87,10 @@ std::unique_ptr<QPrinter> makeSystemPrinter(const QPrinterInfo& info) {
 // The QBColor palette.
 QColor qbColor(int16_t i) {
   static const std::array<QColor, 16> c = {
-      QColor(0, 0, 0),       QColor(0, 0, 128),     QColor(0, 128, 0),
-      QColor(0, 128, 128),   QColor(128, 0, 0),     QColor(128, 0, 128),
-      QColor(128, 128, 0),   QColor(192, 192, 192), QColor(128, 128, 128),
-      QColor(0, 0, 255),     QColor(0, 255, 0),     QColor(0, 255, 255),
-      QColor(255, 0, 0),     QColor(255, 0, 255),   QColor(255, 255, 0),
-      QColor(255, 255, 255)};
+      QColor(0, 0, 0),       QColor(0, 0, 128),   QColor(0, 128, 0),   QColor(0, 128, 128),
+      QColor(128, 0, 0),     QColor(128, 0, 128), QColor(128, 128, 0), QColor(192, 192, 192),
+      QColor(128, 128, 128), QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(0, 255, 255),
+      QColor(255, 0, 0),     QColor(255, 0, 255), QColor(255, 255, 0), QColor(255, 255, 255)};
   if (i < 0 || i > 15) throw vb::Error(vb::kErrInvalidCall, "QBColor: colour out of range");
   return c[static_cast<size_t>(i)];
 }
@@ -196,8 +194,7 @@ bool puf_PrinterSet(PrnSetteiType& settei) {
   QPrinter& p = Printer();
   if (settei.PaperSize != 0 && !p.setPageSize(PaperOf(settei.PaperSize))) return false;
   if (settei.Orientation == kPortrait || settei.Orientation == kLandscape) {
-    const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait
-                                                   : QPageLayout::Landscape;
+    const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (!p.setPageOrientation(o)) return false;
   }
   if (settei.ExtraSet1 == 0) settei.ExtraSet1 = 1;
@@ -209,8 +206,10 @@ namespace {
 bool setPaper(int16_t code, const QString& houkou) {
   PrnSettei.PaperSize = code;
   const QString w = houkou.toUpper();
-  if (w == QLatin1String("TATE")) PrnSettei.Orientation = kPortrait;
-  else if (w == QLatin1String("YOKO")) PrnSettei.Orientation = kLandscape;
+  if (w == QLatin1String("TATE"))
+    PrnSettei.Orientation = kPortrait;
+  else if (w == QLatin1String("YOKO"))
+    PrnSettei.Orientation = kLandscape;
   if (puf_PrinterSet(PrnSettei)) return true;
   ui::msgBox(kPaperMessage, ui::vbOKOnly);
   return false;
@@ -224,8 +223,7 @@ bool puf_PrinterDialog(QWidget* parent) {
   try {
     QPrinter& p = Printer();
     ui::printerDialog(parent, ui::PrinterDialog::PageSetup, &p);
-    PrnSettei.Orientation =
-        p.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    PrnSettei.Orientation = p.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     return true;
   } catch (...) {
     return false;
@@ -296,8 +294,8 @@ double KetaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16
   return x0 + (cells - k) * cellWidth;
 }
 
-void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zoom,
-                   int16_t align, int16_t cells) {
+void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zoom, int16_t align,
+                   int16_t cells) {
   const QString t = vb::Trim(text);
   const QFont f = drawingFont(r.H, zoom);
   p.setFont(f);
@@ -309,8 +307,7 @@ void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zo
   const int n = static_cast<int>(t.size());
   p.save();
   p.setPen(Qt::black);
-  for (int i = 0; i < n; ++i)
-    p.drawText(QPointF(KetaCellX(x0, cw, n, i, align, cells), y), QString(t.at(i)));
+  for (int i = 0; i < n; ++i) p.drawText(QPointF(KetaCellX(x0, cw, n, i, align, cells), y), QString(t.at(i)));
   p.restore();
 }
 
@@ -333,8 +330,8 @@ std::optional<QString> AskPdfFile(QWidget* parent, const QString& proposedName) 
 
 struct PrintDocument::Impl {
   QPrinter& printer;
-  QString target;   // the PDF file to produce; empty for a printer
-  QString temp;     // the temporary PDF being written
+  QString target;  // the PDF file to produce; empty for a printer
+  QString temp;    // the temporary PDF being written
   QPainter painter;
   bool begun = false;
   bool done = false;
@@ -364,17 +361,14 @@ bool PrintDocument::begin(QString* error) {
       return fail(QStringLiteral("%1 はファイルではありません。").arg(d_->target));
     // A temporary file beside the target, so that the rename stays inside
     // one file system and a failure leaves the old file as it was.
-    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                       QStringLiteral(".XXXXXX"));
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
     tmp.setAutoRemove(false);
-    if (!tmp.open())
-      return fail(QStringLiteral("%1 に書き込めません。").arg(fi.absolutePath()));
+    if (!tmp.open()) return fail(QStringLiteral("%1 に書き込めません。").arg(fi.absolutePath()));
     d_->temp = tmp.fileName();
     tmp.close();
     d_->printer.setOutputFileName(d_->temp);
   }
-  if (!d_->painter.begin(&d_->printer))
-    return fail(QStringLiteral("プリンターを開けません。"));
+  if (!d_->painter.begin(&d_->printer)) return fail(QStringLiteral("プリンターを開けません。"));
   d_->begun = true;
   const double s = d_->printer.resolution() / 1440.0;
   d_->painter.scale(s, s);
@@ -407,8 +401,8 @@ bool PrintDocument::commit(QString* error) {
   }
   if (!d_->temp.isEmpty()) {
     QFile::setPermissions(d_->temp, finishedPdfPermissions(d_->target));
-    if (std::rename(QFile::encodeName(d_->temp).constData(),
-                    QFile::encodeName(d_->target).constData()) != 0) {
+    if (std::rename(QFile::encodeName(d_->temp).constData(), QFile::encodeName(d_->target).constData()) !=
+        0) {
       if (error) *error = QStringLiteral("%1 を作成できませんでした。").arg(d_->target);
       abort();
       return false;

@@ -137,8 +137,8 @@ void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zo
 // text longer than its cells is drawn in full, its end still in the last
 // cell (alignment 1), so an amount never vanishes. An empty text draws
 // nothing.
-void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zoom,
-                   int16_t align, int16_t cells);
+void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zoom, int16_t align,
+                   int16_t cells);
 // The x (twips, on the surface) where character i (0-based) of an n-character
 // text starts in digit cells: what puf_PrintKeta uses.
 double KetaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells);

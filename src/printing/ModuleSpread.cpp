@@ -65,8 +65,9 @@ void fillSheet(Sheet& sheet, const grid::Grid& g) {
   sheet.setSize(m.rows(), m.cols());
   const QFont f = g.font();
   sheet.fontName = f.family();
-  sheet.fontSize = f.pointSize() > 0 ? f.pointSize()
-                                     : static_cast<int>(vb::roundHalfEven(f.pointSizeF() > 0 ? f.pointSizeF() : 9));
+  sheet.fontSize = f.pointSize() > 0
+                       ? f.pointSize()
+                       : static_cast<int>(vb::roundHalfEven(f.pointSizeF() > 0 ? f.pointSizeF() : 9));
   for (int c = 0; c < m.cols(); ++c) {
     const int w = m.colWidth(c);
     sheet.setColWidth(c, w < 0 ? grid::kDefaultColWidth : w);

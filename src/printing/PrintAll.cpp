@@ -156,8 +156,8 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   switches->setObjectName(QStringLiteral("Frame2"));
   twips::place(switches, 11040, 4740, 4200, 2400);
   const char* const switchCaptions[6] = {"列のタイトルを印刷する", "行のタイトルを印刷する",
-                                         "網かけを印刷する", "値が入力されてない範囲を印刷しない",
-                                         "ボーダー線を印刷", "カラー印刷"};
+                                         "網かけを印刷する",       "値が入力されてない範囲を印刷しない",
+                                         "ボーダー線を印刷",       "カラー印刷"};
   for (int i = 0; i < 6; ++i) {
     Chk[i] = new QCheckBox(QString::fromUtf8(switchCaptions[i]), switches);
     Chk[i]->setObjectName(QStringLiteral("Chk%1").arg(i + 1));
@@ -173,7 +173,8 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   Command2 = button(this, "Command2", "終了", 13200, 7860, 2040);
 
   auto hook = [this](QPushButton* b, const char* proc, void (PrintAll::*f)()) {
-    connect(b, &QPushButton::clicked, this, [this, proc, f] { ui::guarded(proc, [this, f] { (this->*f)(); }); });
+    connect(b, &QPushButton::clicked, this,
+            [this, proc, f] { ui::guarded(proc, [this, f] { (this->*f)(); }); });
   };
   hook(PrintBtn, "PrintBtn_Click", &PrintAll::PrintBtn_Click);
   hook(Command1, "Command1_Click", &PrintAll::Command1_Click);
@@ -276,10 +277,14 @@ void PrintAll::keyPressEvent(QKeyEvent* e) {
 
 int32_t& PrintAll::marginRef(int index) const {
   switch (index) {
-    case 0: return SpreadPrn.MarginLeft;
-    case 1: return SpreadPrn.MarginTop;
-    case 2: return SpreadPrn.MarginRight;
-    default: return SpreadPrn.MarginBottom;
+    case 0:
+      return SpreadPrn.MarginLeft;
+    case 1:
+      return SpreadPrn.MarginTop;
+    case 2:
+      return SpreadPrn.MarginRight;
+    default:
+      return SpreadPrn.MarginBottom;
   }
 }
 
@@ -324,7 +329,7 @@ void PrintAll::Text3_LostFocus() {
 void PrintAll::pf_PrnOptionGet() {
   Text3_LostFocus();
   bool* members[6] = {&SpreadPrn.ColHeaders, &SpreadPrn.RowHeaders, &SpreadPrn.Shadows,
-                      &SpreadPrn.UseDataMax, &SpreadPrn.Border, &SpreadPrn.Color};
+                      &SpreadPrn.UseDataMax, &SpreadPrn.Border,     &SpreadPrn.Color};
   for (int i = 0; i < 6; ++i) *members[i] = Chk[static_cast<size_t>(i)]->isChecked();
 }
 
@@ -348,8 +353,10 @@ void PrintAll::pf_SpreadTenki() {
 
 void PrintAll::PrintBtn_Click() {
   const auto failed = [] {
-    ui::msgBox(QStringLiteral("何かの原因で、印刷エラーが発生しました。\n印刷が出来なかった場合再度実行してみてください"),
-               ui::vbOKOnly + ui::vbExclamation);
+    ui::msgBox(
+        QStringLiteral(
+            "何かの原因で、印刷エラーが発生しました。\n印刷が出来なかった場合再度実行してみてください"),
+        ui::vbOKOnly + ui::vbExclamation);
   };
   try {
     pf_SpreadTenki();

@@ -34,27 +34,27 @@ class PrintAll : public forms::Form {
   grid::Grid* vsF = nullptr;
   ModuleSpread::Sheet SS;  // the print sheet, filled by each print
 
-  QLineEdit* Text3 = nullptr;              // 印刷表題
-  std::array<QLineEdit*, 4> Text4{};       // margins in mm: left, top, right, bottom
-  std::array<QScrollBar*, 4> VScroll1{};   // their spin controls, 0 to 100
-  ctl::Frame3D* ImF = nullptr;             // paper icon "用紙"
-  QLabel* Label1 = nullptr;                // orientation text
-  std::array<QCheckBox*, 6> Chk{};         // Chk1 .. Chk6
-  QCheckBox* AbortDialogChk = nullptr;     // never shown
-  QPushButton* PrintBtn = nullptr;         // "印刷実行"
-  QPushButton* Command1 = nullptr;         // "プリンター設定"
-  QPushButton* Command2 = nullptr;         // "終了"
-  QPushButton* Command5 = nullptr;         // "文字変更"
-  QPushButton* Command7 = nullptr;         // "列移動実行"
-  QPushButton* Command8 = nullptr;         // "行列サイズ設定"
-  QPushButton* Command9 = nullptr;         // "列削除"
-  QPushButton* Command10 = nullptr;        // "列挿入"
-  QPushButton* Command11 = nullptr;        // "行削除"
-  QPushButton* Command12 = nullptr;        // "行挿入"
-  QPushButton* Command13 = nullptr;        // "移動元設定"
-  QPushButton* Command14 = nullptr;        // "各列の最大文字列に幅を設定"
-  QLineEdit* Text15 = nullptr;             // move source row (never shown)
-  QLineEdit* Text16 = nullptr;             // move source column (never shown)
+  QLineEdit* Text3 = nullptr;             // 印刷表題
+  std::array<QLineEdit*, 4> Text4{};      // margins in mm: left, top, right, bottom
+  std::array<QScrollBar*, 4> VScroll1{};  // their spin controls, 0 to 100
+  ctl::Frame3D* ImF = nullptr;            // paper icon "用紙"
+  QLabel* Label1 = nullptr;               // orientation text
+  std::array<QCheckBox*, 6> Chk{};        // Chk1 .. Chk6
+  QCheckBox* AbortDialogChk = nullptr;    // never shown
+  QPushButton* PrintBtn = nullptr;        // "印刷実行"
+  QPushButton* Command1 = nullptr;        // "プリンター設定"
+  QPushButton* Command2 = nullptr;        // "終了"
+  QPushButton* Command5 = nullptr;        // "文字変更"
+  QPushButton* Command7 = nullptr;        // "列移動実行"
+  QPushButton* Command8 = nullptr;        // "行列サイズ設定"
+  QPushButton* Command9 = nullptr;        // "列削除"
+  QPushButton* Command10 = nullptr;       // "列挿入"
+  QPushButton* Command11 = nullptr;       // "行削除"
+  QPushButton* Command12 = nullptr;       // "行挿入"
+  QPushButton* Command13 = nullptr;       // "移動元設定"
+  QPushButton* Command14 = nullptr;       // "各列の最大文字列に幅を設定"
+  QLineEdit* Text15 = nullptr;            // move source row (never shown)
+  QLineEdit* Text16 = nullptr;            // move source column (never shown)
 
   QString m_Title;
   int16_t m_MoveSet = 0;

@@ -14,8 +14,12 @@ namespace ModuleSpread {
 
 // Literal marks inside a header or footer code string: the text given for
 // the mark is drawn as it is, never read as codes.
-inline const QString kTitleMark = QStringLiteral("\x01" "T");
-inline const QString kDateMark = QStringLiteral("\x01" "D");
+inline const QString kTitleMark = QStringLiteral(
+    "\x01"
+    "T");
+inline const QString kDateMark = QStringLiteral(
+    "\x01"
+    "D");
 
 // The title line: "/l/n/c/f2", the title (as its literal mark), "/n".
 QString headerTitleCodes();

@@ -189,8 +189,7 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
     // The columns and rows of this page with their positions (twips): the
     // headers (when shown) and then the page's span, each after the other;
     // `end` is where the last one ends.
-    const auto lineUp = [](bool headers, int first, int last, double start, auto size,
-                           double& end) {
+    const auto lineUp = [](bool headers, int first, int last, double start, auto size, double& end) {
       std::vector<std::pair<int, double>> at;
       end = start;
       const auto add = [&](int i) {
@@ -202,10 +201,10 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
       return at;
     };
     double x = 0, y = 0;
-    const auto cols = lineUp(s.RowHeaders, span.firstCol, span.lastCol, left,
-                             [&](int c) { return sheet.colWidth(c); }, x);
-    const auto rows = lineUp(s.ColHeaders, span.firstRow, span.lastRow, bodyTop,
-                             [&](int r) { return sheet.rowHeight(r); }, y);
+    const auto cols = lineUp(
+        s.RowHeaders, span.firstCol, span.lastCol, left, [&](int c) { return sheet.colWidth(c); }, x);
+    const auto rows = lineUp(
+        s.ColHeaders, span.firstRow, span.lastRow, bodyTop, [&](int r) { return sheet.rowHeight(r); }, y);
     // A single column or row larger than the body is cut at its edge.
     const double tableRight = std::min(x, right), tableBottom = std::min(y, bodyBottom);
     painter.save();

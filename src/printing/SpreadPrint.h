@@ -48,8 +48,7 @@ void preparePrinter(QPrinter& printer, const PrintJob& job);
 // split over two pages. The header and footer are drawn on every page.
 // Returns the page count; throws PrintError when the margins leave no room
 // or a page cannot be started (the caller drops the document).
-int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet& sheet,
-               const PrintJob& job);
+int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet& sheet, const PrintJob& job);
 
 // The pages of a sheet for a body of the given size in twips (what
 // printSheet lays out).

@@ -136,8 +136,10 @@ bool dlgRowCol::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress && (o == Text1 || o == Text2)) {
     const auto* k = static_cast<QKeyEvent*>(e);
     int key = 0;
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) key = 13;
-    else if (k->key() == Qt::Key_Backspace) key = 8;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+      key = 13;
+    else if (k->key() == Qt::Key_Backspace)
+      key = 8;
     else if (!k->text().isEmpty() && k->text()[0].unicode() >= 32 && k->text()[0].unicode() != 127)
       key = k->text()[0].unicode();
     // Keys that type nothing (arrows, Delete, shortcuts such as paste) pass.

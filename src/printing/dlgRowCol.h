@@ -24,13 +24,13 @@ class dlgRowCol : public forms::Form {
   void setGrid(grid::Grid* g) { grid_ = g; }
   grid::Grid* targetGrid() const { return grid_; }
 
-  QLineEdit* Text1 = nullptr;      // row height (twips)
-  QRadioButton* Option1 = nullptr; // "全ての行"
-  QRadioButton* Option2 = nullptr; // "ｶﾚﾝﾄ行"
-  QLineEdit* Text2 = nullptr;      // column width (twips)
-  QRadioButton* Option3 = nullptr; // "全ての列"
-  QRadioButton* Option4 = nullptr; // "ｶﾚﾝﾄ列"
-  QPushButton* Command1 = nullptr; // "閉じる"
+  QLineEdit* Text1 = nullptr;       // row height (twips)
+  QRadioButton* Option1 = nullptr;  // "全ての行"
+  QRadioButton* Option2 = nullptr;  // "ｶﾚﾝﾄ行"
+  QLineEdit* Text2 = nullptr;       // column width (twips)
+  QRadioButton* Option3 = nullptr;  // "全ての列"
+  QRadioButton* Option4 = nullptr;  // "ｶﾚﾝﾄ列"
+  QPushButton* Command1 = nullptr;  // "閉じる"
 
   // The boxes show the current row's height and the current column's width.
   void Form_Activate();

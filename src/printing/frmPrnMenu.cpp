@@ -10,8 +10,7 @@
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, double top) {
-  return formkit::button(parent, QString::fromUtf8(name), QString::fromUtf8(caption),
-                         {360, top, 3300, 495});
+  return formkit::button(parent, QString::fromUtf8(name), QString::fromUtf8(caption), {360, top, 3300, 495});
 }
 
 // Shows a layout printer modally and releases it once it has closed (or

@@ -20,14 +20,13 @@
 namespace {
 
 constexpr double kTw = twips::kPerPixel;  // twips per pixel of the layout grid
-constexpr double kPreviewH = 530;            // the preview frame's height
-constexpr double kDesignerTop = 160;         // where the designer's tab control starts
+constexpr double kPreviewH = 530;         // the preview frame's height
+constexpr double kDesignerTop = 160;      // where the designer's tab control starts
 
 using formkit::at;
 using formkit::indexed;
 
-constexpr formkit::PixelGrid kit{
-    .labelHeight = 22, .boxHeight = 24, .comboHeight = 24, .buttonHeight = 28};
+constexpr formkit::PixelGrid kit{.labelHeight = 22, .boxHeight = 24, .comboHeight = 24, .buttonHeight = 28};
 
 }  // namespace
 
@@ -113,8 +112,7 @@ void frmPrnZQ::buildControls() {
   const double dateW[] = {52, 36, 36};
   for (int i = 0; i < 3; ++i) {
     Text2[i] = kit.lineEdit(Label7[0], indexed("Text2", i), dateX[i], 30, dateW[i]);
-    kit.caption(Label7[0], indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2,
-                30, 18);
+    kit.caption(Label7[0], indexed("Label2", i), dateParts[i], Text2[i], dateX[i] + dateW[i] + 2, 30, 18);
   }
   Command11 = kit.button(Label7[0], QStringLiteral("Command11"), "変更", 8, 62, 80, 28);
 
@@ -205,8 +203,8 @@ void frmPrnZQ::buildTabs() {
     at(VScroll1[i], 174, 68 + i * 40, 17, 28);
     keynav::stepWithArrows(Text1[i], VScroll1[i]);
   }
-  Label6 = kit.caption(tab2, QStringLiteral("Label6"),
-                       "印刷を上に、左にする場合、－値を大きくしてください", nullptr, 8, 304, 544);
+  Label6 = kit.caption(tab2, QStringLiteral("Label6"), "印刷を上に、左にする場合、－値を大きくしてください",
+                       nullptr, 8, 304, 544);
   SSTab1->addTab(tab2, QStringLiteral("基本設定"));
   SSTab1->hide();
 }
@@ -233,12 +231,10 @@ void frmPrnZQ::connectHandlers() {
   }
   connect(picMain, &prnzq::PreviewPage::clicked, this, [this] { SSTab1->lower(); });
   connect(SSTab1, &QTabWidget::tabBarClicked, this, [this] { SSTab1->raise(); });
-  connect(XSLBar, &QScrollBar::valueChanged, this, [this](int v) {
-    guarded("XSLBar_Change", [&] { twips::setLeft(picMain, -v); });
-  });
-  connect(YSLBar, &QScrollBar::valueChanged, this, [this](int v) {
-    guarded("YSLBar_Change", [&] { twips::setTop(picMain, -v); });
-  });
+  connect(XSLBar, &QScrollBar::valueChanged, this,
+          [this](int v) { guarded("XSLBar_Change", [&] { twips::setLeft(picMain, -v); }); });
+  connect(YSLBar, &QScrollBar::valueChanged, this,
+          [this](int v) { guarded("YSLBar_Change", [&] { twips::setTop(picMain, -v); }); });
   connect(TextPAPER, &QComboBox::activated, this, [this](int i) {
     guarded("TextPAPER_Click", [&] {
       if (i < 0) return;
@@ -310,8 +306,10 @@ void frmPrnZQ::Command8_Click() {
 
 void frmPrnZQ::Command9_Click(int index) {
   guarded("Command9_Click", [&] {
-    if (index == 1) sortDesigner(grid::GridModel::SortOrder::Ascending);
-    else if (index == 2) sortDesigner(grid::GridModel::SortOrder::Descending);
+    if (index == 1)
+      sortDesigner(grid::GridModel::SortOrder::Ascending);
+    else if (index == 2)
+      sortDesigner(grid::GridModel::SortOrder::Descending);
     // 0 ("表題設定") does nothing.
   });
 }
@@ -340,9 +338,7 @@ void frmPrnZQ::Command11_Click() {
 
 void frmPrnZQ::VScroll1_Change(int index) {
   if (syncingScroll_) return;
-  guarded("VScroll1_Change", [&] {
-    Text1[index]->setText(QString::number(VScroll1[index]->value()));
-  });
+  guarded("VScroll1_Change", [&] { Text1[index]->setText(QString::number(VScroll1[index]->value())); });
 }
 
 // The spinner starts from the margin in its box (within its range), so that
@@ -356,12 +352,10 @@ void frmPrnZQ::setMarginScroll(int index) {
 }
 
 bool frmPrnZQ::eventFilter(QObject* o, QEvent* e) {
-  if (o == vsFGrid && e->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
+  if (o == vsFGrid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
     guarded("vsFGrid_KeyDown", [&] {
       // The down arrow on the last row adds one empty row below it.
-      if (vsFGrid->row() >= 1 && vsFGrid->row() == vsFGrid->rows() - 1)
-        vsFGrid->setRows(vsFGrid->rows() + 1);
+      if (vsFGrid->row() >= 1 && vsFGrid->row() == vsFGrid->rows() - 1) vsFGrid->setRows(vsFGrid->rows() + 1);
     });
   }
   return forms::Form::eventFilter(o, e);

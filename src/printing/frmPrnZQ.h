@@ -27,8 +27,15 @@
 
 class QFrame;
 class QGroupBox;
-namespace ctl { class Frame3D; class Panel3D; }
-namespace prnzq { class ListDelegate; class CheckDelegate; class PreviewPage; }
+namespace ctl {
+class Frame3D;
+class Panel3D;
+}  // namespace ctl
+namespace prnzq {
+class ListDelegate;
+class CheckDelegate;
+class PreviewPage;
+}  // namespace prnzq
 
 class frmPrnZQ : public forms::Form {
   Q_OBJECT
@@ -114,14 +121,14 @@ class frmPrnZQ : public forms::Form {
   void pf_KihonSetteiLoad();
 
   // Event handlers, each inside the handler guard.
-  void Command1_Click();   // 行の挿入
-  void Command2_Click();   // 印刷実行
-  void Command3_Click();   // 戻る
-  void Command4_Click();   // 行の削除
-  void Command5_Click();   // ﾌｫﾝﾄ変更
-  void Command6_Click();   // 印刷設定
-  void Command7_Click();   // 書式設定
-  void Command8_Click();   // 消す
+  void Command1_Click();  // 行の挿入
+  void Command2_Click();  // 印刷実行
+  void Command3_Click();  // 戻る
+  void Command4_Click();  // 行の削除
+  void Command5_Click();  // ﾌｫﾝﾄ変更
+  void Command6_Click();  // 印刷設定
+  void Command7_Click();  // 書式設定
+  void Command8_Click();  // 消す
   void Command9_Click(int index);
   void Command10_Click();  // 基本更新
   void Command11_Click();  // 変更

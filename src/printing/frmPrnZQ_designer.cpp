@@ -11,8 +11,8 @@ namespace {
 using LayoutModel::LayoutCol;
 
 // Widths of the designer's columns in twips (-1: the default width).
-constexpr int kDesignerWidths[LayoutModel::kLayoutCols] = {550, 1000, 800, 600, 600,
-                                                           2500, 1500, 1500, -1, -1};
+constexpr int kDesignerWidths[LayoutModel::kLayoutCols] = {550,  1000, 800,  600, 600,
+                                                           2500, 1500, 1500, -1,  -1};
 
 }  // namespace
 
@@ -20,8 +20,7 @@ constexpr int kDesignerWidths[LayoutModel::kLayoutCols] = {550, 1000, 800, 600, 
 
 bool frmPrnZQ::openFiles() {
   if (OpMode != 0 && OpMode != 1) {
-    ui::msgBox(QStringLiteral("印刷する控えの指定が正しくありません。"),
-               ui::vbOKOnly + ui::vbExclamation);
+    ui::msgBox(QStringLiteral("印刷する控えの指定が正しくありません。"), ui::vbOKOnly + ui::vbExclamation);
     return false;
   }
   m_LayoutDB = LayoutModel::LayoutDb::open(OpMode);
@@ -32,8 +31,7 @@ bool frmPrnZQ::openFiles() {
 
 void frmPrnZQ::pf_ShosikiNMLoad() {
   ComboNM->clear();
-  for (const LayoutModel::LayoutName& n : m_LayoutDB->shosikiNames())
-    ComboNM->addItem(n.name, n.DID);
+  for (const LayoutModel::LayoutName& n : m_LayoutDB->shosikiNames()) ComboNM->addItem(n.name, n.DID);
   ComboNM->setCurrentIndex(-1);
   ComboNM->setEditText(ComboNM->count() > 0 ? ComboNM->itemText(0) : QString());
 }
@@ -42,11 +40,9 @@ void frmPrnZQ::pf_DataKihonLoad(int32_t DID) {
   const std::optional<LayoutModel::Header> h = m_LayoutDB->loadHeader(DID);
   if (h) {
     m_DID = h->DID;
-    const auto keep = [](const std::optional<QString>& v) {
-      return v ? vb::Trim(*v) : QString();
-    };
-    const QString nm = keep(h->NM), dbnm = keep(h->DBNM), dbdir = keep(h->DBDir),
-                  paper = keep(h->用紙), houkou = keep(h->用紙方向), prn = keep(h->PrnNM);
+    const auto keep = [](const std::optional<QString>& v) { return v ? vb::Trim(*v) : QString(); };
+    const QString nm = keep(h->NM), dbnm = keep(h->DBNM), dbdir = keep(h->DBDir), paper = keep(h->用紙),
+                  houkou = keep(h->用紙方向), prn = keep(h->PrnNM);
     if (h->mUE) Text1[0]->setText(vb::Trim(*h->mUE));
     if (h->MLeft) Text1[1]->setText(vb::Trim(*h->MLeft));
     if (!nm.isEmpty()) ComboNM->setEditText(nm);

@@ -17,9 +17,7 @@ namespace {
 
 // A scroll bar's maximum from a page measure in twips (wide: a page at any
 // zoom fits).
-int scrollMax(double twipsValue) {
-  return std::max(0, static_cast<int>(std::lround(twipsValue)));
-}
+int scrollMax(double twipsValue) { return std::max(0, static_cast<int>(std::lround(twipsValue))); }
 
 }  // namespace
 

@@ -44,8 +44,7 @@ QString ListDelegate::displayText(const QVariant& value, const QLocale&) const {
   return shownText(entries_, value.toString());
 }
 
-QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                    const QModelIndex&) const {
+QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
   auto* c = new QComboBox(parent);
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
@@ -69,8 +68,7 @@ void ListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   if (i < 0) c->setEditText(cell);
 }
 
-void ListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                const QModelIndex& index) const {
+void ListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   auto* c = static_cast<QComboBox*>(editor);
   const QString text = c->currentText();
   QString value = text;
@@ -115,14 +113,12 @@ QRect indicatorRect(const QStyleOptionViewItem& option) {
   QStyleOptionButton b;
   b.rect = option.rect;
   const QRect r = style->subElementRect(QStyle::SE_CheckBoxIndicator, &b, option.widget);
-  return QRect(option.rect.left() + 3, option.rect.center().y() - r.height() / 2, r.width(),
-               r.height());
+  return QRect(option.rect.left() + 3, option.rect.center().y() - r.height() / 2, r.width(), r.height());
 }
 
 }  // namespace
 
-void CheckDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const {
+void CheckDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
   const QString cell = opt.text;
@@ -141,8 +137,8 @@ void CheckDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
 }
 
-bool CheckDelegate::editorEvent(QEvent* e, QAbstractItemModel* model,
-                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+bool CheckDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) {
   if (!(index.flags() & Qt::ItemIsEditable)) return false;
   bool toggle = false;
   if (e->type() == QEvent::MouseButtonRelease) {
@@ -152,8 +148,7 @@ bool CheckDelegate::editorEvent(QEvent* e, QAbstractItemModel* model,
   } else if (e->type() == QEvent::MouseButtonDblClick) {
     // A double click on the box is two toggles, not an edit.
     auto* me = static_cast<QMouseEvent*>(e);
-    if (indicatorRect(option).adjusted(-2, -2, 2, 2).contains(me->position().toPoint()))
-      return true;
+    if (indicatorRect(option).adjusted(-2, -2, 2, 2).contains(me->position().toPoint())) return true;
   } else if (e->type() == QEvent::KeyPress) {
     toggle = static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
   }
@@ -164,8 +159,7 @@ bool CheckDelegate::editorEvent(QEvent* e, QAbstractItemModel* model,
   return true;
 }
 
-void CheckDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                 const QModelIndex& index) const {
+void CheckDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   QStyledItemDelegate::setModelData(editor, model, index);
   if (after_) after_(index.row(), index.column());
 }
@@ -175,8 +169,7 @@ void CheckDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 TextDelegate::TextDelegate(QObject* parent, AfterEdit after)
     : QStyledItemDelegate(parent), after_(std::move(after)) {}
 
-void TextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                const QModelIndex& index) const {
+void TextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   QStyledItemDelegate::setModelData(editor, model, index);
   if (after_) after_(index.row(), index.column());
 }

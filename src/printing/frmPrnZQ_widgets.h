@@ -41,8 +41,7 @@ class ListDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  private:
   std::vector<ListEntry> entries_;
@@ -58,12 +57,10 @@ class CheckDelegate : public QStyledItemDelegate {
   CheckDelegate(QObject* parent, AfterEdit after);
   static bool isTicked(const QString& cell);
 
-  void paint(QPainter* p, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  private:
   AfterEdit after_;
@@ -74,8 +71,7 @@ class TextDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   TextDelegate(QObject* parent, AfterEdit after);
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  private:
   AfterEdit after_;

@@ -219,7 +219,8 @@ TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
   bool sawModal = false;
   QTimer::singleShot(0, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    sawModal = modal && modal->objectName() == "frm装備選択" && modal->windowTitle() == "装備・付属品・仕様の設定";
+    sawModal =
+        modal && modal->objectName() == "frm装備選択" && modal->windowTitle() == "装備・付属品・仕様の設定";
     if (modal) modal->close();
   });
   QTest::mouseClick(menu->ImFrame3D2[5], Qt::LeftButton);
@@ -257,7 +258,8 @@ TEST_F(MenuTest, AnErrorOpeningATileStopsOnlyThatCommand) {
     QTest::mouseClick(menu->ImFrame3D2[static_cast<size_t>(c.tile)], Qt::LeftButton);
     testing_support::flushEvents();
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("処理中にエラーが発生したため、処理を中止しました！") + c.shown);
+    EXPECT_EQ(boxes.calls[0].text,
+              QStringLiteral("処理中にエラーが発生したため、処理を中止しました！") + c.shown);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     EXPECT_TRUE(Menu::exists());
     EXPECT_TRUE(menu->isVisible());
@@ -339,7 +341,8 @@ TEST_F(MenuKeyboardTest, TabVisitsTheCaptionedTilesAndTheExitPictureInOrder) {
   EXPECT_EQ(first, (QList<QWidget*>{menu->ImFrame3D2[0], menu->ImFrame3D2[1], menu->ImFrame3D2[3],
                                     menu->ImFrame3D2[5], menu->Image4}));
   // The rest is the calendar's own controls.
-  for (QWidget* w : visited.mid(5)) EXPECT_TRUE(menu->MonthView1->isAncestorOf(w)) << w->objectName().toStdString();
+  for (QWidget* w : visited.mid(5))
+    EXPECT_TRUE(menu->MonthView1->isAncestorOf(w)) << w->objectName().toStdString();
 }
 
 TEST_F(MenuKeyboardTest, SpaceAndEnterPressTheFocusedTileOrTheExitPicture) {
@@ -348,15 +351,18 @@ TEST_F(MenuKeyboardTest, SpaceAndEnterPressTheFocusedTileOrTheExitPicture) {
     Qt::Key key;
     const char* opens;
   };
-  const Case cases[] = {{0, Qt::Key_Space, "browser"}, {1, Qt::Key_Return, "list"},
-                        {3, Qt::Key_Enter, "user"},    {5, Qt::Key_Space, "soubi"},
+  const Case cases[] = {{0, Qt::Key_Space, "browser"},
+                        {1, Qt::Key_Return, "list"},
+                        {3, Qt::Key_Enter, "user"},
+                        {5, Qt::Key_Space, "soubi"},
                         {-1, Qt::Key_Return, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tile);
     opened.clear();
     boxes.ends = 0;
     frmZQ見積Menu* m = Menu::instance();
-    QWidget* target = c.tile < 0 ? static_cast<QWidget*>(m->Image4) : m->ImFrame3D2[static_cast<size_t>(c.tile)];
+    QWidget* target =
+        c.tile < 0 ? static_cast<QWidget*>(m->Image4) : m->ImFrame3D2[static_cast<size_t>(c.tile)];
     ASSERT_TRUE(testing_support::activate(m));
     target->setFocus(Qt::TabFocusReason);
     testing_support::pressKey(target, c.key);

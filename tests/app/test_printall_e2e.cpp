@@ -98,8 +98,7 @@ TEST_F(ListToPrinter, F8PrintsEveryEstimateInListOrder) {
 // open, and it is closed with the mouse: the list then takes the next key
 // (F1 sorts), and F8 opens the printer again.
 TEST_F(ListToPrinter, AfterTheListPrinterClosesTheListTakesTheNextKey) {
-  for (int id = 1; id <= 3; ++id)
-    addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(4 - id)}});
+  for (int id = 1; id <= 3; ++id) addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(4 - id)}});
   frmZQ一覧表* list = openList();
   ListHandOff::setPrintAll([] { forms::FormInstance<PrintAll>::instance()->showModal(); });
   const auto closePrinter = [](QWidget* m) {

@@ -114,8 +114,8 @@ TEST(Start, OneRunningCopyPerProgramFolder) {
 // Root writes anywhere, so as root the program runs as another user.
 TEST(Start, AReadOnlyFolderStillStarts) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
-                                                    QFile::ReadOther | QFile::ExeOther));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(),
+                                    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
   Copy copy(dir.path(), ::geteuid() == 0);
   EXPECT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
   EXPECT_FALSE(copy.output().contains("message"));
@@ -129,17 +129,25 @@ TEST(Start, AReadOnlyFolderStillStarts) {
 TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
   QTemporaryDir dir;
   const QStringList leftovers = {
-      ".ZQ512000123.Jpg.new-AbCdEf",        ".ZQ.12.Jpg.new-a1b2c3",
+      ".ZQ512000123.Jpg.new-AbCdEf",           ".ZQ.12.Jpg.new-a1b2c3",
       ".ZQ5_12.0a1b2c3d000009.Jpg.new-XyZ789", ".ZQ第５回ロット_1.Jpg.new-QwErTy",
-      ".ZQData.vsg.tmp-lotscope-AbC123",    ".TITL.DAT.tmp-lotscope-zzzzzz",
+      ".ZQData.vsg.tmp-lotscope-AbC123",       ".TITL.DAT.tmp-lotscope-zzzzzz",
       ".hyou.vsg.tmp-lotscope-000000",
   };
   const QStringList kept = {
       ".ZQ512000123.Jpg.old-AbCdEf",  // may be a stored estimate's only picture
-      "ZQ512000123.Jpg", "ZQData.vsg", "ZQData.vsg.bak", "ZQData.vsg.AbC123",
-      ".ZQData.vsg.AbC123", ".ZQ512000123.Jpg.new-AbCdE", ".ZQ512.Jpg.new-AbCdEfG",
-      "ZQ512.Jpg.new-AbCdEf", ".ZQ512.jpg.new-AbCdEf", ".other.Jpg.new-AbCdEf",
-      ".ZQData.vsg.tmp-lotscope-AbC12", "ZQD97.db",
+      "ZQ512000123.Jpg",
+      "ZQData.vsg",
+      "ZQData.vsg.bak",
+      "ZQData.vsg.AbC123",
+      ".ZQData.vsg.AbC123",
+      ".ZQ512000123.Jpg.new-AbCdE",
+      ".ZQ512.Jpg.new-AbCdEfG",
+      "ZQ512.Jpg.new-AbCdEf",
+      ".ZQ512.jpg.new-AbCdEf",
+      ".other.Jpg.new-AbCdEf",
+      ".ZQData.vsg.tmp-lotscope-AbC12",
+      "ZQD97.db",
   };
   for (const QString& name : leftovers + kept) writeFile(dir.filePath(name), "x");
   ASSERT_TRUE(QDir(dir.path()).mkdir(".hyou.vsg.tmp-lotscope-folder"));  // a folder: not ours

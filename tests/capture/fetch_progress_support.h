@@ -29,8 +29,7 @@ class FetchProgressDriver {
   // timer has fired at least kTicks times meanwhile (on a loaded machine the
   // first show of a window may hold the thread for a while).
   explicit FetchProgressDriver(Abort how, std::function<void(frmFetchProgress*)> shown = {},
-                               std::function<void(frmFetchProgress*)> beforeAbort = {},
-                               int standMs = 400)
+                               std::function<void(frmFetchProgress*)> beforeAbort = {}, int standMs = 400)
       : how_(how), shown_(std::move(shown)), beforeAbort_(std::move(beforeAbort)), standMs_(standMs) {
     ticker_.setInterval(10);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { ++ticks_; });
@@ -45,9 +44,12 @@ class FetchProgressDriver {
 
   static const char* name(Abort how) {
     switch (how) {
-      case Abort::Mouse: return "mouse click on 中止";
-      case Abort::Escape: return "Escape";
-      case Abort::Space: return "Space on the focused 中止";
+      case Abort::Mouse:
+        return "mouse click on 中止";
+      case Abort::Escape:
+        return "Escape";
+      case Abort::Space:
+        return "Space on the focused 中止";
     }
     return "";
   }
@@ -61,8 +63,7 @@ class FetchProgressDriver {
       // Nothing may come up over the progress window: closed, so that the
       // test fails instead of waiting for it.
       if (seen_ && modal) {
-        ADD_FAILURE() << "a window came up over the progress window: "
-                      << modal->objectName().toStdString();
+        ADD_FAILURE() << "a window came up over the progress window: " << modal->objectName().toStdString();
         modal->close();
       }
       return;
@@ -83,8 +84,7 @@ class FetchProgressDriver {
       QWindow* window = w->windowHandle();
       switch (how_) {
         case Abort::Mouse:
-          QTest::mouseClick(window, Qt::LeftButton, {},
-                            w->cmdAbort->mapTo(w, w->cmdAbort->rect().center()));
+          QTest::mouseClick(window, Qt::LeftButton, {}, w->cmdAbort->mapTo(w, w->cmdAbort->rect().center()));
           break;
         case Abort::Escape:
           QTest::keyClick(window, Qt::Key_Escape);

@@ -46,19 +46,19 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using ModuleZQ::MitsumoriRec;
+using testing_support::clickOn;
 using testing_support::FetchProgressDriver;
+using testing_support::focusIn;
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LocalHttpServer;
 using testing_support::MsgBoxRecorder;
-using testing_support::TempProgramDir;
-using ModuleZQ::MitsumoriRec;
+using testing_support::pressKey;
 using testing_support::Q;
 using testing_support::S;
 using testing_support::saveAndClosePrintMenu;
-using testing_support::clickOn;
-using testing_support::focusIn;
-using testing_support::pressKey;
+using testing_support::TempProgramDir;
 using testing_support::typeText;
 
 namespace {
@@ -143,8 +143,10 @@ TEST(BrowserClipboard, WhatStartsACapture) {
       {"local picture file", urls({QUrl::fromLocalFile(png)}), true, Qt::red},
       {"local picture file first of two", urls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(notPicture)}),
        true, Qt::red},
-      {"first file holds no picture", urls({QUrl::fromLocalFile(notPicture), QUrl::fromLocalFile(png)}),
-       false, {}},
+      {"first file holds no picture",
+       urls({QUrl::fromLocalFile(notPicture), QUrl::fromLocalFile(png)}),
+       false,
+       {}},
       {"missing file", urls({QUrl::fromLocalFile(dir.filePath("gone.png"))}), false, {}},
       {"empty", [] { return new QMimeData; }, false, {}},
   };
@@ -193,10 +195,9 @@ TEST(BrowserHandOver, StartAndFinalPrices) {
 TEST(BrowserHandOver, EveryFieldToItsCaptionAsPlainText) {
   ModuleZQ::puf_ClearZQData();
   auto& m = MitsumoriRec.見積;
-  QString* fields[] = {&m.第回,   &m.開催日, &m.会場,   &m.会場住所, &m.評価点, &m.年式,
-                       &m.車検,   &m.走行,   &m.冷房,   &m.シフト,   &m.メーカー, &m.車名,
-                       &m.グレード, &m.排気量, &m.型式,   &m.色,       &m.燃料,   &m.装備,
-                       &m.出品NO, &m.受付終了時間, &m.落札結果};
+  QString* fields[] = {&m.第回, &m.開催日, &m.会場,   &m.会場住所, &m.評価点, &m.年式,         &m.車検,
+                       &m.走行, &m.冷房,   &m.シフト, &m.メーカー, &m.車名,   &m.グレード,     &m.排気量,
+                       &m.型式, &m.色,     &m.燃料,   &m.装備,     &m.出品NO, &m.受付終了時間, &m.落札結果};
   int n = 0;
   for (QString* f : fields) *f = QStringLiteral("<b>v%1</b>&amp;").arg(n++);
   frmZQ sheet;
@@ -245,8 +246,8 @@ class Site {
     return r;
   }
   static HttpResponse route(const HttpRequest& req) {
-    const QByteArray login = sjis::toSjis(QStringLiteral(
-        "<html><head><title>ログイン</title></head><body>会員ログイン</body></html>"));
+    const QByteArray login = sjis::toSjis(
+        QStringLiteral("<html><head><title>ログイン</title></head><body>会員ログイン</body></html>"));
     if (req.path == "/login") {
       HttpResponse r = html(login);
       r.headers.push_back({"Set-Cookie", "lotsession=ok; Path=/"});
@@ -276,8 +277,7 @@ void expectFailedFetchSheet(const MsgBoxRecorder& boxes, frmZQ* f) {
 
 class SheetDriver {
  public:
-  explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
-      : drives_(std::move(drives)) {
+  explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives) : drives_(std::move(drives)) {
     poll_.setInterval(10);
     QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
     poll_.start();
@@ -343,8 +343,7 @@ class BrowserRoad : public ::testing::Test {
   // address holding `part`.
   bool loaded(frmBrowser* b, int n, const QString& part) {
     return waitFor([&] {
-      return loads_->count() >= n && !b->isBusy() &&
-             b->brwWebBrowser->url().toString().contains(part);
+      return loads_->count() >= n && !b->isBusy() && b->brwWebBrowser->url().toString().contains(part);
     });
   }
 
@@ -478,8 +477,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
         EXPECT_TRUE(saveAndClosePrintMenu(f));
         EXPECT_EQ(count("SELECT COUNT(*) FROM ZQ見積 WHERE ID = 42"), 1);
         for (const char* t : {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
-          EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE MID = 42").arg(S(t))), 1)
-              << t;
+          EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE MID = 42").arg(S(t))), 1) << t;
         {
           db::Database d(zq_);
           EXPECT_EQ(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = 42").toText(), pictureFile);
@@ -603,12 +601,13 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
 // nothing waits that long.
 class SlowSite {
  public:
-  SlowSite() : server_([](const HttpRequest&) {
-      HttpResponse r;
-      r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-      r.body = sample_lot::page();
-      return r;
-    }) {
+  SlowSite()
+      : server_([](const HttpRequest&) {
+          HttpResponse r;
+          r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+          r.body = sample_lot::page();
+          return r;
+        }) {
     server_.setResponseDelay(std::chrono::seconds(10));
   }
   QString lotUrl() const { return Q(server_.url("/shosai.asp?no=7")); }
@@ -696,7 +695,7 @@ TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
   t.start();
   QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {},
                     b->Command1->mapTo(b, b->Command1->rect().center()));
-  EXPECT_LT(t.elapsed(), 8000);  // the site answers after 10 s
+  EXPECT_LT(t.elapsed(), 8000);     // the site answers after 10 s
   EXPECT_TRUE(progress.aborted());  // after the timer kept firing
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, S("車輌情報を取得できませんでした。"));
@@ -835,7 +834,6 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -31,8 +31,9 @@ TEST(CookieJar, OwnerOnlyAndWholeOrUnchanged) {
   // A full disk leaves the jar as it was, still the owner's alone.
   QNetworkCookie other("second", "value");
   other.setDomain("127.0.0.1");
-  testing_support::expectFailedWritesKeepTheOldFile(
-      path, [&] { return CookieJar::save(path, {login, other}); });
+  testing_support::expectFailedWritesKeepTheOldFile(path, [&] {
+    return CookieJar::save(path, {login, other});
+  });
   EXPECT_EQ(testing_support::fileBytes(path), one);
   EXPECT_EQ(fileMode(path), 0600u);
 }

@@ -26,14 +26,29 @@ using Fields = std::map<std::string, std::string>;
 Fields lotFields() {
   const auto& m = ModuleZQ::MitsumoriRec.見積;
   const std::pair<const char*, const QString*> members[] = {
-      {"第回", &m.第回},       {"開催日", &m.開催日},       {"会場", &m.会場},
-      {"会場住所", &m.会場住所}, {"メーカー", &m.メーカー},   {"落札結果", &m.落札結果},
-      {"出品NO", &m.出品NO},   {"スタート価格", &m.スタート価格}, {"受付終了時間", &m.受付終了時間},
-      {"最終価格", &m.最終価格}, {"評価点", &m.評価点},       {"年式", &m.年式},
-      {"車名", &m.車名},       {"グレード", &m.グレード},   {"排気量", &m.排気量},
-      {"型式", &m.型式},       {"車検", &m.車検},           {"走行", &m.走行},
-      {"シフト", &m.シフト},   {"冷房", &m.冷房},           {"装備", &m.装備},
-      {"色", &m.色},           {"燃料", &m.燃料},
+      {"第回", &m.第回},
+      {"開催日", &m.開催日},
+      {"会場", &m.会場},
+      {"会場住所", &m.会場住所},
+      {"メーカー", &m.メーカー},
+      {"落札結果", &m.落札結果},
+      {"出品NO", &m.出品NO},
+      {"スタート価格", &m.スタート価格},
+      {"受付終了時間", &m.受付終了時間},
+      {"最終価格", &m.最終価格},
+      {"評価点", &m.評価点},
+      {"年式", &m.年式},
+      {"車名", &m.車名},
+      {"グレード", &m.グレード},
+      {"排気量", &m.排気量},
+      {"型式", &m.型式},
+      {"車検", &m.車検},
+      {"走行", &m.走行},
+      {"シフト", &m.シフト},
+      {"冷房", &m.冷房},
+      {"装備", &m.装備},
+      {"色", &m.色},
+      {"燃料", &m.燃料},
   };
   Fields f;
   for (const auto& [name, value] : members)
@@ -81,12 +96,17 @@ std::string cat(std::initializer_list<const char*> parts) {
 
 TEST(LotParseBlocks, EachBlockOfAPage) {
   const std::string full = cat({kMeeting, kVenue, "<TH>出品No</TH><TD>77</TD><TH>車名</TH><TD>ミラ</TD>"});
-  const std::string noNumber =
-      cat({"<TH>車名</TH><TD>ミラ</TD>", kVenue, "<TH>色</TH><TD>白</TD>"});
+  const std::string noNumber = cat({"<TH>車名</TH><TD>ミラ</TD>", kVenue, "<TH>色</TH><TD>白</TD>"});
   runCases({
-      {"meeting, venue and cells", full.c_str(),
-       {{"第回", "12回"}, {"開催日", "2005/05/17"}, {"会場", "会場A"}, {"会場住所", "住所B"},
-        {"メーカー", "メーカーC"}, {"出品NO", "77"}, {"車名", "ミラ"}}},
+      {"meeting, venue and cells",
+       full.c_str(),
+       {{"第回", "12回"},
+        {"開催日", "2005/05/17"},
+        {"会場", "会場A"},
+        {"会場住所", "住所B"},
+        {"メーカー", "メーカーC"},
+        {"出品NO", "77"},
+        {"車名", "ミラ"}}},
       // Without "出品No" the labels are positioned in the whole page and the
       // venue block is left alone.
       {"page without 出品No", noNumber.c_str(), {{"車名", "ミラ"}, {"色", "白"}}},
@@ -97,9 +117,11 @@ TEST(LotParseBlocks, EachBlockOfAPage) {
 
 TEST(LotParseVenue, PiecesOfTheVenueBlock) {
   runCases({
-      {"three pieces", "開催オークション<BR>会場A<BR>住所B</TD><TH>出品No</TH><TD>5</TD>",
+      {"three pieces",
+       "開催オークション<BR>会場A<BR>住所B</TD><TH>出品No</TH><TD>5</TD>",
        {{"会場", "会場A"}, {"会場住所", "住所B"}, {"出品NO", "5"}}},
-      {"four pieces, empty first", "開催オークション<BR>*会場A<BR>住所B<BR>メーカーC出品No</TH><TD>5</TD>",
+      {"four pieces, empty first",
+       "開催オークション<BR>*会場A<BR>住所B<BR>メーカーC出品No</TH><TD>5</TD>",
        {{"会場", "会場A"}, {"会場住所", "住所B"}, {"メーカー", "メーカーC"}, {"出品NO", "5"}}},
       {"three pieces, empty first: no maker, cells go on",
        "開催オークション<BR>*会場A<BR>住所B出品No</TH><TD>5</TD>",
@@ -113,7 +135,8 @@ TEST(LotParseVenue, PiecesOfTheVenueBlock) {
 TEST(LotParseCells, LabelledCells) {
   runCases({
       {"label in a header cell, value in a data cell",
-       "<TR><TH>出品No</TH><TD>5</TD></TR><TR><TD>車名</TD><TD>ミラ</TD></TR>", {{"出品NO", "5"}}},
+       "<TR><TH>出品No</TH><TD>5</TD></TR><TR><TD>車名</TD><TD>ミラ</TD></TR>",
+       {{"出品NO", "5"}}},
       {"lone CR and LF stay, CR LF goes",
        "<TH>出品No</TH><TD>1\r2</TD><TH>車名</TH><TD>ミ\nラ</TD><TH>色</TH><TD>白\r\n黒</TD>",
        {{"出品NO", "1\r2"}, {"車名", "ミ\nラ"}, {"色", "白黒"}}},
@@ -134,11 +157,12 @@ TEST(LotParseCells, LabelledCells) {
        "<TH>終了時間</TH><TD>14:30</TD>",
        {{"出品NO", "5"}, {"燃料", "軽油"}, {"車名", "ミラ"}, {"受付終了時間", "14:30"}}},
       {"a label before 出品No is not looked for",
-       "<TH>燃料</TH><TD>軽油</TD><TH>出品No</TH><TD>5</TD>", {{"出品NO", "5"}}},
+       "<TH>燃料</TH><TD>軽油</TD><TH>出品No</TH><TD>5</TD>",
+       {{"出品NO", "5"}}},
       {"a cell without an end gives nothing",
-       "<TH>出品No</TH><TD>5</TD><TH>車名</TH><TD>ミラ", {{"出品NO", "5"}}},
-      {"character references stay as written", "<TH>車名</TH><TD>A&amp;B</TD>",
-       {{"車名", "A&amp;B"}}},
+       "<TH>出品No</TH><TD>5</TD><TH>車名</TH><TD>ミラ",
+       {{"出品NO", "5"}}},
+      {"character references stay as written", "<TH>車名</TH><TD>A&amp;B</TD>", {{"車名", "A&amp;B"}}},
       {"a < in the text starts a tag", "<TH>車名</TH><TD>1<2 ミラ>X</TD>", {{"車名", "1X"}}},
       {"asterisks are removed from a cell", "<TH>車名</TH><TD>*ミ*ラ*</TD>", {{"車名", "ミラ"}}},
       {"every label of the list",
@@ -148,37 +172,60 @@ TEST(LotParseCells, LabelledCells) {
        "<TH>排気量</TH><TD>10</TD><TH>型式/車台番号</TH><TD>11</TD><TH>車検</TH><TD>12</TD>"
        "<TH>走行距離</TH><TD>13</TD><TH>シフト</TH><TD>14</TD><TH>冷房</TH><TD>15</TD>"
        "<TH>装備</TH><TD>16</TD><TH>色</TH><TD>17</TD><TH>燃料</TH><TD>18</TD>",
-       {{"出品NO", "1"}, {"受付終了時間", "2"}, {"落札結果", "3"}, {"スタート価格", "4"},
-        {"最終価格", "5"}, {"評価点", "6"}, {"年式", "7"}, {"車名", "8"}, {"グレード", "9"},
-        {"排気量", "10"}, {"型式", "11"}, {"車検", "12"}, {"走行", "13"}, {"シフト", "14"},
-        {"冷房", "15"}, {"装備", "16"}, {"色", "17"}, {"燃料", "18"}}},
+       {{"出品NO", "1"},
+        {"受付終了時間", "2"},
+        {"落札結果", "3"},
+        {"スタート価格", "4"},
+        {"最終価格", "5"},
+        {"評価点", "6"},
+        {"年式", "7"},
+        {"車名", "8"},
+        {"グレード", "9"},
+        {"排気量", "10"},
+        {"型式", "11"},
+        {"車検", "12"},
+        {"走行", "13"},
+        {"シフト", "14"},
+        {"冷房", "15"},
+        {"装備", "16"},
+        {"色", "17"},
+        {"燃料", "18"}}},
   });
 }
 
 TEST(LotParseEarlyEnd, EndsKeepWhatWasSet) {
   runCases({
       {"第 after 開催オークション: nothing is set",
-       "開催オークション<BR>会場A<BR>住所B<BR>メーカーC第1回<TH>出品No</TH><TD>5</TD>", {}},
+       "開催オークション<BR>会場A<BR>住所B<BR>メーカーC第1回<TH>出品No</TH><TD>5</TD>",
+       {}},
       {"meeting block of two pieces: only 第回",
        "第<B>12<B>回開催オークション<BR>会場A<BR>住所B<BR>メーカーC出品No</TH><TD>5</TD>",
        {{"第回", "12回"}}},
       {"meeting block of one piece: nothing",
-       "第12回開催オークション<BR>会場A<BR>住所B<BR>メーカーC出品No</TH><TD>5</TD>", {}},
-      {"venue block of two pieces", "開催オークション<BR>会場A<BR>住所B出品No</TH><TD>5</TD>",
+       "第12回開催オークション<BR>会場A<BR>住所B<BR>メーカーC出品No</TH><TD>5</TD>",
+       {}},
+      {"venue block of two pieces",
+       "開催オークション<BR>会場A<BR>住所B出品No</TH><TD>5</TD>",
        {{"会場", "会場A"}, {"会場住所", "住所B"}}},
       {"venue block of one piece", "開催オークション<BR>会場A出品No</TH><TD>5</TD>", {{"会場", "会場A"}}},
-      {"venue block of two pieces, empty first", "開催オークション<BR>*会場A出品No</TH><TD>5</TD>",
+      {"venue block of two pieces, empty first",
+       "開催オークション<BR>*会場A出品No</TH><TD>5</TD>",
        {{"会場", "会場A"}}},
       {"出品No before 開催オークション",
-       "<TH>出品No</TH><TD>5</TD>開催オークション<BR>会場A<BR>住所B<BR>メーカーC", {}},
+       "<TH>出品No</TH><TD>5</TD>開催オークション<BR>会場A<BR>住所B<BR>メーカーC",
+       {}},
       // 車名 stands between the first 出品No and the venue block, so the
       // working copy (from the second 出品No on) no longer holds it; 燃料
       // comes after it in page order and is not reached.
       {"label no longer in the working copy",
        "第<b>1<b>回<b>2005/05/17<b>出品No<th>車名</th><td>X</td>"
        "開催オークション<b>会場A<b>住所B<b>メーカーC<b>出品No</th><td>99</td><th>燃料</th><td>軽油</td>",
-       {{"第回", "1回"}, {"開催日", "2005/05/17"}, {"会場", "会場A"}, {"会場住所", "住所B"},
-        {"メーカー", "メーカーC"}, {"出品NO", "99"}}},
+       {{"第回", "1回"},
+        {"開催日", "2005/05/17"},
+        {"会場", "会場A"},
+        {"会場住所", "住所B"},
+        {"メーカー", "メーカーC"},
+        {"出品NO", "99"}}},
   });
 }
 
@@ -259,9 +306,13 @@ TEST(LotParseBadInput, AnyBytesGiveARecord) {
   } cases[] = {
       {"binary data", binary, {}},
       {"binary data after the cells", cell + binary, {{"出品NO", "5"}, {"車名", "ミラ"}}},
-      {"truncated double-byte character", cell + sjis::toSjis(S("ア")).left(1), {{"出品NO", "5"}, {"車名", "ミラ"}}},
+      {"truncated double-byte character",
+       cell + sjis::toSjis(S("ア")).left(1),
+       {{"出品NO", "5"}, {"車名", "ミラ"}}},
       {"4 MiB of <", QByteArray(4 * 1024 * 1024, '<'), {}},
-      {"4 MiB of < after the cells", cell + QByteArray(4 * 1024 * 1024, '<'), {{"出品NO", "5"}, {"車名", "ミラ"}}},
+      {"4 MiB of < after the cells",
+       cell + QByteArray(4 * 1024 * 1024, '<'),
+       {{"出品NO", "5"}, {"車名", "ミラ"}}},
       {"labels only", sjis::toSjis(S("出品No車名燃料色装備")), {}},
   };
   for (const Case& c : cases) {
@@ -279,8 +330,8 @@ namespace {
 // A cell's value is its fragment flattened, without half-width blanks and
 // without "*", trimmed: checked on many generated fragments.
 TEST(LotParseCells, ValueEqualsFlattenedFragment) {
-  const QStringList alphabet = {"<", ">", "*", " ", "-", "a", "b", S("車"), "\r", "\n",
-                                QString(QChar(u'\0'))};
+  const QStringList alphabet = {
+      "<", ">", "*", " ", "-", "a", "b", S("車"), "\r", "\n", QString(QChar(u'\0'))};
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> length(0, 23);
   for (int round = 0; round < 2000; ++round) {
@@ -304,8 +355,8 @@ namespace {
 // The cleaning equals the string helpers applied in turn: NULs and outer
 // blanks, double quotes, tabs, CR LF pairs, NULs, every half-width blank.
 TEST(LotParseHtmlCut, EqualsTheHelpersInTurn) {
-  const QStringList alphabet = {"\r", "\n", "\t", " ", "\"", "<", ">", "a", S("車"),
-                                QString(QChar(u'\u3000')), QString(QChar(u'\0'))};
+  const QStringList alphabet = {
+      "\r", "\n", "\t", " ", "\"", "<", ">", "a", S("車"), QString(QChar(u'\u3000')), QString(QChar(u'\0'))};
   std::mt19937 rng(777);
   std::uniform_int_distribution<int> length(0, 19);
   auto removeAll = [](const QString& s, const QString& what) {

@@ -23,8 +23,8 @@ using strEdit::puf_LenBs_var;
 using strEdit::puf_MidBs_var;
 using strEdit::puf_StrRemove_var;
 using strEdit::puf_StrSplit;
-using vb::Variant;
 using testing_support::S;
+using vb::Variant;
 
 namespace {
 
@@ -33,10 +33,14 @@ const Variant kEmpty;
 
 std::string show(const Variant& v) {
   switch (v.type()) {
-    case Variant::Type::Empty: return "<Empty>";
-    case Variant::Type::Null: return "<Null>";
-    case Variant::Type::Number: return "<Number " + std::to_string(v.number()) + ">";
-    case Variant::Type::Text: return "\"" + v.text().toStdString() + "\"";
+    case Variant::Type::Empty:
+      return "<Empty>";
+    case Variant::Type::Null:
+      return "<Null>";
+    case Variant::Type::Number:
+      return "<Number " + std::to_string(v.number()) + ">";
+    case Variant::Type::Text:
+      return "\"" + v.text().toStdString() + "\"";
   }
   return "?";
 }
@@ -168,8 +172,8 @@ TEST(StrEditRemove, MatchesBytesInsideDoubleByteCharacters) {
   // removal takes it out of the character.
   const QByteArray so = sjis::toSjis(S("ソ"));
   ASSERT_EQ(so, QByteArray("\x83\x5c"));
-  EXPECT_TRUE(matches(puf_StrRemove_var(S("ソz"), S("\\")),
-                      Want::text_(sjis::fromSjis(QByteArray("\x83z")))));
+  EXPECT_TRUE(
+      matches(puf_StrRemove_var(S("ソz"), S("\\")), Want::text_(sjis::fromSjis(QByteArray("\x83z")))));
 }
 
 namespace {
@@ -207,8 +211,7 @@ TEST(StrEditRemove, CharactersOutsideShiftJisTakePartAsThemselves) {
   // Without overlapping bytes the byte-wise removal is the removal of
   // characters; characters that Shift-JIS cannot hold are matched as
   // themselves, never as the "?" that a conversion would make of them.
-  const QStringList alphabet = {S("a"), S("?"), S("é"), S("😀"), S("ア"), S("-"),
-                                QString(QChar(0xD800))};
+  const QStringList alphabet = {S("a"), S("?"), S("é"), S("😀"), S("ア"), S("-"), QString(QChar(0xD800))};
   std::mt19937 rng(2104);
   std::uniform_int_distribution<int> textLen(0, 12), searchLen(1, 3);
   for (int round = 0; round < 20000; ++round) {
@@ -231,10 +234,14 @@ struct VariantCase {
 
 TEST(StrEditBytes, LenBs) {
   const std::vector<VariantCase> cases = {
-      {{kNull}, Want::num(0)},          {{kEmpty}, Want::num(0)},
-      {{S("")}, Want::num(0)},          {{S("アイ")}, Want::num(4)},
-      {{S("ｱ")}, Want::num(1)},         {{S("ア")}, Want::num(2)},
-      {{S("Aア")}, Want::num(3)},       {{Variant(123)}, Want::num(3)},
+      {{kNull}, Want::num(0)},
+      {{kEmpty}, Want::num(0)},
+      {{S("")}, Want::num(0)},
+      {{S("アイ")}, Want::num(4)},
+      {{S("ｱ")}, Want::num(1)},
+      {{S("ア")}, Want::num(2)},
+      {{S("Aア")}, Want::num(3)},
+      {{Variant(123)}, Want::num(3)},
       {{repeated(S("ア"), 100000)}, Want::num(200000)},
   };
   for (const auto& c : cases) {
@@ -304,18 +311,12 @@ TEST(StrEditBytes, InstrBs) {
     EXPECT_TRUE(matches(puf_InstrBs_var(c.args[0], c.args[1]), c.want));
   }
   const std::vector<VariantCase> four = {
-      {{5, S("アイ*"), S("*")}, Want::num(5)},
-      {{6, S("アイ*"), S("*")}, Want::num(0)},
-      {{0, S("アイ*"), S("*")}, Want::num(0)},
-      {{-3, S("アイ*"), S("*")}, Want::num(0)},
-      {{S("x"), S("アイ*"), S("*")}, Want::num(0)},
-      {{kNull, S("アイ*"), S("*")}, Want::num(0)},
-      {{1, kNull, S("*")}, Want::num(0)},
-      {{2, S("a*b*"), S("*"), 0}, Want::num(2)},
-      {{3, S("a*b*"), S("*"), 0}, Want::num(4)},
-      {{1, S("ABC"), S("b"), 1}, Want::num(2)},
-      {{1, S("ABC"), S("b"), 0}, Want::num(0)},
-      {{1, S("ABC"), S("B"), 7}, Want::num(0)},
+      {{5, S("アイ*"), S("*")}, Want::num(5)},      {{6, S("アイ*"), S("*")}, Want::num(0)},
+      {{0, S("アイ*"), S("*")}, Want::num(0)},      {{-3, S("アイ*"), S("*")}, Want::num(0)},
+      {{S("x"), S("アイ*"), S("*")}, Want::num(0)}, {{kNull, S("アイ*"), S("*")}, Want::num(0)},
+      {{1, kNull, S("*")}, Want::num(0)},           {{2, S("a*b*"), S("*"), 0}, Want::num(2)},
+      {{3, S("a*b*"), S("*"), 0}, Want::num(4)},    {{1, S("ABC"), S("b"), 1}, Want::num(2)},
+      {{1, S("ABC"), S("b"), 0}, Want::num(0)},     {{1, S("ABC"), S("B"), 7}, Want::num(0)},
       {{30000, far, S("*")}, Want::num(40001)},
   };
   for (const auto& c : four) {
@@ -333,7 +334,7 @@ struct KeyCase {
   const char* text;
   int selStart;  // -1: no selection
   int selLength;
-  int cursor;    // caret position when there is no selection
+  int cursor;  // caret position when there is no selection
   int key;
   int32_t lower, upper;
   bool refused;
@@ -434,10 +435,17 @@ TEST(MyLibTextCuts, SpaceCutModes) {
     const char* want;
   };
   const std::vector<Case> cases = {
-      {" a  b ", 0, "ab"},        {" a  b ", 1, " a b "},     {" a  b ", 2, "a  b"},
-      {" a  b ", 3, "a  b "},     {" a  b ", 4, " a  b"},     {" a  b ", 9, "ab"},
-      {"　a　 b", 0, "　a　b"},   {"　a　  b ", 1, "　a　 b "}, {"", 0, ""},
-      {"   ", 1, " "},            {"   ", 2, ""},
+      {" a  b ", 0, "ab"},
+      {" a  b ", 1, " a b "},
+      {" a  b ", 2, "a  b"},
+      {" a  b ", 3, "a  b "},
+      {" a  b ", 4, " a  b"},
+      {" a  b ", 9, "ab"},
+      {"　a　 b", 0, "　a　b"},
+      {"　a　  b ", 1, "　a　 b "},
+      {"", 0, ""},
+      {"   ", 1, " "},
+      {"   ", 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "' mode " + std::to_string(c.mode));
@@ -471,13 +479,13 @@ TEST(ModuleFileComFileExist, TakesTheLiteralPathOfARegularFile) {
   };
   const std::vector<Case> cases = {
       {readOnly, 1},
-      {star, 1},                             // a '*' that is part of the name
+      {star, 1},  // a '*' that is part of the name
       {dir.filePath(S("missing.txt")), 0},
-      {dir.filePath(S("ab?.txt")), 0},       // would match ab1.txt as a wildcard
+      {dir.filePath(S("ab?.txt")), 0},  // would match ab1.txt as a wildcard
       {dir.filePath(S("ab*.txt")), 0},
       {dir.filePath(S("*")), 0},
-      {dir.filePath(S("sub")), 0},           // a directory
-      {dir.filePath(S("dirlink")), 0},       // a link to a directory
+      {dir.filePath(S("sub")), 0},      // a directory
+      {dir.filePath(S("dirlink")), 0},  // a link to a directory
       {dir.path(), 0},
       {QString(), 0},
       {readOnly + QChar(u'\0') + S("x"), 0},  // a NUL would cut the name short
@@ -498,15 +506,15 @@ TEST(HelpersBadInput, NoHelperFailsOnOddOrLongTexts) {
       QString(100000, QChar(u'\0')),
       repeated(S("ア*"), 50000),
       repeated(S("a -"), 40000),
-      sjis::fromSjis(QByteArray(100000, '\x83')),           // lone lead bytes
+      sjis::fromSjis(QByteArray(100000, '\x83')),  // lone lead bytes
       sjis::fromSjis(QByteArray("\x83\x81\x82\xff\xa0\x00\xfc", 7)),
-      QString(QChar(0xD800)) + S("a") + QChar(0xDC00),      // lone surrogates
+      QString(QChar(0xD800)) + S("a") + QChar(0xDC00),  // lone surrogates
   };
   for (int i = 0; i < 200; ++i) texts.push_back(randomDecoded(rng, 40));
   texts.push_back(randomDecoded(rng, 100000));
 
-  const std::vector<QString> searches = {S("*"), S("-"), S("\t"), S("\r\n"), QString(QChar(u'\0')),
-                                         S("\\"), sjis::fromSjis(QByteArray("\x83"))};
+  const std::vector<QString> searches = {
+      S("*"), S("-"), S("\t"), S("\r\n"), QString(QChar(u'\0')), S("\\"), sjis::fromSjis(QByteArray("\x83"))};
   QLineEdit box;
   testing_support::MsgBoxRecorder rec;
   for (const QString& t : texts) {

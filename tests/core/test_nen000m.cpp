@@ -12,8 +12,12 @@ using vb::Variant;
 // year like any other, not an overflow error.
 TEST(NenWarekiHugeYearTest, YearBeyondADoubleIsBoundedNotAnError) {
   const std::pair<const char*, const char*> cases[] = {
-      {"H1e400-03-01", "100000198803" "01"},
-      {"S9E99999-12-", "100000192512" "01"},
+      {"H1e400-03-01",
+       "100000198803"
+       "01"},
+      {"S9E99999-12-",
+       "100000192512"
+       "01"},
       {"T 1d999-1-5", "100000191115"},
       {"X1e400-03-01", "00301"},  // an unknown era letter is still year 0
   };

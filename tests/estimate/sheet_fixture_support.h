@@ -43,25 +43,23 @@ struct Stored {
 
 // Estimate kId in every table: a lot at `venue` (empty for none), one
 // equipment line, a customer with a staff name, a trade-in car of the first maker.
-inline void writeStoredEstimate(const QString& dbPath, const QString& venue,
-                                const QString& picturePath) {
+inline void writeStoredEstimate(const QString& dbPath, const QString& venue, const QString& picturePath) {
   const Stored s;
   db::Database d(dbPath);
-  d.exec(QStringLiteral(
-             "INSERT INTO \"ZQ見積\" (\"ID\", \"第回\", \"会場\", \"開催日\", \"出品NO\", "
-             "\"スタート価格\", \"見積スタート価格\", \"車名\", \"排気量\", \"車検\", "
-             "\"画像ファイル名\", \"消費税率\", \"輸送費\", \"落札手数料\", \"見積車輌金額\", "
-             "\"見積車輌消費税額\", \"装備品金額\", \"装備品消費税額\", \"取得税\", \"自動車税\", "
-             "\"重量税\", \"自賠責\", \"預り検査費用\", \"預り車庫提出\", \"預り下取諸費\", "
-             "\"任意保険料\", \"JAF\", \"差引下取価格\", \"見積合計\") VALUES (?1, '1234', ?2, "
-             "'2024/05/01', '56', '1500000', 1500000, '車名Ａ２', '1500cc', NULL, ?3, 5, ?4, ?5, "
-             "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 1)"),
+  d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (\"ID\", \"第回\", \"会場\", \"開催日\", \"出品NO\", "
+                        "\"スタート価格\", \"見積スタート価格\", \"車名\", \"排気量\", \"車検\", "
+                        "\"画像ファイル名\", \"消費税率\", \"輸送費\", \"落札手数料\", \"見積車輌金額\", "
+                        "\"見積車輌消費税額\", \"装備品金額\", \"装備品消費税額\", \"取得税\", \"自動車税\", "
+                        "\"重量税\", \"自賠責\", \"預り検査費用\", \"預り車庫提出\", \"預り下取諸費\", "
+                        "\"任意保険料\", \"JAF\", \"差引下取価格\", \"見積合計\") VALUES (?1, '1234', ?2, "
+                        "'2024/05/01', '56', '1500000', 1500000, '車名Ａ２', '1500cc', NULL, ?3, 5, ?4, ?5, "
+                        "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 1)"),
          {vb::Variant(kId), vb::Variant(venue), vb::Variant(picturePath), vb::Variant(s.輸送費),
           vb::Variant(s.落札手数料), vb::Variant(s.見積車輌金額), vb::Variant(s.見積車輌消費税額),
           vb::Variant(s.装備品金額), vb::Variant(s.装備品消費税額), vb::Variant(s.取得税),
-          vb::Variant(s.自動車税), vb::Variant(s.重量税), vb::Variant(s.自賠責),
-          vb::Variant(s.預り検査費用), vb::Variant(s.預り車庫提出), vb::Variant(s.預り下取諸費),
-          vb::Variant(s.任意保険料), vb::Variant(s.JAF)});
+          vb::Variant(s.自動車税), vb::Variant(s.重量税), vb::Variant(s.自賠責), vb::Variant(s.預り検査費用),
+          vb::Variant(s.預り車庫提出), vb::Variant(s.預り下取諸費), vb::Variant(s.任意保険料),
+          vb::Variant(s.JAF)});
   d.exec(QStringLiteral("INSERT INTO \"D費用\" (\"MID\", \"費用名1\", \"費用金額1\", \"費用名2\", "
                         "\"費用金額2\") VALUES (?1, '登録届出費用', ?2, '車庫証明費用', ?3)"),
          {vb::Variant(kId), vb::Variant(s.費用金額1), vb::Variant(s.費用金額2)});
@@ -99,7 +97,6 @@ inline void expectTotalsAgree(const ZQSheet* f) {
   EXPECT_EQ(f->ImNSZ[7]->value(), o.ImNSZ7);
   EXPECT_EQ(f->ImNM[11]->value(), o.ImNM11);
 }
-
 
 // The program folder with the three databases, a fixed day, and the sheet.
 class SheetFixture : public ::testing::Test {
@@ -199,7 +196,6 @@ class SheetFixture : public ::testing::Test {
     c->setCurrentIndex(index);
     emit c->activated(index);
   }
-
 
   int count(const QString& dbPath, const QString& sql, const std::vector<vb::Variant>& args = {}) {
     db::Database d(dbPath);

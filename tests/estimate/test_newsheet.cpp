@@ -39,14 +39,13 @@
 
 using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
-using testing_support::TempProgramDir;
 using testing_support::S;
-using testing_support::saveAndClosePrintMenu;
 using testing_support::saveAndAnswerPrintMenu;
+using testing_support::saveAndClosePrintMenu;
+using testing_support::TempProgramDir;
 using testing_support::sheet::expectTotalsAgree;
 
 namespace {
-
 
 class NewSheet : public ::testing::Test {
  protected:
@@ -146,11 +145,10 @@ TEST_F(NewSheet, VenueFeesAtActivation) {
     double before;  // both boxes, before the sheet is shown
     double yusou, tesu;
   } cases[] = {
-      {"会場Ａ", 0, 15000, 8000},
-      {"  会場Ａ ", 0, 15000, 8000},     // trimmed
-      {"会場Ｃ", 0, 21000, 9000},        // a remembered name that contains it
-      {"会場Ｂ", 5000, 0, 0},            // nothing remembered: 0
-      {"", 5000, 5000, 5000},            // no venue: the boxes stay
+      {"会場Ａ", 0, 15000, 8000}, {"  会場Ａ ", 0, 15000, 8000},  // trimmed
+      {"会場Ｃ", 0, 21000, 9000},                                 // a remembered name that contains it
+      {"会場Ｂ", 5000, 0, 0},                                     // nothing remembered: 0
+      {"", 5000, 5000, 5000},                                     // no venue: the boxes stay
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.venue);
@@ -398,7 +396,6 @@ class NewSheetFaults : public NewSheet {
   static void typeKeys(QWidget* win, const char* keys) {
     for (const char* k = keys; *k; ++k) QTest::keyClick(win->windowHandle(), *k);
   }
-
 };
 
 // Print data that cannot be written (here a folder stands where the file
@@ -463,8 +460,9 @@ TEST_F(NewSheetFaults, ANumberTakenByAnotherWriterIsTakenAnew) {
 TEST_F(NewSheetFaults, RowsLeftUnderTheNumberDoNotReachTheNewEstimate) {
   {
     db::Database d(progdir::path("ZQD97.db"));
-    d.exec("INSERT INTO ZQ顧客 (MID, 顧客名, 勤務先名, 請求残高, MEMO) "
-           "VALUES (1, '前の客', '会社Ａ', 5000, '前のメモ')");
+    d.exec(
+        "INSERT INTO ZQ顧客 (MID, 顧客名, 勤務先名, 請求残高, MEMO) "
+        "VALUES (1, '前の客', '会社Ａ', 5000, '前のメモ')");
     d.exec("INSERT INTO ZQ顧客 (MID, 顧客名) VALUES (1, '前の客２')");
     d.exec("INSERT INTO D費用 (MID, 費用名10, 費用金額10) VALUES (1, '前の費用', 900)");
     d.exec("INSERT INTO D下取 (MID, メーカー) VALUES (1, 'メーカーＺ')");
@@ -527,8 +525,7 @@ TEST_F(NewSheetFaults, ATypedTotalCannotDisagreeWithItsLines) {
   frmZQ* f = showCaptured();
   f->ImNM[2]->setValue(100000);
   f->LineTaxKeisan(2);
-  for (ctl::NumberBox* total : {f->ImNSZ[7], f->ImNSZ[6], f->ImNSyo[9], f->ImNZei[4],
-                                f->ImNHika[5]}) {
+  for (ctl::NumberBox* total : {f->ImNSZ[7], f->ImNSZ[6], f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
     SCOPED_TRACE(total->objectName().toStdString());
     // Its page in front, as a click on the tab does.
     QWidget* page = total->parentWidget();

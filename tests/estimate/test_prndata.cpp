@@ -25,8 +25,8 @@ namespace {
 ModuleZQ::MitsumoriType printRecord() {
   ModuleZQ::MitsumoriType r = testing_support::fullRecord();
   auto& m = r.見積;
-  for (QString* t : {&m.第回, &m.落札結果, &m.年式, &m.車検, &m.受付終了時間, &m.最終価格,
-                     &m.排気量, &m.評価点, &m.装備, &m.画像ファイル名})
+  for (QString* t : {&m.第回, &m.落札結果, &m.年式, &m.車検, &m.受付終了時間, &m.最終価格, &m.排気量,
+                     &m.評価点, &m.装備, &m.画像ファイル名})
     *t = " " + t->trimmed() + " ";
   m.出品NO = " " + m.出品NO;
   m.支払総額 = -1500;
@@ -190,21 +190,16 @@ std::array<Item, PrnData::kCols> expectedColumns(const ModuleZQ::MitsumoriType& 
   static const char* const specAmount[] = {"特別仕様金額1", "特別仕様金額2", "特別仕様金額3",
                                            "特別仕様金額4", "特別仕様金額5", "特別仕様金額6",
                                            "特別仕様金額7", "特別仕様金額8"};
-  static const char* const specName[] = {"特別仕様名称1", "特別仕様名称2", "特別仕様名称3",
-                                         "特別仕様名称4", "特別仕様名称5", "特別仕様名称6",
-                                         "特別仕様名称7", "特別仕様名称8"};
-  static const char* const equipAmount[] = {"付属品金額1", "付属品金額2", "付属品金額3",
-                                            "付属品金額4", "付属品金額5", "付属品金額6",
-                                            "付属品金額7", "付属品金額8"};
-  static const char* const equipName[] = {"付属品名称2", "付属品名称3", "付属品名称4",
-                                          "付属品名称5", "付属品名称6", "付属品名称7",
-                                          "付属品名称8"};
-  static const char* const repName[] = {"加修名称1", "加修名称2", "加修名称3",
-                                        "加修名称4", "加修名称5", "加修名称6",
-                                        "加修名称7", "加修名称8", "加修名称9"};
-  static const char* const repAmount[] = {"加修金額1", "加修金額2", "加修金額3",
-                                          "加修金額4", "加修金額5", "加修金額6",
-                                          "加修金額7", "加修金額8", "加修金額9"};
+  static const char* const specName[] = {"特別仕様名称1", "特別仕様名称2", "特別仕様名称3", "特別仕様名称4",
+                                         "特別仕様名称5", "特別仕様名称6", "特別仕様名称7", "特別仕様名称8"};
+  static const char* const equipAmount[] = {"付属品金額1", "付属品金額2", "付属品金額3", "付属品金額4",
+                                            "付属品金額5", "付属品金額6", "付属品金額7", "付属品金額8"};
+  static const char* const equipName[] = {"付属品名称2", "付属品名称3", "付属品名称4", "付属品名称5",
+                                          "付属品名称6", "付属品名称7", "付属品名称8"};
+  static const char* const repName[] = {"加修名称1", "加修名称2", "加修名称3", "加修名称4", "加修名称5",
+                                        "加修名称6", "加修名称7", "加修名称8", "加修名称9"};
+  static const char* const repAmount[] = {"加修金額1", "加修金額2", "加修金額3", "加修金額4", "加修金額5",
+                                          "加修金額6", "加修金額7", "加修金額8", "加修金額9"};
   for (int k = 1; k <= 8; ++k) {
     e[190 + k] = {specAmount[k - 1], n(r.仕様.金額(k))};
     e[199 + k] = {specName[k - 1], r.仕様.名称(k)};
@@ -277,8 +272,7 @@ TEST_F(PrnDataTest, EstimateNumberAndAmounts) {
   PrnData::SetPrnValues(g, empty, {3}, QDate(2024, 1, 2));
   for (int item : {22, 23, 25, 29, 43, 45, 51, 66, 97, 104, 154, 191, 199, 216, 259, 267})
     EXPECT_EQ(g.text(1, item), "0") << item;
-  for (int item : {3, 7, 24, 27, 65, 133, 190, 200, 217, 250, 258})
-    EXPECT_EQ(g.text(1, item), "") << item;
+  for (int item : {3, 7, 24, 27, 65, 133, 190, 200, 217, 250, 258}) EXPECT_EQ(g.text(1, item), "") << item;
 }
 
 // The era items: "平成" only before a bare year; a captured year or
@@ -290,8 +284,8 @@ TEST_F(PrnDataTest, EraOnlyBeforeABareYear) {
     const char* text;
     const char* era;
   } cases[] = {
-      {"15", "平成"},   {" 15年 ", "平成"}, {"19.3", "平成"},   {"H15年", ""},   {"Ｈ15年", ""},
-      {"平成15年", ""}, {"R2", ""},         {"昭和63年", ""},  {"", ""},        {"  ", ""},
+      {"15", "平成"},   {" 15年 ", "平成"}, {"19.3", "平成"}, {"H15年", ""}, {"Ｈ15年", ""},
+      {"平成15年", ""}, {"R2", ""},         {"昭和63年", ""}, {"", ""},      {"  ", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -397,9 +391,8 @@ TEST_F(PrnDataTest, WriteFailureIsReportedAndTheOldFileStays) {
 
   // A full disk.
   boxes_.calls.clear();
-  testing_support::expectFailedWritesKeepTheOldFile(file(), [&] {
-    return PrnData::SavePrnData(FGrid, {14});
-  });
+  testing_support::expectFailedWritesKeepTheOldFile(file(),
+                                                    [&] { return PrnData::SavePrnData(FGrid, {14}); });
   ASSERT_EQ(boxes_.calls.size(), 2u);
   for (const ui::MsgBoxCall& c : boxes_.calls)
     EXPECT_EQ(c.text, QStringLiteral("見積は管理番号 14 で保存しましたが、印刷データを書き込めなかったため"

@@ -25,8 +25,7 @@ using vb::Variant;
 
 namespace {
 
-const QString kSaveMessage =
-    QStringLiteral("各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
+const QString kSaveMessage = QStringLiteral("各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)");
 const QStringList kSixTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取"};
 const QStringList kSevenTables = {"D費用", "D装備", "D仕様", "D加修", "ZQ顧客", "D下取", "D画像"};
 
@@ -46,7 +45,6 @@ void expectName(const QString& actual, const QString& expected) {
   EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(actual).hasMatch())
       << actual.toStdString() << " is not " << expected.toStdString();
 }
-
 
 using testing_support::FileSizeLimit;
 
@@ -77,15 +75,14 @@ class SaveTest : public ::testing::Test {
   long long count(const QString& table, const QString& key, int id) {
     db::Database d(path_);
     return static_cast<long long>(
-        d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key),
-                 {id})
+        d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key), {id})
             .number());
   }
   QString typeOf(const QString& table, const QString& key, int id, const QString& column) {
     db::Database d(path_);
-    return d.scalar(QStringLiteral("SELECT typeof(\"%3\") FROM \"%1\" WHERE \"%2\" = ?1")
-                        .arg(table, key, column),
-                    {id})
+    return d
+        .scalar(QStringLiteral("SELECT typeof(\"%3\") FROM \"%1\" WHERE \"%2\" = ?1").arg(table, key, column),
+                {id})
         .toText();
   }
   void expectSaveMessage() {
@@ -123,39 +120,72 @@ TEST_F(SaveTest, FullSaveStoresTheHeaderAndOneRowPerDetailTable) {
 
   const auto h = onlyRow("ZQ見積", "ID", 7);
   const auto& m = before.見積;
-  const QMap<QString, Variant> texts = {
-      {"第回", "1234"},        {"会場", m.会場},         {"開催日", m.開催日},
-      {"会場住所", m.会場住所}, {"メーカー", m.メーカー}, {"落札結果", "流札"},
-      {"出品NO", m.出品NO},     {"スタート価格", "1,234,567"},
-      {"受付終了時間", m.受付終了時間}, {"最終価格", m.最終価格},
-      {"評価点", m.評価点},     {"年式", m.年式},         {"車名", m.車名},
-      {"グレード", m.グレード}, {"排気量", m.排気量},     {"型式", m.型式},
-      {"車検", m.車検},         {"走行", m.走行},         {"シフト", m.シフト},
-      {"冷房", m.冷房},         {"装備", m.装備},         {"色", m.色},
-      {"燃料", m.燃料},         {"画像ファイル名", m.画像ファイル名},
-      {"MEMO", Variant::null()}};
+  const QMap<QString, Variant> texts = {{"第回", "1234"},
+                                        {"会場", m.会場},
+                                        {"開催日", m.開催日},
+                                        {"会場住所", m.会場住所},
+                                        {"メーカー", m.メーカー},
+                                        {"落札結果", "流札"},
+                                        {"出品NO", m.出品NO},
+                                        {"スタート価格", "1,234,567"},
+                                        {"受付終了時間", m.受付終了時間},
+                                        {"最終価格", m.最終価格},
+                                        {"評価点", m.評価点},
+                                        {"年式", m.年式},
+                                        {"車名", m.車名},
+                                        {"グレード", m.グレード},
+                                        {"排気量", m.排気量},
+                                        {"型式", m.型式},
+                                        {"車検", m.車検},
+                                        {"走行", m.走行},
+                                        {"シフト", m.シフト},
+                                        {"冷房", m.冷房},
+                                        {"装備", m.装備},
+                                        {"色", m.色},
+                                        {"燃料", m.燃料},
+                                        {"画像ファイル名", m.画像ファイル名},
+                                        {"MEMO", Variant::null()}};
   for (auto it = texts.begin(); it != texts.end(); ++it)
     EXPECT_EQ(h.value(it.key()), it.value()) << it.key().toStdString();
 
-  const QMap<QString, int32_t> numbers = {
-      {"見積スタート価格", m.見積スタート価格}, {"見積最終価格", m.見積最終価格},
-      {"入札価格F", m.入札価格F},   {"入札価格T", m.入札価格T},   {"落札相場", m.落札相場},
-      {"販売価格相場", m.販売価格相場}, {"輸送費", m.輸送費}, {"輸送費消費税", m.輸送費消費税},
-      {"落札手数料", m.落札手数料}, {"落札手数料消費税", m.落札手数料消費税},
-      {"見積車輌金額", m.見積車輌金額}, {"見積車輌消費税額", m.見積車輌消費税額},
-      {"装備品金額", m.装備品金額}, {"装備品消費税額", m.装備品消費税額},
-      {"仕様金額", m.仕様金額},     {"仕様消費税額", m.仕様消費税額},
-      {"加修金額", m.加修金額},     {"加修消費税額", m.加修消費税額},
-      {"登録諸費用", m.登録諸費用}, {"登録諸費消費税額", m.登録諸費消費税額},
-      {"各税金額", m.各税金額},     {"非課税諸費", m.非課税諸費},
-      {"消費税合計", m.消費税合計}, {"見積合計", m.見積合計},
-      {"支払総額", m.支払総額},     {"差引下取価格", m.差引下取価格},
-      {"取得税", before.税金.取得税}, {"自動車税", before.税金.自動車税},
-      {"重量税", before.税金.重量税}, {"自賠責", before.税金.自賠責},
-      {"預り検査費用", before.税金.預り検査費用}, {"預り車庫提出", before.税金.預り車庫提出},
-      {"預り下取諸費", before.税金.預り下取諸費}, {"消費税率", before.税金.消費税率},
-      {"任意保険料", before.税金.任意保険料}, {"JAF", before.税金.JAF},
-      {"下取車価格", before.下取.下取価格}, {"下取残債", before.下取.下取残債}};
+  const QMap<QString, int32_t> numbers = {{"見積スタート価格", m.見積スタート価格},
+                                          {"見積最終価格", m.見積最終価格},
+                                          {"入札価格F", m.入札価格F},
+                                          {"入札価格T", m.入札価格T},
+                                          {"落札相場", m.落札相場},
+                                          {"販売価格相場", m.販売価格相場},
+                                          {"輸送費", m.輸送費},
+                                          {"輸送費消費税", m.輸送費消費税},
+                                          {"落札手数料", m.落札手数料},
+                                          {"落札手数料消費税", m.落札手数料消費税},
+                                          {"見積車輌金額", m.見積車輌金額},
+                                          {"見積車輌消費税額", m.見積車輌消費税額},
+                                          {"装備品金額", m.装備品金額},
+                                          {"装備品消費税額", m.装備品消費税額},
+                                          {"仕様金額", m.仕様金額},
+                                          {"仕様消費税額", m.仕様消費税額},
+                                          {"加修金額", m.加修金額},
+                                          {"加修消費税額", m.加修消費税額},
+                                          {"登録諸費用", m.登録諸費用},
+                                          {"登録諸費消費税額", m.登録諸費消費税額},
+                                          {"各税金額", m.各税金額},
+                                          {"非課税諸費", m.非課税諸費},
+                                          {"消費税合計", m.消費税合計},
+                                          {"見積合計", m.見積合計},
+                                          {"支払総額", m.支払総額},
+                                          {"差引下取価格", m.差引下取価格},
+                                          {"取得税", before.税金.取得税},
+                                          {"自動車税", before.税金.自動車税},
+                                          {"重量税", before.税金.重量税},
+                                          {"自賠責", before.税金.自賠責},
+                                          {"預り検査費用", before.税金.預り検査費用},
+                                          {"預り車庫提出", before.税金.預り車庫提出},
+                                          {"預り下取諸費", before.税金.預り下取諸費},
+                                          {"消費税率", before.税金.消費税率},
+                                          {"任意保険料", before.税金.任意保険料},
+                                          {"JAF", before.税金.JAF},
+                                          {"下取車価格", before.下取.下取価格},
+                                          {"下取残債", before.下取.下取残債}};
   for (auto it = numbers.begin(); it != numbers.end(); ++it) {
     EXPECT_EQ(h.value(it.key()), Variant(it.value())) << it.key().toStdString();
     EXPECT_EQ(typeOf("ZQ見積", "ID", 7, it.key()), "integer") << it.key().toStdString();
@@ -192,13 +222,22 @@ TEST_F(SaveTest, FullSaveStoresTheHeaderAndOneRowPerDetailTable) {
 
   const auto trade = onlyRow("D下取", "MID", 7);
   const auto& s = before.下取;
-  const QMap<QString, Variant> tradeCols = {
-      {"メーカー", s.メーカー}, {"車名愛称", s.車名愛称}, {"グレード", s.グレード},
-      {"年式", s.年式},         {"年式年", Variant(s.年式年)}, {"年式月", Variant(s.年式月)},
-      {"車検", s.車検},         {"車検年", Variant(s.車検年)}, {"車検月", Variant(s.車検月)},
-      {"車検日", Variant(s.車検日)}, {"型式", s.型式}, {"登録番号", s.登録番号},
-      {"車台番号", s.車台番号}, {"走行キロ", s.走行キロ}, {"下取価格", Variant(s.下取価格)},
-      {"下取残債", Variant(s.下取残債)}};
+  const QMap<QString, Variant> tradeCols = {{"メーカー", s.メーカー},
+                                            {"車名愛称", s.車名愛称},
+                                            {"グレード", s.グレード},
+                                            {"年式", s.年式},
+                                            {"年式年", Variant(s.年式年)},
+                                            {"年式月", Variant(s.年式月)},
+                                            {"車検", s.車検},
+                                            {"車検年", Variant(s.車検年)},
+                                            {"車検月", Variant(s.車検月)},
+                                            {"車検日", Variant(s.車検日)},
+                                            {"型式", s.型式},
+                                            {"登録番号", s.登録番号},
+                                            {"車台番号", s.車台番号},
+                                            {"走行キロ", s.走行キロ},
+                                            {"下取価格", Variant(s.下取価格)},
+                                            {"下取残債", Variant(s.下取残債)}};
   for (auto it = tradeCols.begin(); it != tradeCols.end(); ++it)
     EXPECT_EQ(trade.value(it.key()), it.value()) << it.key().toStdString();
   EXPECT_EQ(count("D画像", "MID", 7), 0);
@@ -310,16 +349,14 @@ TEST_F(SaveTest, ColumnsWithQuotesInTheirNamesAreKept) {
     db::Database d(path_);
     for (const QString& t : {QString("ZQ顧客"), QString("D費用")})
       for (const QString& c : odd)
-        d.exec("ALTER TABLE " + db::quoteIdentifier(t) + " ADD COLUMN " + db::quoteIdentifier(c) +
-               " TEXT");
+        d.exec("ALTER TABLE " + db::quoteIdentifier(t) + " ADD COLUMN " + db::quoteIdentifier(c) + " TEXT");
   }
   MitsumoriRec = fullRecord();
   ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
   {
     db::Database d(path_);
     for (const QString& c : odd)
-      d.exec("UPDATE \"ZQ顧客\" SET " + db::quoteIdentifier(c) + " = ?1 WHERE MID = 4",
-             {Variant("値" + c)});
+      d.exec("UPDATE \"ZQ顧客\" SET " + db::quoteIdentifier(c) + " = ?1 WHERE MID = 4", {Variant("値" + c)});
   }
   MitsumoriRec.顧客.顧客名 = "二回目";
   ASSERT_TRUE(ZQSave::puf_SaveZQ(4));
@@ -366,8 +403,9 @@ TEST_F(SaveTest, FailureInTheMiddleLeavesTheDatabaseAsItWas) {
     // The header insert only fails for a new number; edit it for the header.
     if (failing == "ZQ見積") {
       db::Database d(path_);
-      d.exec("CREATE TRIGGER fail_head BEFORE UPDATE ON \"ZQ見積\" "
-             "BEGIN SELECT RAISE(ABORT, 'forced'); END");
+      d.exec(
+          "CREATE TRIGGER fail_head BEFORE UPDATE ON \"ZQ見積\" "
+          "BEGIN SELECT RAISE(ABORT, 'forced'); END");
     } else {
       addTrigger(failing);
     }
@@ -442,8 +480,7 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldPicture) {
   EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
   expectSaveMessage();
   EXPECT_EQ(fileBytes(pic), oldPicture);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-            2);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 // A picture that cannot be put in place fails the whole save.
@@ -472,8 +509,7 @@ TEST_F(SaveTest, NewEstimateWritesThePictureAndStoresItsPath) {
   // Kept as it came, as a bitmap under the ".Jpg" name; readers go by content.
   EXPECT_TRUE(fileBytes(expected).startsWith("BM"));
   // Only the database and the picture: no temporary file stays.
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-            2);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 // Two captures of login pages (no lot number) and two lots that differ only
@@ -530,8 +566,7 @@ TEST_F(SaveTest, AFailedPictureWriteLeavesNoTemporaryFile) {
   const QString pic = ZQSave::GetGazouFName();
   ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
   const QByteArray oldPicture = fileBytes(pic);
-  const QStringList before =
-      QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   QImage big(400, 300, QImage::Format_RGB32);  // far beyond the limit below
   big.fill(Qt::red);
   {
@@ -620,11 +655,10 @@ TEST(SaveGazouName, DifferentLotsNeverShareAName) {
   };
   const QString longer(70, u'a');
   const std::vector<Lot> lots = {
-      {"5/12", "3", 1},        {"5_12", "3", 1},        {"5.12", "3", 1},     {"5 12", "3", 1},
-      {"5/12", "", 1},         {"", "5/12", 1},         {"5_12", "", 1},
-      {"", "", 1},             {"", "", 2},             {longer + "1", "", 1}, {longer + "2", "", 1},
-      {"512", "", 1},          {"51", "2", 1},          {"5/1", "2", 1},      {"5", "/12", 1},
-      {"5/", "12", 1},
+      {"5/12", "3", 1}, {"5_12", "3", 1},      {"5.12", "3", 1},      {"5 12", "3", 1},
+      {"5/12", "", 1},  {"", "5/12", 1},       {"5_12", "", 1},       {"", "", 1},
+      {"", "", 2},      {longer + "1", "", 1}, {longer + "2", "", 1}, {"512", "", 1},
+      {"51", "2", 1},   {"5/1", "2", 1},       {"5", "/12", 1},       {"5/", "12", 1},
   };
   QStringList names;
   for (const Lot& l : lots) {
@@ -689,8 +723,7 @@ TEST(SaveGazouName, HostileNamesLandInTheProgramFolder) {
     EXPECT_TRUE(written.isFile());
   }
   // Nothing outside: the folder holds the pictures and the empty sub folder.
-  EXPECT_EQ(QDir(dir.path() + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
-            0);
+  EXPECT_EQ(QDir(dir.path() + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
   ModuleZQ::puf_ClearZQData();
 }

@@ -80,8 +80,8 @@ TEST_F(SheetDisplay, AFullStoredEstimateShowsInEveryControlAndGathersBackUnchang
   o["D下取.車検"] = vb::Variant("2027/03/31");
   o["D下取.年式年"] = vb::Variant(2014);
   o["D下取.年式月"] = vb::Variant(7);
-  const char* fees[9] = {"登録届出費用", "車庫証明費用", "下取諸費用", "査定料", "納車費用",
-                         "代書料", "所有権解除費", "指定ﾅﾝﾊﾞｰ取得", "字光ﾅﾝﾊﾞｰ"};
+  const char* fees[9] = {"登録届出費用", "車庫証明費用", "下取諸費用",    "査定料",   "納車費用",
+                         "代書料",       "所有権解除費", "指定ﾅﾝﾊﾞｰ取得", "字光ﾅﾝﾊﾞｰ"};
   for (int k = 1; k <= 9; ++k) o[QStringLiteral("D費用.費用名%1").arg(k)] = vb::Variant(fees[k - 1]);
   o["D装備.装備金額4"] = vb::Variant(-2500);
   o["D仕様.仕様名9"] = vb::Variant::null();
@@ -103,8 +103,8 @@ TEST_F(SheetDisplay, AFullStoredEstimateShowsInEveryControlAndGathersBackUnchang
   // Lot texts.
   const QString meeting[4] = {m.第回, m.開催日, m.会場, m.会場住所};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Lbl_NaiYou[i]->text(), meeting[i]) << i;
-  const QString car[14] = {m.評価点, m.年式, m.車検, m.走行, m.冷房, m.シフト, m.メーカー,
-                           m.車名, m.グレード, m.排気量, m.型式, m.色, m.燃料, m.装備};
+  const QString car[14] = {m.評価点, m.年式,     m.車検,   m.走行, m.冷房, m.シフト, m.メーカー,
+                           m.車名,   m.グレード, m.排気量, m.型式, m.色,   m.燃料,   m.装備};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(f.Lbl_Sya[i]->text(), car[i]) << i;
   EXPECT_EQ(f.Lbl_Sya[7]->text(), "ZQ見積.車名");
   EXPECT_EQ(f.Lbl_Nay[0]->text(), "ZQ見積.出品NO");
@@ -116,22 +116,28 @@ TEST_F(SheetDisplay, AFullStoredEstimateShowsInEveryControlAndGathersBackUnchang
   const int32_t prices[6] = {m.見積スタート価格, m.見積最終価格, m.入札価格F,
                              m.入札価格T,        m.落札相場,     m.販売価格相場};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(f.ImN[i]->value(), prices[i]) << i;
-  const int32_t summary[12] = {m.輸送費,   m.落札手数料, m.見積車輌金額, m.装備品金額,
-                               m.仕様金額, m.加修金額,   m.登録諸費用,   m.各税金額,
-                               m.非課税諸費, 0,          m.差引下取価格, m.見積合計};
+  const int32_t summary[12] = {m.輸送費,       m.落札手数料, m.見積車輌金額, m.装備品金額, m.仕様金額,
+                               m.加修金額,     m.登録諸費用, m.各税金額,     m.非課税諸費, 0,
+                               m.差引下取価格, m.見積合計};
   for (int i = 0; i < 12; ++i) {
     if (i == 9) continue;  // the tax total is not shown from the record
     EXPECT_EQ(f.ImNM[i]->value(), summary[i]) << i;
   }
   EXPECT_EQ(f.ImNM[10]->text(), "-300,000");
-  const int32_t taxes[8] = {0, 0, m.見積車輌消費税額, m.装備品消費税額, m.仕様消費税額,
-                            m.加修消費税額, m.登録諸費消費税額, m.消費税合計};
+  const int32_t taxes[8] = {0,
+                            0,
+                            m.見積車輌消費税額,
+                            m.装備品消費税額,
+                            m.仕様消費税額,
+                            m.加修消費税額,
+                            m.登録諸費消費税額,
+                            m.消費税合計};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(f.ImNSZ[i]->value(), taxes[i]) << i;
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(f.ImNSyo[k - 1]->value(), r.費用.費用金額(k)) << k;
   const int32_t zei[4] = {r.税金.取得税, r.税金.自動車税, r.税金.重量税, r.税金.自賠責};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f.ImNZei[i]->value(), zei[i]) << i;
-  const int32_t hika[5] = {r.税金.預り検査費用, r.税金.預り車庫提出, r.税金.預り下取諸費,
-                           r.税金.任意保険料, r.税金.JAF};
+  const int32_t hika[5] = {r.税金.預り検査費用, r.税金.預り車庫提出, r.税金.預り下取諸費, r.税金.任意保険料,
+                           r.税金.JAF};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(f.ImNHika[i]->value(), hika[i]) << i;
 
   // Lines: every row, names unchanged, amounts as plain digits.
@@ -147,9 +153,8 @@ TEST_F(SheetDisplay, AFullStoredEstimateShowsInEveryControlAndGathersBackUnchang
 
   // Customer, staff, trade-in.
   const auto& c = r.顧客;
-  const std::pair<int, QString> cust[7] = {{7, c.顧客名},   {1, c.氏名},    {2, c.郵便番号},
-                                           {3, c.住所1},    {4, c.電話番号}, {5, c.FAX番号},
-                                           {6, c.携帯番号}};
+  const std::pair<int, QString> cust[7] = {{7, c.顧客名},   {1, c.氏名},    {2, c.郵便番号}, {3, c.住所1},
+                                           {4, c.電話番号}, {5, c.FAX番号}, {6, c.携帯番号}};
   for (const auto& [i, v] : cust) EXPECT_EQ(f.Text1[i]->text(), v) << i;
   EXPECT_EQ(f.Combo2->currentText(), "担当 花子");
   EXPECT_EQ(f.Combo2->findText("担当 花子"), -1);  // shown, not registered
@@ -197,7 +202,7 @@ struct StartPriceCase {
 
 TEST_F(SheetDisplay, StartPriceShowsAndStaysWithThousandsCommas) {
   const StartPriceCase cases[] = {
-      {"1500000", "1,500,000"}, {"1,500", "1,500"}, {"0", ""}, {"", ""},
+      {"1500000", "1,500,000"}, {"1,500", "1,500"},    {"0", ""}, {"", ""},
       {"未定", "未定"},         {"-25000", "-25,000"},
   };
   for (const StartPriceCase& c : cases) {
@@ -259,7 +264,8 @@ TEST_F(SheetDisplay, ValueLabelsAreReadAsTheirValueWithTheirCaptionAsDescription
     }
   }
   // Every value label of the sheet has its caption.
-  for (auto* l : f.Lbl_Sya) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty()) << l->objectName().toStdString();
+  for (auto* l : f.Lbl_Sya)
+    EXPECT_FALSE(told(l, QAccessible::Description).isEmpty()) << l->objectName().toStdString();
   for (auto* l : f.Lbl_NaiYou) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty());
   for (auto* l : f.Lbl_Nay) EXPECT_FALSE(told(l, QAccessible::Description).isEmpty());
 }
@@ -272,8 +278,8 @@ struct GatherCase {
 };
 
 TEST(SheetGatherCalc, TextsReadAsTheNumberTheyBeginWith) {
-  const GatherCase amounts[] = {{"1,200", 1}, {"12.5", 12}, {"13.5", 14}, {"", 0},
-                                {"1000円", 1000}, {"-300", -300}, {"abc", 0}, {" 2 000", 2000}};
+  const GatherCase amounts[] = {{"1,200", 1},     {"12.5", 12},   {"13.5", 14}, {"", 0},
+                                {"1000円", 1000}, {"-300", -300}, {"abc", 0},   {" 2 000", 2000}};
   for (const GatherCase& c : amounts)
     EXPECT_EQ(ZQSheetCalc::TextToLong(c.text), c.value) << c.text.toStdString();
   const GatherCase years[] = {{"14年", 14}, {"", 0}, {"2014", 2014}, {"H26", 0}, {"7月", 7}};

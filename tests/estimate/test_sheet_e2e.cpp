@@ -161,9 +161,9 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     // The rows: the header under its own number with the shown totals.
     db::Database d(zq_);
     const auto header = [&](const char* column) {
-      return d.scalar(QStringLiteral("SELECT \"%1\" FROM \"ZQ見積\" WHERE \"ID\" = ?1")
-                          .arg(QString::fromUtf8(column)),
-                      {vb::Variant(kId)});
+      return d.scalar(
+          QStringLiteral("SELECT \"%1\" FROM \"ZQ見積\" WHERE \"ID\" = ?1").arg(QString::fromUtf8(column)),
+          {vb::Variant(kId)});
     };
     EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM \"ZQ見積\"").number(), 1);
     const std::pair<const char*, double> totals[] = {
@@ -186,16 +186,14 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     EXPECT_EQ(d.scalar("SELECT typeof(\"見積スタート価格\") FROM \"ZQ見積\"").toText(), "integer");
     // One row in each detail table.
     for (const char* t : {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
-      EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"MID\" = ?1")
-                             .arg(QString::fromUtf8(t)),
-                         {vb::Variant(kId)})
-                    .number(),
-                1)
+      EXPECT_EQ(
+          d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"MID\" = ?1").arg(QString::fromUtf8(t)),
+                   {vb::Variant(kId)})
+              .number(),
+          1)
           << t;
-    EXPECT_EQ(d.scalar("SELECT \"装備名2\" || '/' || \"装備金額2\" FROM \"D装備\"").toText(),
-              "ETC/5000");
-    EXPECT_EQ(d.scalar("SELECT \"加修名1\" || '/' || \"加修金額1\" FROM \"D加修\"").toText(),
-              "板金/30000");
+    EXPECT_EQ(d.scalar("SELECT \"装備名2\" || '/' || \"装備金額2\" FROM \"D装備\"").toText(), "ETC/5000");
+    EXPECT_EQ(d.scalar("SELECT \"加修名1\" || '/' || \"加修金額1\" FROM \"D加修\"").toText(), "板金/30000");
     EXPECT_EQ(d.scalar("SELECT \"費用金額1\" FROM \"D費用\"").number(), f->ImNSyo[0]->value());
     EXPECT_EQ(d.scalar("SELECT \"受付担当者\" FROM \"ZQ顧客\"").toText(), "見本次郎");
 
@@ -233,9 +231,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     typeInto(f, f->ImNM[2], "90000");
     EXPECT_TRUE(pressSave(f, [](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); }));
     for (const char* t : {"ZQ見積", "ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修"})
-      EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromUtf8(t)))
-                    .number(),
-                1)
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromUtf8(t))).number(), 1)
           << t;
     EXPECT_EQ(header("見積車輌金額").number(), 90000);
     EXPECT_EQ(header("見積合計").number(), f->ImNM[11]->value());
@@ -249,8 +245,9 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
 TEST_F(SheetEndToEnd, AFailedSaveLeavesTheDatabaseAsItWasAndOpensNoMenu) {
   {
     db::Database d(zq_);
-    d.exec("CREATE TRIGGER fail_kasyu BEFORE INSERT ON \"D加修\" "
-           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    d.exec(
+        "CREATE TRIGGER fail_kasyu BEFORE INSERT ON \"D加修\" "
+        "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
   }
   runSheet([&](frmZQ2* f) {
     typeInto(f, f->ImNM[2], "100000");
@@ -315,14 +312,13 @@ TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
     Rows rows;
     for (const QString& t : tables) {
       const QString key = t == "ZQ見積" ? "ID" : "MID";
-      EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1")
-                             .arg(t, key),
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ?1").arg(t, key),
                          {vb::Variant(kId)})
                     .number(),
                 1)
           << t.toStdString();
-      db::Statement st = d.prepare(
-          QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?1").arg(t, key), {kId});
+      db::Statement st =
+          d.prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = ?1").arg(t, key), {kId});
       if (st.step())
         for (int i = 0; i < st.columnCount(); ++i) rows.insert(t + "." + st.columnName(i), st.value(i));
     }
@@ -332,12 +328,10 @@ TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
   {
     db::Database d(zq_);
     for (const QString& t : tables + QStringList{"D画像"})
-      d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?1")
-                 .arg(t, t == "ZQ見積" ? "ID" : "MID"),
+      d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?1").arg(t, t == "ZQ見積" ? "ID" : "MID"),
              {vb::Variant(kId)});
     testing_support::FullEstimate how;
-    how.overrides = {{"ZQ見積.消費税率", vb::Variant(5)},
-                     {"ZQ見積.画像ファイル名", vb::Variant::null()}};
+    how.overrides = {{"ZQ見積.消費税率", vb::Variant(5)}, {"ZQ見積.画像ファイル名", vb::Variant::null()}};
     testing_support::writeFullEstimate(d, kId, how);
   }
   before = readAll();
@@ -351,8 +345,8 @@ TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
     const QString table = key.section('.', 0, 0), column = key.section('.', 1);
     if (table == "ZQ見積") return column != "ID" && column != "MEMO";
     if (table == "ZQ顧客")
-      return QStringList{"MID", "顧客名", "氏名", "敬称", "郵便番号", "住所1", "電話番号",
-                         "FAX番号", "携帯番号", "受付担当者", "住所１", "ＦＡＸ番号"}
+      return QStringList{"MID",      "顧客名",  "氏名",     "敬称",       "郵便番号", "住所1",
+                         "電話番号", "FAX番号", "携帯番号", "受付担当者", "住所１",   "ＦＡＸ番号"}
           .contains(column);
     if (table == "D費用") {
       if (column == "MID") return true;

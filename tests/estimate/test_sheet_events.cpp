@@ -59,16 +59,16 @@ TEST_F(SheetEvents, LeavingABoxReactsOnlyToAChangedValue) {
     const char* name;
     ctl::NumberBox* box;
   };
-  const Case cases[] = {{"ImNZei(0)", f->ImNZei[0]},   {"ImNHika(3)", f->ImNHika[3]},
-                        {"ImNSyo(7)", f->ImNSyo[7]},   {"ImNSita(1)", f->ImNSita[1]},
-                        {"ImNM(0)", f->ImNM[0]},       {"ImNM(2)", f->ImNM[2]},
+  const Case cases[] = {{"ImNZei(0)", f->ImNZei[0]}, {"ImNHika(3)", f->ImNHika[3]},
+                        {"ImNSyo(7)", f->ImNSyo[7]}, {"ImNSita(1)", f->ImNSita[1]},
+                        {"ImNM(0)", f->ImNM[0]},     {"ImNM(2)", f->ImNM[2]},
                         {"ImNM(10)", f->ImNM[10]}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double total = f->ImNM[11]->value();
     const double lineTax = f->ImNSZ[2]->value();
     c.box->setValue(c.box->value() + 1000);  // no reaction to a value set in code
-    typeInto(f, c.box, QString());          // in and out, nothing typed
+    typeInto(f, c.box, QString());           // in and out, nothing typed
     EXPECT_EQ(f->ImNM[11]->value(), total);
     EXPECT_EQ(f->ImNSZ[2]->value(), lineTax);
 
@@ -90,7 +90,7 @@ TEST_F(SheetEvents, VenueFeesAreRememberedOnlyForALotWithAVenueAndAFee) {
     int stored;  // the fee remembered, 0 for none
   };
   const Case cases[] = {
-      {"東京", 0, "12000", 12000}, {"", 0, "12000", 0},   {"   ", 0, "12000", 0},
+      {"東京", 0, "12000", 12000}, {"", 0, "12000", 0},       {"   ", 0, "12000", 0},
       {"東京", 0, "0", 0},         {"東京", 1, "8000", 8000}, {"", 1, "8000", 0},
   };
   for (const Case& c : cases) {
@@ -108,10 +108,10 @@ TEST_F(SheetEvents, VenueFeesAreRememberedOnlyForALotWithAVenueAndAFee) {
     const QString column = c.box == 0 ? "運送費" : "手数料";
     EXPECT_EQ(count(zq_, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), c.stored ? 1 : 0);
     if (c.stored) {
-      EXPECT_EQ(count(zq_, QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"会場名\" = ?1")
-                               .arg(column, table),
-                      {vb::Variant(QString::fromUtf8(c.venue))}),
-                c.stored);
+      EXPECT_EQ(
+          count(zq_, QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"会場名\" = ?1").arg(column, table),
+                {vb::Variant(QString::fromUtf8(c.venue))}),
+          c.stored);
     }
     // The totals follow the typed fee either way.
     EXPECT_EQ(f->ImNM[11]->value(), kTotal - before + QString::fromUtf8(c.typed).toDouble());
@@ -397,8 +397,7 @@ TEST_F(SheetEvents, EveryKindOfErrorIsStoppedAtTheHandlerAndNamed) {
   };
   const char* expected[] = {"(ErrNo:6 Command2_Click_Err)\nオーバーフローしました。",
                             "(ErrNo:19 Command2_Click_Err)\nデータベースに書き込めない値があります。",
-                            "(Command2_Click_Err)\n予期しないエラーが発生しました。",
-                            "(Command2_Click_Err)"};
+                            "(Command2_Click_Err)\n予期しないエラーが発生しました。", "(Command2_Click_Err)"};
   for (size_t i = 0; i < std::size(throwers); ++i) {
     boxes_.calls.clear();
     EXPECT_FALSE(f->guarded("Command2_Click", throwers[i]));
@@ -519,10 +518,12 @@ void SheetRoad::walkSheetRoad(ZQSheet* f) {
   EXPECT_TRUE(f->isVisible());
 
   f->Command2->setFocus(Qt::TabFocusReason);
-  const bool menuShown = testing_support::closingPrintMenu([f] { testing_support::pressKey(f, Qt::Key_Space); },
-                                                           [](frmPrnMenu* menu) {
-                                                             if (testing_support::activate(menu)) testing_support::clickOn(menu->Command3);
-                                                           });
+  const bool menuShown =
+      testing_support::closingPrintMenu([f] { testing_support::pressKey(f, Qt::Key_Space); },
+                                        [](frmPrnMenu* menu) {
+                                          if (testing_support::activate(menu))
+                                            testing_support::clickOn(menu->Command3);
+                                        });
   EXPECT_TRUE(menuShown);
 }
 

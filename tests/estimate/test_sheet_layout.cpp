@@ -50,37 +50,91 @@ struct Captioned {
   const char* caption;
 };
 const Captioned kCaptioned[] = {
-    {"Text2", "管理番号"},       {"Combo2", "担当者"},
-    {"Lbl_NaiYou_0", "開催回数"}, {"Lbl_NaiYou_1", "開催日"},     {"Lbl_NaiYou_2", "会場"},
-    {"Lbl_NaiYou_3", "会場場所"}, {"Lbl_Nay_0", "出品NO"},        {"Lbl_Nay_1", "入札終了時間"},
-    {"Lbl_Nay_2", "落札結果"},    {"Lbl_Nay_3", "スタート価格"},
-    {"ImN_0", "見積スタート価格"}, {"ImN_1", "最終価格"},          {"ImN_2", "入札金額"},
-    {"ImN_3", "入札金額（上限）"}, {"ImN_4", "落札相場金額"},      {"ImN_5", "販売価格相場"},
-    {"Lbl_Sya_0", "評価点"},  {"Lbl_Sya_1", "年式"},     {"Lbl_Sya_2", "車検"},
-    {"Lbl_Sya_3", "走行"},    {"Lbl_Sya_4", "冷房"},     {"Lbl_Sya_5", "シフト"},
-    {"Lbl_Sya_6", "メーカー"}, {"Lbl_Sya_7", "車名"},     {"Lbl_Sya_8", "グレード"},
-    {"Lbl_Sya_9", "排気量"},  {"Lbl_Sya_10", "型式"},    {"Lbl_Sya_11", "色"},
-    {"Lbl_Sya_12", "燃料"},   {"Lbl_Sya_13", "装備"},
-    {"Combo1_0", "車種区分"}, {"Combo1_1", "排気量区分"}, {"Combo1_2", "車輌重量区分"},
+    {"Text2", "管理番号"},
+    {"Combo2", "担当者"},
+    {"Lbl_NaiYou_0", "開催回数"},
+    {"Lbl_NaiYou_1", "開催日"},
+    {"Lbl_NaiYou_2", "会場"},
+    {"Lbl_NaiYou_3", "会場場所"},
+    {"Lbl_Nay_0", "出品NO"},
+    {"Lbl_Nay_1", "入札終了時間"},
+    {"Lbl_Nay_2", "落札結果"},
+    {"Lbl_Nay_3", "スタート価格"},
+    {"ImN_0", "見積スタート価格"},
+    {"ImN_1", "最終価格"},
+    {"ImN_2", "入札金額"},
+    {"ImN_3", "入札金額（上限）"},
+    {"ImN_4", "落札相場金額"},
+    {"ImN_5", "販売価格相場"},
+    {"Lbl_Sya_0", "評価点"},
+    {"Lbl_Sya_1", "年式"},
+    {"Lbl_Sya_2", "車検"},
+    {"Lbl_Sya_3", "走行"},
+    {"Lbl_Sya_4", "冷房"},
+    {"Lbl_Sya_5", "シフト"},
+    {"Lbl_Sya_6", "メーカー"},
+    {"Lbl_Sya_7", "車名"},
+    {"Lbl_Sya_8", "グレード"},
+    {"Lbl_Sya_9", "排気量"},
+    {"Lbl_Sya_10", "型式"},
+    {"Lbl_Sya_11", "色"},
+    {"Lbl_Sya_12", "燃料"},
+    {"Lbl_Sya_13", "装備"},
+    {"Combo1_0", "車種区分"},
+    {"Combo1_1", "排気量区分"},
+    {"Combo1_2", "車輌重量区分"},
     {"Combo1_3", "積載区分"},
-    {"cmbメーカー名", "メーカー"}, {"cmb愛称", "車名"},  {"Text3_0", "グレード"},
-    {"Text3_1", "型式"},          {"Text3_2", "車台番号"}, {"Text3_3", "登録番号"},
-    {"Text3_4", "走行キロ"},      {"Text3_5", "年式"},     {"Text3_6", "月"},
-    {"ImDSita", "車検満了日"},    {"ImNSita_0", "下取金額"}, {"ImNSita_1", "下取車残債"},
-    {"Text1_7", "氏名１"}, {"Text1_1", "氏名２"}, {"Text1_2", "郵便番号"}, {"Text1_3", "住所"},
-    {"Text1_4", "電話番号"}, {"Text1_5", "FAX番号"}, {"Text1_6", "携帯番号"},
-    {"ImNM_0", "輸送費"},         {"ImNM_1", "落札手数料"},     {"ImNM_2", "見積車輌金額"},
-    {"ImNM_3", "装備品金額"},     {"ImNM_4", "仕様金額"},       {"ImNM_5", "加修・板金・塗装"},
-    {"ImNM_6", "登録代行諸費用"}, {"ImNM_7", "各税金額"},       {"ImNM_8", "非課税諸費"},
-    {"ImNM_9", "消費税合計"},     {"ImNM_10", "下取車金額"},    {"ImNM_11", "見積合計"},
-    {"ImNSyo_0", "登録届出費用"}, {"ImNSyo_1", "車庫証明費用"}, {"ImNSyo_2", "下取諸費用"},
-    {"ImNSyo_3", "査定料"},       {"ImNSyo_4", "納車費用"},     {"ImNSyo_5", "代書料"},
-    {"ImNSyo_6", "所有権解除費"}, {"ImNSyo_7", "指定ﾅﾝﾊﾞｰ取得"}, {"ImNSyo_8", "字光ﾅﾝﾊﾞｰ"},
+    {"cmbメーカー名", "メーカー"},
+    {"cmb愛称", "車名"},
+    {"Text3_0", "グレード"},
+    {"Text3_1", "型式"},
+    {"Text3_2", "車台番号"},
+    {"Text3_3", "登録番号"},
+    {"Text3_4", "走行キロ"},
+    {"Text3_5", "年式"},
+    {"Text3_6", "月"},
+    {"ImDSita", "車検満了日"},
+    {"ImNSita_0", "下取金額"},
+    {"ImNSita_1", "下取車残債"},
+    {"Text1_7", "氏名１"},
+    {"Text1_1", "氏名２"},
+    {"Text1_2", "郵便番号"},
+    {"Text1_3", "住所"},
+    {"Text1_4", "電話番号"},
+    {"Text1_5", "FAX番号"},
+    {"Text1_6", "携帯番号"},
+    {"ImNM_0", "輸送費"},
+    {"ImNM_1", "落札手数料"},
+    {"ImNM_2", "見積車輌金額"},
+    {"ImNM_3", "装備品金額"},
+    {"ImNM_4", "仕様金額"},
+    {"ImNM_5", "加修・板金・塗装"},
+    {"ImNM_6", "登録代行諸費用"},
+    {"ImNM_7", "各税金額"},
+    {"ImNM_8", "非課税諸費"},
+    {"ImNM_9", "消費税合計"},
+    {"ImNM_10", "下取車金額"},
+    {"ImNM_11", "見積合計"},
+    {"ImNSyo_0", "登録届出費用"},
+    {"ImNSyo_1", "車庫証明費用"},
+    {"ImNSyo_2", "下取諸費用"},
+    {"ImNSyo_3", "査定料"},
+    {"ImNSyo_4", "納車費用"},
+    {"ImNSyo_5", "代書料"},
+    {"ImNSyo_6", "所有権解除費"},
+    {"ImNSyo_7", "指定ﾅﾝﾊﾞｰ取得"},
+    {"ImNSyo_8", "字光ﾅﾝﾊﾞｰ"},
     {"ImNSyo_9", "合計"},
-    {"ImNZei_0", "取得税"}, {"ImNZei_1", "自動車税"}, {"ImNZei_2", "重量税"},
-    {"ImNZei_3", "自賠責保険"}, {"ImNZei_4", "合計"},
-    {"ImNHika_0", "預り登録検査費用"}, {"ImNHika_1", "預り車庫提出費用"},
-    {"ImNHika_2", "預り下取費用"},     {"ImNHika_3", "任意保険料"}, {"ImNHika_4", "JAF"},
+    {"ImNZei_0", "取得税"},
+    {"ImNZei_1", "自動車税"},
+    {"ImNZei_2", "重量税"},
+    {"ImNZei_3", "自賠責保険"},
+    {"ImNZei_4", "合計"},
+    {"ImNHika_0", "預り登録検査費用"},
+    {"ImNHika_1", "預り車庫提出費用"},
+    {"ImNHika_2", "預り下取費用"},
+    {"ImNHika_3", "任意保険料"},
+    {"ImNHika_4", "JAF"},
     {"ImNHika_5", "合計"},
 };
 
@@ -109,10 +163,9 @@ TEST(SheetLayout, EveryControlUnderItsNameWithItsCaptionBesideIt) {
   expectArray(&f, f.Label1, "Label1");
   expectArray(&f, f.Label2, "Label2");
   expectArray(&f, f.SSPanel2, "SSPanel2");
-  for (const char* n : {"Text2", "Combo2", "Frame1", "Frame2", "Frame3", "SSPanel1", "SSPanel3",
-                        "SSPanel7", "SSTab1", "SSTab2", "cmbメーカー名", "cmb愛称", "ImDSita",
-                        "Command1", "Command2", "Command3", "FGrid", "Label3", "Label4", "Line1",
-                        "Line2"})
+  for (const char* n : {"Text2",    "Combo2",   "Frame1", "Frame2",        "Frame3",  "SSPanel1", "SSPanel3",
+                        "SSPanel7", "SSTab1",   "SSTab2", "cmbメーカー名", "cmb愛称", "ImDSita",  "Command1",
+                        "Command2", "Command3", "FGrid",  "Label3",        "Label4",  "Line1",    "Line2"})
     EXPECT_NE(f.findChild<QWidget*>(QString::fromUtf8(n)), nullptr) << n;
 
   for (const Captioned& c : kCaptioned) {
@@ -126,7 +179,8 @@ TEST(SheetLayout, EveryControlUnderItsNameWithItsCaptionBesideIt) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(a, nullptr) << c.name;
     const bool value = qobject_cast<ctl::PlainLabel*>(w) != nullptr;
-    EXPECT_TRUE(a->text(value ? QAccessible::Description : QAccessible::Name).contains(QString::fromUtf8(c.caption)))
+    EXPECT_TRUE(
+        a->text(value ? QAccessible::Description : QAccessible::Name).contains(QString::fromUtf8(c.caption)))
         << c.name;
   }
   EXPECT_EQ(f.Label1[0]->text(), "年");
@@ -154,8 +208,7 @@ TEST(SheetLayout, PagesGridsAndSettingsOfBothModes) {
   EXPECT_EQ(stored.SSTab1->tabText(stored.SSTab1->currentIndex()), "特別装備品");
   EXPECT_EQ(fresh.SSTab1->tabText(fresh.SSTab1->currentIndex()), "見積先");
   for (ZQSheet* f : {static_cast<ZQSheet*>(&stored), static_cast<ZQSheet*>(&fresh)}) {
-    EXPECT_EQ(tabTexts(f->SSTab1),
-              QStringList({"特別装備品", "特別仕様品", "加修", "下取車", "見積先"}));
+    EXPECT_EQ(tabTexts(f->SSTab1), QStringList({"特別装備品", "特別仕様品", "加修", "下取車", "見積先"}));
     EXPECT_EQ(tabTexts(f->SSTab2), QStringList({"見積", "代行諸費", "各税金", "非課税項"}));
     EXPECT_EQ(f->SSTab2->currentIndex(), 0);
     for (int i = 0; i < 3; ++i) {
@@ -169,8 +222,8 @@ TEST(SheetLayout, PagesGridsAndSettingsOfBothModes) {
       EXPECT_TRUE(g->model()->editable());
     }
     // The boxes of computed amounts show only; the line taxes can be typed.
-    for (const ctl::NumberBox* b : {f->ImNSZ[0], f->ImNSZ[1], f->ImNSZ[6], f->ImNSZ[7],
-                                    f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
+    for (const ctl::NumberBox* b :
+         {f->ImNSZ[0], f->ImNSZ[1], f->ImNSZ[6], f->ImNSZ[7], f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
       EXPECT_TRUE(b->isReadOnly()) << b->objectName().toStdString();
       EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
     }
@@ -183,8 +236,7 @@ TEST(SheetLayout, PagesGridsAndSettingsOfBothModes) {
     EXPECT_TRUE(f->FGrid->isHidden());
     for (const ctl::NumberBox* b : f->findChildren<ctl::NumberBox*>())
       EXPECT_EQ(b->displayFormat(), "##,###,###") << b->objectName().toStdString();
-    for (int i = 0; i < 9; ++i)
-      EXPECT_EQ(f->lblHiyoT[i]->text(), QString::fromUtf8(ZQSheet::kHiyouNames[i]));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(f->lblHiyoT[i]->text(), QString::fromUtf8(ZQSheet::kHiyouNames[i]));
     EXPECT_EQ(f->lblHiyoT[9]->text(), "合計");
     // Readable on a small screen.
     EXPECT_LE(f->width(), 1024);

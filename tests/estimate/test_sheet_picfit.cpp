@@ -24,9 +24,11 @@ TEST(SheetPicFit, PlacementByTheSmallerRatio) {
       {"equal ratios take the height's branch", {0, 0, 4000, 3000}, 400, 300, {4000, 3000, 0, 0}},
       {"12.5 rounds to even", {0, 0, 10, 100}, 4, 5, {10, 12, 0, 44}},
       {"the box's corner is added", {100, 50, 4000, 3000}, 300, 400, {2250, 3000, 975, 50}},
-      {"the box's corner in the width's branch", {100, 50, 4000, 3000}, 800, 400,
-       {4000, 2000, 100, 550}},
-      {"6000 x 4000 pixels in twips fit without overflow", {0, 0, 5460, 3750}, 90000, 60000,
+      {"the box's corner in the width's branch", {100, 50, 4000, 3000}, 800, 400, {4000, 2000, 100, 550}},
+      {"6000 x 4000 pixels in twips fit without overflow",
+       {0, 0, 5460, 3750},
+       90000,
+       60000,
        {5460, 3640, 0, 55}},
   };
   for (const FitCase& c : cases) {

@@ -53,8 +53,8 @@ TEST(SheetTotalsCalc, SumsBeyond32BitsAreReportedNotWrapped) {
 TEST(SheetTotalsCalc, EveryTotalFromItsLines) {
   TotalsIn in;
   in.ImNSyo = {20000, 15000, 0, 0, 10000, 5000, 0, 1000, 0};  // 51000
-  in.ImNZei = {1000, 34500, 0, 22470};                         // 57970
-  in.ImNHika = {1800, 550, 0, 30000, 4000};                    // 36350
+  in.ImNZei = {1000, 34500, 0, 22470};                        // 57970
+  in.ImNHika = {1800, 550, 0, 30000, 4000};                   // 36350
   in.ImNSZ = {0, 0, 5000, 617.25, 0.5, 0};
   in.ImNM = {12000, 10500, 100000, 12345, 10, 0};
   in.ImNM10 = -300000;

@@ -15,8 +15,8 @@ TEST_F(ZeiLookupTest, AutomobileTaxChargesTheMonthsLeftToMarch) {
   ZeiKubun.車種区分 = 1;
   ZeiKubun.排気区分 = 2;
   const std::pair<int16_t, int32_t> cases[] = {
-      {3, 0},       {4, 31625},  // 11 months, a whole number of yen: not cut
-      {5, 28750},   {12, 8625}, {1, 5750}, {2, 2875},
+      {3, 0},     {4, 31625},  // 11 months, a whole number of yen: not cut
+      {5, 28750}, {12, 8625}, {1, 5750}, {2, 2875},
   };
   for (const auto& [month, tax] : cases) EXPECT_EQ(GetJidousyaZei(month), tax) << month;
   ZeiKubun.排気区分 = 3;  // 39,500: 32,916.67 in May is cut to hundreds, never rounded up
@@ -34,12 +34,12 @@ TEST_F(ZeiLookupTest, SmallProratedAmountsWithAFraction) {
   };
   annual(1000);  // February: 83.33 yen
   EXPECT_EQ(GetJidousyaZei(2), 0);
-  annual(130);   // 10.83 yen
+  annual(130);  // 10.83 yen
   EXPECT_EQ(GetJidousyaZei(2), 0);
   annual(1200);  // exactly 100 yen: kept as it is
   EXPECT_EQ(GetJidousyaZei(2), 100);
   EXPECT_TRUE(boxes_.calls.empty());
-  annual(100);   // 8.33 yen: the cut to hundreds fails and is reported like a lookup failure
+  annual(100);  // 8.33 yen: the cut to hundreds fails and is reported like a lookup failure
   EXPECT_EQ(GetJidousyaZei(2), 0);
   ASSERT_EQ(boxes_.calls.size(), 1u);
 }
@@ -47,20 +47,20 @@ TEST_F(ZeiLookupTest, SmallProratedAmountsWithAFraction) {
 TEST_F(ZeiLookupTest, AutomobileTaxRewritesClassCodesInPlace) {
   struct Case {
     int16_t vehicle, kakyaku, haiki, sekisai;
-    int32_t annual;                 // annual private amount of the row selected
+    int32_t annual;  // annual private amount of the row selected
     int16_t haikiAfter, sekisaiAfter;
   };
   const Case cases[] = {
-      {2, 1, 3, 0, 16000, 17, 0},     // dual-use: above 1500cc becomes 17
-      {2, 1, 2, 5, 17800, 2, 33},     // dual-use: a load above 1t becomes 33
-      {2, 0, 3, 0, 8000, 3, 0},       // no dual-use button: the load alone
+      {2, 1, 3, 0, 16000, 17, 0},  // dual-use: above 1500cc becomes 17
+      {2, 1, 2, 5, 17800, 2, 33},  // dual-use: a load above 1t becomes 33
+      {2, 0, 3, 0, 8000, 3, 0},    // no dual-use button: the load alone
       {2, -1, 3, 2, 11500, 3, 2},
-      {14, 1, 3, 5, 33500, 3, 5},     // class 14 asks the class-2 rows, unrewritten
+      {14, 1, 3, 5, 33500, 3, 5},  // class 14 asks the class-2 rows, unrewritten
       {14, 0, 3, 5, 25500, 3, 5},
-      {3, -1, 2, 5, 6000, 2, 33},     // three-wheeler: above 1t becomes 33
-      {6, -1, 2, 5, 10200, 2, 8},     // trailer: 1..7 become 8
+      {3, -1, 2, 5, 6000, 2, 33},  // three-wheeler: above 1t becomes 33
+      {6, -1, 2, 5, 10200, 2, 8},  // trailer: 1..7 become 8
       {6, -1, 2, 12, 30600, 2, 12},
-      {15, -1, 4, 7, 45000, 4, 7},    // looked up as a passenger car
+      {15, -1, 4, 7, 45000, 4, 7},  // looked up as a passenger car
       {17, -1, 2, 0, 4000, 2, 0},
       {18, -1, 2, 0, 7200, 2, 0},
   };
@@ -88,21 +88,16 @@ TEST_F(ZeiLookupTest, WeightTaxMergesHalfTonClassesAndPicksTheColumn) {
     int16_t weightAfter;
   };
   const Case cases[] = {
-      {1, 2, 1, 6, 4400, 7},     // merged for class 2: up to 0.5t charged as 0.5 to 1t
-      {1, 2, 1, 8, 8800, 9},
-      {1, 2, 1, 10, 13200, 10},  // 2 to 2.5t stays for class 2
-      {1, 14, 1, 10, 18900, 11},
-      {1, 15, 1, 12, 50400, 13},  // class 15: two years
-      {1, 1, 1, 6, 12600, 6},     // passenger car: not merged, two years private
-      {1, 1, 1, 8, 37800, 8},
-      {1, 1, 2, 8, 7800, 8},      // business: one year
-      {2, 1, 1, 8, 56700, 8},     // new car: three years
-      {1, 17, 1, 8, 8800, 8},     // kei by class alone
-      {2, 17, 1, 8, 13200, 8},
-      {2, 18, 1, 8, 8800, 8},
-      {1, 3, 1, 8, 0, 8},         // no column for these classes
-      {1, 16, 1, 8, 0, 8},
-      {3, 1, 1, 8, 0, 8},         // nor for a family other than used and new
+      {1, 2, 1, 6, 4400, 7},  // merged for class 2: up to 0.5t charged as 0.5 to 1t
+      {1, 2, 1, 8, 8800, 9},     {1, 2, 1, 10, 13200, 10},   // 2 to 2.5t stays for class 2
+      {1, 14, 1, 10, 18900, 11}, {1, 15, 1, 12, 50400, 13},  // class 15: two years
+      {1, 1, 1, 6, 12600, 6},                                // passenger car: not merged, two years private
+      {1, 1, 1, 8, 37800, 8},    {1, 1, 2, 8, 7800, 8},      // business: one year
+      {2, 1, 1, 8, 56700, 8},                                // new car: three years
+      {1, 17, 1, 8, 8800, 8},                                // kei by class alone
+      {2, 17, 1, 8, 13200, 8},   {2, 18, 1, 8, 8800, 8},
+      {1, 3, 1, 8, 0, 8},                             // no column for these classes
+      {1, 16, 1, 8, 0, 8},       {3, 1, 1, 8, 0, 8},  // nor for a family other than used and new
   };
   for (const Case& c : cases) {
     ZeiKubun.新中区分 = c.shinchu;
@@ -208,8 +203,8 @@ TEST_F(ZeiLookupTest, ShippedTablesAnswerEveryCodeTheLookupsSend) {
 
   for (int16_t vehicle : classes) {
     const bool truckRows = vehicle == 2 || vehicle == 14;
-    const std::vector<int16_t> kakyaku = truckRows ? std::vector<int16_t>{-1, 0, 1}
-                                                   : std::vector<int16_t>{-1};
+    const std::vector<int16_t> kakyaku =
+        truckRows ? std::vector<int16_t>{-1, 0, 1} : std::vector<int16_t>{-1};
     for (int16_t k : kakyaku) {
       // Only the codes that the class's statement selects by are varied.
       const bool byHaiki = vehicle == 1 || vehicle == 15 || (truckRows && k == 1);
@@ -222,8 +217,7 @@ TEST_F(ZeiLookupTest, ShippedTablesAnswerEveryCodeTheLookupsSend) {
           ZeiKubun.積載区分 = s;
           const int32_t tax = GetJidousyaZei(4);
           if (vehicle == 11) continue;  // "other": 0 on purpose
-          ASSERT_GT(tax, 0) << "class " << vehicle << " kakyaku " << k << " haiki " << h
-                            << " sekisai " << s;
+          ASSERT_GT(tax, 0) << "class " << vehicle << " kakyaku " << k << " haiki " << h << " sekisai " << s;
         }
     }
   }

@@ -24,16 +24,16 @@ TEST(ZeiHasuuSyoriTest, CutsUpAndHalfUpOnTheDigitsOfTheText) {
       {Variant("12351.2"), 0, 2, 2, Variant(12400.0)},
       {Variant("12349.9"), 0, 2, 2, Variant("12300")},
       {Variant("12351.2"), 0, 1, 0, Variant("12350")},
-      {Variant("12351"), 0, 3, 1, Variant(13000.0)},             // up whatever is cut
-      {Variant("50.5"), 0, 2, 0, Variant("00")},                 // all digits cut
-      {Variant("36208.35"), 1, 1, 0, Variant("36208")},          // side 1: decimals
+      {Variant("12351"), 0, 3, 1, Variant(13000.0)},     // up whatever is cut
+      {Variant("50.5"), 0, 2, 0, Variant("00")},         // all digits cut
+      {Variant("36208.35"), 1, 1, 0, Variant("36208")},  // side 1: decimals
       {Variant("36208.35"), 1, 1, 2, Variant("36208")},
       {Variant("36208.65"), 1, 1, 2, Variant(36209.0)},
   };
   for (const HasuuCase& c : cases) {
     EXPECT_EQ(puf_HasuuSyori(c.value, c.side, c.position, c.mode), c.expected)
-        << c.value.toText().toStdString() << " side " << c.side << " pos " << c.position
-        << " mode " << c.mode;
+        << c.value.toText().toStdString() << " side " << c.side << " pos " << c.position << " mode "
+        << c.mode;
   }
 }
 
@@ -59,14 +59,18 @@ TEST(ZeiHasuuSyoriTest, APositionBeyondTheIntegerDigitsIsAnInvalidCall) {
 
 TEST(ZeiWarekiTest, EraLetterAndYearBecomeTheWesternYear) {
   const std::pair<const char*, const char*> cases[] = {
-      {"H17-03-01", "20050301"}, {"S63-12-", "19881201"}, {"T1-1-5", "191215"},
-      {"X5-03-01", "00301"},     {"h17-03-01", "00301"},   // case-sensitive letter
-      {"H-03-01", "19880301"},   // no year reads as 0
+      {"H17-03-01", "20050301"},
+      {"S63-12-", "19881201"},
+      {"T1-1-5", "191215"},
+      {"X5-03-01", "00301"},
+      {"h17-03-01", "00301"},         // case-sensitive letter
+      {"H-03-01", "19880301"},        // no year reads as 0
       {"H40000-03-01", "419880301"},  // wide: no overflow
-      {"H99999999999999999999-03-01", "100000198803" "01"},  // bounded, still far away
+      {"H99999999999999999999-03-01",
+       "100000198803"
+       "01"},  // bounded, still far away
   };
-  for (const auto& [in, out] : cases)
-    EXPECT_EQ(NEN000M::puf_WarekiToSeireki(in), Variant(out)) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(NEN000M::puf_WarekiToSeireki(in), Variant(out)) << in;
 }
 
 TEST(ZeiMonthDiffTest, CountsMonthBoundariesOrGivesEmpty) {
@@ -74,8 +78,7 @@ TEST(ZeiMonthDiffTest, CountsMonthBoundariesOrGivesEmpty) {
   EXPECT_EQ(puf_MonthDiff(Variant("2005/05/17"), Variant("2007/03/01")), Variant(22.0));
   EXPECT_EQ(puf_MonthDiff(Variant("2005/05/31"), Variant("2005/06/01")), Variant(1.0));
   EXPECT_EQ(puf_MonthDiff(Variant("2005/05/17"), Variant("2005/03/01")), Variant(-2.0));
-  EXPECT_EQ(puf_MonthDiff(Variant("2005/05/17"), Variant("41988/03/01")),
-            Variant((41988.0 - 2005) * 12 - 2));
+  EXPECT_EQ(puf_MonthDiff(Variant("2005/05/17"), Variant("41988/03/01")), Variant((41988.0 - 2005) * 12 - 2));
   EXPECT_TRUE(puf_MonthDiff(Variant("2005/05/17"), Variant()).isEmpty());
   EXPECT_TRUE(puf_MonthDiff(Variant("2005/05/17"), Variant("")).isEmpty());
   EXPECT_TRUE(puf_MonthDiff(Variant("2005/05/17"), Variant("20053月01")).isEmpty());

@@ -26,19 +26,19 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
     int16_t flagAfter;
   };
   const Case cases[] = {
-      {"19.3", 0, 22, true, 1},    // expiry 2007/03/01
+      {"19.3", 0, 22, true, 1},  // expiry 2007/03/01
       {"19.03", 0, 22, true, 1},
       {" 19.3", 0, 22, true, 1},
-      {"17.3", 0, -2, false, 1},   // expiry in the past
-      {"17.5", 0, 0, false, 1},    // this month
-      {"", 1, 24, true, 0},        // no date: a used private passenger car's 24 months
+      {"17.3", 0, -2, false, 1},  // expiry in the past
+      {"17.5", 0, 0, false, 1},   // this month
+      {"", 1, 24, true, 0},       // no date: a used private passenger car's 24 months
       {"   ", 1, 24, true, 0},
       {"17年3月", 1, 24, true, 0},  // no "."
       {".3", 1, 24, true, 1},       // an empty year part leaves the flag alone
       {".3", 0, 24, true, 0},
       {"H17.3", 0, -206, false, 1},  // "H17" reads as year 0 of Heisei: March 1988
       {"abc.3", 0, -206, false, 1},
-      {"17.3月", 0, 0, false, 1},    // the expiry text is no date: 0 months
+      {"17.3月", 0, 0, false, 1},  // the expiry text is no date: 0 months
   };
   for (const Case& c : cases) {
     setInspection(QString::fromUtf8(c.text));
@@ -76,10 +76,9 @@ TEST_F(ZeiSheetTest, MonthsWithoutADateFollowTheClass) {
     int32_t months;
   };
   const Case cases[] = {
-      {1, 1, 1, 24}, {1, 1, 2, 12}, {2, 1, 1, 36}, {1, 2, 1, 12}, {2, 2, 1, 12},
-      {1, 10, 1, 12}, {2, 10, 1, 13}, {1, 14, 1, 12}, {1, 15, 1, 24}, {2, 15, 1, 25},
-      {1, 17, 1, 24}, {2, 17, 1, 36}, {1, 18, 1, 24}, {2, 18, 1, 24},
-      {1, 9, 1, 0}, {1, 16, 1, 0}, {1, 3, 1, 0}, {3, 1, 1, 0},
+      {1, 1, 1, 24},  {1, 1, 2, 12},  {2, 1, 1, 36},  {1, 2, 1, 12},  {2, 2, 1, 12},  {1, 10, 1, 12},
+      {2, 10, 1, 13}, {1, 14, 1, 12}, {1, 15, 1, 24}, {2, 15, 1, 25}, {1, 17, 1, 24}, {2, 17, 1, 36},
+      {1, 18, 1, 24}, {2, 18, 1, 24}, {1, 9, 1, 0},   {1, 16, 1, 0},  {1, 3, 1, 0},   {3, 1, 1, 0},
   };
   setInspection("");
   for (const Case& c : cases) {
@@ -89,8 +88,10 @@ TEST_F(ZeiSheetTest, MonthsWithoutADateFollowTheClass) {
     ZeiKubun.自事区分 = c.jiji;
     const JibaisekiResult r = SetJibaiseki();
     EXPECT_EQ(r.months, c.months) << "class " << c.vehicle << " family " << c.shinchu;
-    if (c.months == 0) EXPECT_EQ(r.premium, 0);
-    else EXPECT_GT(r.premium, 0);
+    if (c.months == 0)
+      EXPECT_EQ(r.premium, 0);
+    else
+      EXPECT_GT(r.premium, 0);
   }
 }
 
@@ -123,7 +124,7 @@ TEST_F(ZeiSheetTest, KeiWithAnInspectionTextSkipsTheLookup) {
   EXPECT_TRUE(boxes_.calls.empty());
   dir_.createDatabase("Zei");
   ZeiKubun.車種区分 = 18;
-  setInspection("  ");  // blank after trimming: the lookup is asked
+  setInspection("  ");                   // blank after trimming: the lookup is asked
   EXPECT_EQ(JidoushaZeiKeisan(), 6000);  // 7,200 * 10 / 12
 }
 
@@ -139,7 +140,7 @@ TEST_F(ZeiSheetTest, FeesFillTheirBoxesAndTheWorkingStore) {
   EXPECT_EQ(諸費用名一覧()[14], QString("(予備)"));
   EXPECT_EQ(諸費用金額一覧()[5], 10000);  // the store keeps the trade-in fee
   EXPECT_EQ(諸費用金額一覧()[15], 75000);
-  EXPECT_EQ(諸費用金額一覧()[17], 77);    // not cleared
+  EXPECT_EQ(諸費用金額一覧()[17], 77);  // not cleared
 
   ZeiKubun.下取有無 = 1;
   r = GetShohiyou(2, 17);  // 17 reads the 軽四輪 column
@@ -151,9 +152,9 @@ TEST_F(ZeiSheetTest, FeesFillTheirBoxesAndTheWorkingStore) {
 
 TEST_F(ZeiSheetTest, FeeColumnOfEachClass) {
   const std::pair<int16_t, const char*> cases[] = {
-      {1, "乗用車"},   {4, "乗用車"},   {13, "乗用車"}, {2, "小貨物"},   {3, "軽四輪"},
-      {17, "軽四輪"},  {18, "軽貨物"},  {9, "バス"},    {19, "バス"},    {14, "特殊貨物"},
-      {15, "特殊乗用"}, {16, "ｷｬﾝﾋﾟﾝｸﾞ"}, {11, ""},      {0, ""},       {20, ""},
+      {1, "乗用車"},    {4, "乗用車"},    {13, "乗用車"}, {2, "小貨物"}, {3, "軽四輪"},
+      {17, "軽四輪"},   {18, "軽貨物"},   {9, "バス"},    {19, "バス"},  {14, "特殊貨物"},
+      {15, "特殊乗用"}, {16, "ｷｬﾝﾋﾟﾝｸﾞ"}, {11, ""},       {0, ""},       {20, ""},
   };
   for (const auto& [vehicle, word] : cases) {
     const QString w = QString::fromUtf8(word);
@@ -179,8 +180,7 @@ TEST_F(ZeiSheetTest, FeeTablesOfOtherLengths) {
   exec("Tovra.db", "DELETE FROM T_諸費用 WHERE ID > 5");
   ShohiyouResult r = GetShohiyou(1, 1);
   EXPECT_TRUE(r.ok);
-  const std::array<std::optional<int32_t>, 7> five{20000, 15000, 0, 0, std::nullopt,
-                                                   std::nullopt, 0};
+  const std::array<std::optional<int32_t>, 7> five{20000, 15000, 0, 0, std::nullopt, std::nullopt, 0};
   EXPECT_EQ(r.ImNSyo, five);
 
   // Twenty rows: rows 15 on are not read (an amount that is no number is no failure there).
@@ -212,8 +212,7 @@ TEST_F(ZeiSheetTest, AFeeFailureKeepsTheBoxesSetBeforeIt) {
   exec("Tovra.db", "UPDATE T_諸費用 SET 諸費用名 = 'x', \"中古車・乗用車\" = 'abc' WHERE ID = 4");
   const ShohiyouResult r = GetShohiyou(1, 1);
   EXPECT_FALSE(r.ok);
-  const std::array<std::optional<int32_t>, 7> partial{20000, 15000, 0, 0, std::nullopt,
-                                                      std::nullopt, 0};
+  const std::array<std::optional<int32_t>, 7> partial{20000, 15000, 0, 0, std::nullopt, std::nullopt, 0};
   EXPECT_EQ(r.ImNSyo, partial);
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, testing_support::zei::kDbMessage);
@@ -237,7 +236,8 @@ TEST_F(ZeiSheetTest, DepositedFeesFillThreeBoxesOrNone) {
   EXPECT_EQ(a.ImNHika, (std::array<int32_t, 3>{0, 500, 0}));
 
   // Seven rows: rows 6 and 7 are not read.
-  exec("Zei.db", "INSERT INTO T_預り法定費用 (ID, 費用名, \"中古車・乗用車\") VALUES (6, 'x', 'abc'), (7, 'y', NULL)");
+  exec("Zei.db",
+       "INSERT INTO T_預り法定費用 (ID, 費用名, \"中古車・乗用車\") VALUES (6, 'x', 'abc'), (7, 'y', NULL)");
   EXPECT_TRUE(GetAzukariHoutei(1, 1).ok);
   // Two rows: the fourth amount is 0.
   exec("Zei.db", "DELETE FROM T_預り法定費用 WHERE ID > 2");
@@ -298,7 +298,7 @@ TEST_F(ZeiSheetTest, RecomputationWithoutTheTaxDatabase) {
   EXPECT_EQ(h.ImNZei1, 0);
   EXPECT_EQ(h.ImNZei2, 0);
   EXPECT_EQ(h.ImNZei3, 0);
-  EXPECT_EQ(h.ImNSyo[0], 20000);  // the master database still answers
+  EXPECT_EQ(h.ImNSyo[0], 20000);       // the master database still answers
   EXPECT_EQ(boxes_.calls.size(), 4u);  // each lookup reports once
 }
 
@@ -313,12 +313,23 @@ TEST_F(ZeiSheetTest, DisplacementTextGivesClassesAndListPositions) {
     std::optional<int> haikiPos;
   };
   const Case cases[] = {
-      {"", 1, 0, 2, 1},          {"1500cc", 1, 0, 2, 1},     {"1501CC", 1, 0, 3, 2},
-      {"660", 18, 1, 1, 0},      {"660cc", 18, 1, 1, 0},     {"660.5", 18, 1, 1, 0},
-      {"661.5", 1, 0, 1, 0},     {"1,500cc", 18, 1, 1, 0},   {"2000 CC", 1, 0, 3, 2},
-      {"   ", 18, 1, 1, 0},      {"1500ccm", 1, 0, 2, 1},    {"cc1500", 1, 0, 2, 1},
-      {"2001", 1, 0, 4, 3},      {"3500", 1, 0, 6, 5},       {"4500", 1, 0, 8, 7},
-      {"6000", 1, 0, 9, 8},      {"10000", 1, 0, 10, 9},
+      {"", 1, 0, 2, 1},
+      {"1500cc", 1, 0, 2, 1},
+      {"1501CC", 1, 0, 3, 2},
+      {"660", 18, 1, 1, 0},
+      {"660cc", 18, 1, 1, 0},
+      {"660.5", 18, 1, 1, 0},
+      {"661.5", 1, 0, 1, 0},
+      {"1,500cc", 18, 1, 1, 0},
+      {"2000 CC", 1, 0, 3, 2},
+      {"   ", 18, 1, 1, 0},
+      {"1500ccm", 1, 0, 2, 1},
+      {"cc1500", 1, 0, 2, 1},
+      {"2001", 1, 0, 4, 3},
+      {"3500", 1, 0, 6, 5},
+      {"4500", 1, 0, 8, 7},
+      {"6000", 1, 0, 9, 8},
+      {"10000", 1, 0, 10, 9},
       {"12000cc", 1, 0, std::nullopt, std::nullopt},
       {"40000cc", 1, 0, std::nullopt, std::nullopt},  // wide: no overflow
       {"1e30", 1, 0, std::nullopt, std::nullopt},

@@ -69,9 +69,7 @@ class WriteLock {
   bool ok_ = false;
 };
 
-void writeDamagedFile(const QString& path) {
-  testing_support::writeFile(path, QByteArray(4096, 'z'));
-}
+void writeDamagedFile(const QString& path) { testing_support::writeFile(path, QByteArray(4096, 'z')); }
 
 // ---- GetACNO -------------------------------------------------------------
 
@@ -81,12 +79,7 @@ TEST_F(ZQJobsTest, GetACNOGivesTheHighestNumberAboveZero) {
     int32_t expected;
   };
   const Case cases[] = {
-      {{}, 0},
-      {{1}, 1},
-      {{3, 1, 2}, 3},
-      {{0, -4}, 0},
-      {{7, -1, 0, 12, 3}, 12},
-      {{5, 2147483647}, 2147483647},
+      {{}, 0}, {{1}, 1}, {{3, 1, 2}, 3}, {{0, -4}, 0}, {{7, -1, 0, 12, 3}, 12}, {{5, 2147483647}, 2147483647},
   };
   for (const Case& c : cases) {
     {
@@ -142,8 +135,7 @@ class ZQJobsDelete : public ZQJobsTest {
     }
   }
   long long rows(const QString& table, int id) {
-    return count(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE MID = ?1").arg(table),
-                 {vb::Variant(id)});
+    return count(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE MID = ?1").arg(table), {vb::Variant(id)});
   }
 };
 
@@ -225,8 +217,8 @@ class ZQJobsFees : public ZQJobsTest, public ::testing::WithParamInterface<FeeKi
 
 TEST_P(ZQJobsFees, VenuesWithQuotesAndPatternCharactersAreStoredAndFoundAsTyped) {
   const std::vector<std::pair<QString, int32_t>> venues = {
-      {"会場Ａ", 15000}, {"会場'Ｄ", 1100},     {"\"引用\"会場", 1200}, {"50%会場", 1300},
-      {"A_B", 1400},       {"C:\\会場\\", 1500}, {"'; DROP TABLE x; --", 1600}, {"[#*?]", 1700},
+      {"会場Ａ", 15000}, {"会場'Ｄ", 1100},    {"\"引用\"会場", 1200},        {"50%会場", 1300},
+      {"A_B", 1400},     {"C:\\会場\\", 1500}, {"'; DROP TABLE x; --", 1600}, {"[#*?]", 1700},
   };
   for (const auto& [v, fee] : venues) EXPECT_TRUE(save(v, fee)) << v.toStdString();
   for (const auto& [v, fee] : venues) EXPECT_EQ(get(v), fee) << v.toStdString();
@@ -253,8 +245,8 @@ TEST_P(ZQJobsFees, PatternCharactersInTheLookupMatchOnlyThemselves) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"_", 200}, {"A_", 200}, {"%", 400}, {"5%", 400}, {"\\", 300},
-      {"X\\", 300}, {"*", 0}, {"B", 100}, {"%%", 0}, {"A%C", 0},
+      {"_", 200},   {"A_", 200}, {"%", 400}, {"5%", 400}, {"\\", 300},
+      {"X\\", 300}, {"*", 0},    {"B", 100}, {"%%", 0},   {"A%C", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(get(QString::fromUtf8(c.lookup)), c.expected) << c.lookup;
   EXPECT_TRUE(boxes_.calls.empty());
@@ -281,8 +273,7 @@ TEST_P(ZQJobsFees, StoringAgainEditsTheVenuesRow) {
   EXPECT_EQ(get("会場Ｃ"), 150);
   EXPECT_EQ(get("Tokyo"), 20);
   db::Database d = open();
-  EXPECT_EQ(d.scalar(QStringLiteral("SELECT 会場名 FROM \"%1\" ORDER BY rowid").arg(table()))
-                .toText(),
+  EXPECT_EQ(d.scalar(QStringLiteral("SELECT 会場名 FROM \"%1\" ORDER BY rowid").arg(table())).toText(),
             "会場Ｃ");  // trimmed
   EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 会場名 = 'TOKYO' "
                                     "COLLATE BINARY")
@@ -295,8 +286,7 @@ TEST_P(ZQJobsFees, StoringAgainEditsTheVenuesRow) {
 TEST_P(ZQJobsFees, ABlankVenueNeitherStoresNorFinds) {
   {
     db::Database d = open();
-    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名, \"%2\") VALUES ('東京', 500)")
-               .arg(table(), column()));
+    d.exec(QStringLiteral("INSERT INTO \"%1\" (会場名, \"%2\") VALUES ('東京', 500)").arg(table(), column()));
   }
   for (const QString& v : {QString(), QString("   ")}) {
     EXPECT_FALSE(save(v, 100));

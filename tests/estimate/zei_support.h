@@ -16,9 +16,9 @@
 
 namespace testing_support::zei {
 
-inline const QString kDbMessage =
-    QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽが存在していません！もしくはﾃﾞｰﾀﾍﾞｰｽが壊れている可能性があります！\r\n"
-                   "安全の為ｼｽﾃﾑを終了します！");
+inline const QString kDbMessage = QStringLiteral(
+    "ﾃﾞｰﾀﾍﾞｰｽが存在していません！もしくはﾃﾞｰﾀﾍﾞｰｽが壊れている可能性があります！\r\n"
+    "安全の為ｼｽﾃﾑを終了します！");
 
 class ZeiFixture : public ::testing::Test {
  protected:
@@ -48,7 +48,9 @@ class ZeiFixture : public ::testing::Test {
     return static_cast<int>(
         scalar("Zei.db", QStringLiteral("SELECT \"%1\" FROM T_自賠責保険 WHERE 自事CD = %2 AND "
                                         "車名CD = %3 ORDER BY rowid LIMIT 1")
-                             .arg(months).arg(jijiCd).arg(classCd))
+                             .arg(months)
+                             .arg(jijiCd)
+                             .arg(classCd))
             .number());
   }
 

@@ -77,8 +77,7 @@ inline bool pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods,
   QPointer<QWidget> target(window);
   QTest::keyPress(window->windowHandle(), key, mods);
   // The key may have closed the window (F10).
-  if (!on.seen() && target && target->windowHandle())
-    QTest::keyRelease(target->windowHandle(), key, mods);
+  if (!on.seen() && target && target->windowHandle()) QTest::keyRelease(target->windowHandle(), key, mods);
   return on.seen();
 }
 inline bool pressIntoModal(QWidget* window, Qt::Key key, const std::function<void(QWidget*)>& answer) {
@@ -144,8 +143,7 @@ class ListFixture : public ::testing::Test {
 
   // An estimate: header columns as given (bound), plus rows in every
   // detail table; a customer row unless `customer` is null.
-  void addEstimate(int id, const QMap<QString, vb::Variant>& header,
-                   const QString& customer = QString()) {
+  void addEstimate(int id, const QMap<QString, vb::Variant>& header, const QString& customer = QString()) {
     db::Database d(zq_);
     QStringList cols{"\"ID\""}, marks{"?1"};
     std::vector<vb::Variant> args{vb::Variant(id)};
@@ -154,8 +152,7 @@ class ListFixture : public ::testing::Test {
       args.push_back(it.value());
       marks << QStringLiteral("?%1").arg(args.size());
     }
-    d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (%1) VALUES (%2)")
-               .arg(cols.join(", "), marks.join(", ")),
+    d.exec(QStringLiteral("INSERT INTO \"ZQ見積\" (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")),
            args);
     for (const char* t : {"D下取", "D仕様", "D加修", "D装備", "D費用", "D画像"})
       d.exec(QStringLiteral("INSERT INTO \"%1\" (\"MID\") VALUES (?1)").arg(QString::fromUtf8(t)),

@@ -47,6 +47,7 @@ class Locker {
  public:
   explicit Locker(const QString& dbPath) : d_(dbPath) { d_.exec("BEGIN EXCLUSIVE"); }
   ~Locker() { d_.exec("ROLLBACK"); }
+
  private:
   db::Database d_;
 };

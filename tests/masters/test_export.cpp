@@ -129,7 +129,8 @@ TEST_F(ExportTest, OnlyTheLastExtensionChanges) {
     const char* chosen;
     bool workbook;
     const char* written;
-  } writes[] = {{"my.data/x.csv", false, "my.data/x.txt"}, {"my.data/report.xls", true, "my.data/report.xlsx"}};
+  } writes[] = {{"my.data/x.csv", false, "my.data/x.txt"},
+                {"my.data/report.xls", true, "my.data/report.xlsx"}};
   for (const auto& w : writes) {
     answer = dir.file(w.chosen);
     boxes.calls.clear();
@@ -154,10 +155,10 @@ TEST_F(ExportTest, OneQuestionBeforeWritingCreateOrReplace) {
     bool exists;
     int answer;
   } cases[] = {
-      {"new.csv", false, "new.txt", false, ui::vbNo},   {"new.csv", false, "new.txt", false, ui::vbYes},
-      {"old.csv", false, "old.txt", true, ui::vbNo},    {"old.csv", false, "old.txt", true, ui::vbYes},
-      {"new.xls", true, "new.xlsx", false, ui::vbNo},   {"new.xls", true, "new.xlsx", false, ui::vbYes},
-      {"old.xls", true, "old.xlsx", true, ui::vbNo},    {"old.xls", true, "old.xlsx", true, ui::vbYes},
+      {"new.csv", false, "new.txt", false, ui::vbNo}, {"new.csv", false, "new.txt", false, ui::vbYes},
+      {"old.csv", false, "old.txt", true, ui::vbNo},  {"old.csv", false, "old.txt", true, ui::vbYes},
+      {"new.xls", true, "new.xlsx", false, ui::vbNo}, {"new.xls", true, "new.xlsx", false, ui::vbYes},
+      {"old.xls", true, "old.xlsx", true, ui::vbNo},  {"old.xls", true, "old.xlsx", true, ui::vbYes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.chosen) + (c.answer == ui::vbYes ? " yes" : " no"));
@@ -236,8 +237,9 @@ TEST_F(ExportTest, CancelFailureAndReadOnlyTargetsAreToldApart) {
       answer = dir.file(c.chosen);
       const gridexport::Outcome o = workbook ? xlsx() : text();
       EXPECT_EQ(o.result, Result::Failed);
-      EXPECT_EQ(o.error, QStringLiteral("ファイル %1.%2 に書き込めません！\r\n%3")
-                             .arg(QString::fromUtf8(c.file), workbook ? "xlsx" : "txt", QString::fromUtf8(c.cause)));
+      EXPECT_EQ(o.error,
+                QStringLiteral("ファイル %1.%2 に書き込めません！\r\n%3")
+                    .arg(QString::fromUtf8(c.file), workbook ? "xlsx" : "txt", QString::fromUtf8(c.cause)));
     }
   }
   EXPECT_TRUE(boxes.calls.empty());
@@ -284,20 +286,17 @@ TEST_F(ExportTest, AFailedWriteIsWordedByItsCause) {
   const struct {
     int err;
     const char* cause;
-  } cases[] = {{ENOSPC, "ディスクがいっぱいです。"},
-               {EACCES, "保存先に書き込む権限がありません。"},
-               {EROFS, "保存先は読み取り専用です。"},
-               {ENOENT, "保存先のフォルダがありません。"},
-               {EFBIG, "ファイルが大きすぎます。"},
-               {EIO, "ディスクの読み書き中にエラーが発生しました。"},
-               {0, "ファイルを書き込めませんでした。"},
-               {EINVAL, "ファイルを書き込めませんでした。"}};
+  } cases[] = {{ENOSPC, "ディスクがいっぱいです。"},    {EACCES, "保存先に書き込む権限がありません。"},
+               {EROFS, "保存先は読み取り専用です。"},   {ENOENT, "保存先のフォルダがありません。"},
+               {EFBIG, "ファイルが大きすぎます。"},     {EIO, "ディスクの読み書き中にエラーが発生しました。"},
+               {0, "ファイルを書き込めませんでした。"}, {EINVAL, "ファイルを書き込めませんでした。"}};
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
     const gridexport::Outcome o = gridexport::writeFailure(dir.file("x.txt"), c.err, "Some English detail");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(o.result, Result::Failed);
-    EXPECT_EQ(o.error, QStringLiteral("ファイル x.txt に書き込めません！\r\n") + QString::fromUtf8(c.cause)) << c.err;
+    EXPECT_EQ(o.error, QStringLiteral("ファイル x.txt に書き込めません！\r\n") + QString::fromUtf8(c.cause))
+        << c.err;
     EXPECT_NE(err.find("Some English detail"), std::string::npos);
   }
   // Unknown, but the folder has gone.

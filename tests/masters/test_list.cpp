@@ -20,8 +20,9 @@ namespace {
 
 QString confirmation(int row) {
   return QString::number(row) +
-         QStringLiteral(" 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
-                        "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
+         QStringLiteral(
+             " 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
+             "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
 }
 
 class ListTest : public ListFixture {
@@ -37,12 +38,23 @@ class ListTest : public ListFixture {
     }
     addEstimate(2, {{"車名", "車名Ａ"}, {"見積車輌金額", vb::Variant::null()}});
     addEstimate(3,
-                {{"開催日", "2005/05/17"}, {"第回", "1234"}, {"会場", "会場Ａ"},
-                 {"受付終了時間", "10:30"}, {"出品NO", "<b>56</b>"}, {"メーカー", "メーカーＡ"},
-                 {"車名", "車名Ｂ \"改\""}, {"グレード", "ＧＬ"}, {"排気量", "1500cc"},
-                 {"年式", "12"}, {"評価点", "4.5"}, {"スタート価格", "1,500,000円"},
-                 {"見積スタート価格", 1234567}, {"入札価格T", 0}, {"落札結果", "落札"},
-                 {"見積車輌金額", 1000000}, {"見積合計", -2500}},
+                {{"開催日", "2005/05/17"},
+                 {"第回", "1234"},
+                 {"会場", "会場Ａ"},
+                 {"受付終了時間", "10:30"},
+                 {"出品NO", "<b>56</b>"},
+                 {"メーカー", "メーカーＡ"},
+                 {"車名", "車名Ｂ \"改\""},
+                 {"グレード", "ＧＬ"},
+                 {"排気量", "1500cc"},
+                 {"年式", "12"},
+                 {"評価点", "4.5"},
+                 {"スタート価格", "1,500,000円"},
+                 {"見積スタート価格", 1234567},
+                 {"入札価格T", 0},
+                 {"落札結果", "落札"},
+                 {"見積車輌金額", 1000000},
+                 {"見積合計", -2500}},
                 QStringLiteral("見本太郎"));
   }
 };
@@ -56,8 +68,8 @@ TEST_F(ListTest, ShowsEveryEstimateWithTheListsFormats) {
   EXPECT_EQ(f->windowTitle(), "登録ﾃﾞｰﾀ一覧");
   EXPECT_DOUBLE_EQ(twips::geometry(g).left, 45);
   EXPECT_DOUBLE_EQ(twips::geometry(g).width, 14025);
-  const QStringList captions = {"F1：降順ｿｰﾄ", "F2：昇順ｿｰﾄ", "F3：削除", "F4：伝票修正", "", "", "",
-                                "F8：台帳印刷", "", "F10：終了"};
+  const QStringList captions = {
+      "F1：降順ｿｰﾄ", "F2：昇順ｿｰﾄ", "F3：削除", "F4：伝票修正", "", "", "", "F8：台帳印刷", "", "F10：終了"};
   for (int i = 0; i < 10; ++i) {
     auto* b = f->findChild<QPushButton*>(QStringLiteral("cmdFkey_%1").arg(i));
     ASSERT_NE(b, nullptr) << i;
@@ -88,11 +100,29 @@ TEST_F(ListTest, ShowsEveryEstimateWithTheListsFormats) {
   EXPECT_EQ(names, QStringList({"株式会社サンプル商会", "見本花子"}));
 
   // Estimate 3 in every column.
-  const QStringList row3 = {"3",     "2005/05/17", "1234",       "会場Ａ",      "10:30",
-                            "見本太郎", "<b>56</b>", "メーカーＡ", "車名Ｂ \"改\"", "ＧＬ",
-                            "1500cc", "平成12",     "4.5",        "",            "1,500,000円",
-                            "1,234,567", "0",       "落札",       "1,000,000",   "-2,500",
-                            "3",      "",           ""};
+  const QStringList row3 = {"3",
+                            "2005/05/17",
+                            "1234",
+                            "会場Ａ",
+                            "10:30",
+                            "見本太郎",
+                            "<b>56</b>",
+                            "メーカーＡ",
+                            "車名Ｂ \"改\"",
+                            "ＧＬ",
+                            "1500cc",
+                            "平成12",
+                            "4.5",
+                            "",
+                            "1,500,000円",
+                            "1,234,567",
+                            "0",
+                            "落札",
+                            "1,000,000",
+                            "-2,500",
+                            "3",
+                            "",
+                            ""};
   for (int c = 0; c < 23; ++c) EXPECT_EQ(g->text(1, c), row3[c]) << c;
   // Nulls leave their cells empty: no "平成" without a year.
   for (int c : {1, 2, 3, 4, 11, 12, 14, 15, 16, 17, 18, 19}) EXPECT_EQ(g->text(2, c), "") << c;
@@ -154,10 +184,10 @@ TEST_F(ListTest, ManyRowsOfMixedValuesReadAsTheirFormats) {
 TEST_F(ListTest, RepeatedValuesBetweenNullsAndBlobsKeepTheirOwnText) {
   {
     db::Database d(zq_);
-    d.exec(QStringLiteral(
-        "INSERT INTO \"ZQ見積\" (\"ID\", \"見積合計\", \"車名\", \"年式\") VALUES "
-        "(1, 1000, '1000', '15'), (2, NULL, X'31303030', '15'), (3, 1000, NULL, NULL), "
-        "(4, 2000, '1000', 'H15年'), (5, 2000, 'ｶﾞ', '15'), (6, -2000, 'ｶﾞ', '15')"));
+    d.exec(
+        QStringLiteral("INSERT INTO \"ZQ見積\" (\"ID\", \"見積合計\", \"車名\", \"年式\") VALUES "
+                       "(1, 1000, '1000', '15'), (2, NULL, X'31303030', '15'), (3, 1000, NULL, NULL), "
+                       "(4, 2000, '1000', 'H15年'), (5, 2000, 'ｶﾞ', '15'), (6, -2000, 'ｶﾞ', '15')"));
   }
   frmZQ一覧表* f = openList();
   grid::Grid* g = f->FGrid;
@@ -165,7 +195,7 @@ TEST_F(ListTest, RepeatedValuesBetweenNullsAndBlobsKeepTheirOwnText) {
   // Rows from the highest number down: {見積合計, 車名, 年式}.
   const QString expect[][3] = {
       {"-2,000", "ｶﾞ", "平成15"}, {"2,000", "ｶﾞ", "平成15"}, {"2,000", "1000", "H15年"},
-      {"1,000", "", ""},          {"", "1000", "平成15"},     {"1,000", "1000", "平成15"},
+      {"1,000", "", ""},          {"", "1000", "平成15"},    {"1,000", "1000", "平成15"},
   };
   const int cols[] = {19, 8, 11};
   for (int r = 1; r <= 6; ++r) {
@@ -184,8 +214,8 @@ TEST_F(ListTest, ModelYearShowsItsEraOnce) {
     const char* stored;
     const char* shown;
   } cases[] = {
-      {"12", "平成12"},       {"H15年", "H15年"},   {"Ｈ15年", "Ｈ15年"}, {"平成15年", "平成15年"},
-      {"R2", "R2"},           {"令和2年", "令和2年"}, {"昭和63年", "昭和63年"}, {"Hybrid", "平成Hybrid"},
+      {"12", "平成12"}, {"H15年", "H15年"},     {"Ｈ15年", "Ｈ15年"},     {"平成15年", "平成15年"},
+      {"R2", "R2"},     {"令和2年", "令和2年"}, {"昭和63年", "昭和63年"}, {"Hybrid", "平成Hybrid"},
   };
   int id = 0;
   for (const auto& c : cases) addEstimate(++id, {{"年式", QString::fromUtf8(c.stored)}});
@@ -332,8 +362,9 @@ TEST_F(ListTest, AFailedDeleteLeavesEveryTableAsItWas) {
       other->begin();
     } else {
       db::Database d(zq_);
-      d.exec("CREATE TRIGGER fail_soubi BEFORE DELETE ON \"D装備\" "
-             "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+      d.exec(
+          "CREATE TRIGGER fail_soubi BEFORE DELETE ON \"D装備\" "
+          "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     }
     frmZQ一覧表* f = openList();
     clickCell(f, 1, 3);
@@ -404,8 +435,7 @@ TEST_F(ListTest, KeysReachTheFormAndTheFocusedControl) {
   clickCell(f, 1, 8);
   press(f, Qt::Key_F2);
   EXPECT_EQ(column(f, 0), QStringList({"2", "3", "1", "1"}));
-  for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_A})
-    press(f, k);
+  for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_A}) press(f, k);
   for (int i : {4, 5, 6, 8}) QTest::mouseClick(f->cmdFkey[i], Qt::LeftButton);
   EXPECT_EQ(counter.keys, 7);
   EXPECT_EQ(column(f, 0), QStringList({"2", "3", "1", "1"}));

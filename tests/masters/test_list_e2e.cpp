@@ -12,9 +12,9 @@
 
 using namespace testing_support;
 using namespace testing_support::sheet;
+using testing_support::clickOn;
 using testing_support::list::clickCell;
 using testing_support::list::clickCellThroughWindow;
-using testing_support::clickOn;
 using testing_support::list::column;
 using testing_support::list::highlighted;
 using testing_support::list::OnModal;
@@ -26,7 +26,6 @@ namespace {
 
 class ListToSheet : public SheetFixture {
  protected:
-
   void SetUp() override {
     SheetFixture::SetUp();
     writeStoredEstimate(zq_, QStringLiteral("会場Ａ"), dir_.file("ZQ1234000056.Jpg"));
@@ -97,9 +96,8 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
   // Closed without a save: nothing is read again (the sort of the rows on
   // screen stays, even where the database has changed meanwhile).
   d.exec("UPDATE \"ZQ見積\" SET \"見積車輌金額\" = 5 WHERE \"ID\" = 7");
-  EXPECT_TRUE(pressIntoModal(list, Qt::Key_F4, [&](QWidget* m) {
-    clickOn(static_cast<frmZQ2*>(m)->Command1);
-  }));
+  EXPECT_TRUE(
+      pressIntoModal(list, Qt::Key_F4, [&](QWidget* m) { clickOn(static_cast<frmZQ2*>(m)->Command1); }));
   EXPECT_EQ(list->FGrid->text(1, 18), "90,000");
   EXPECT_EQ(list->SelID, 7);
 }
@@ -159,8 +157,7 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       else
         clickOn(box->button(QMessageBox::No));
     }));
-    EXPECT_TRUE(asked.startsWith(QString::number(row) + " 番のデータを削除します。"))
-        << asked.toStdString();
+    EXPECT_TRUE(asked.startsWith(QString::number(row) + " 番のデータを削除します。")) << asked.toStdString();
 
     int opened = 0;
     EXPECT_TRUE(pressIntoModal(list, Qt::Key_F4, [&](QWidget* w) {

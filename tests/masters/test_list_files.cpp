@@ -16,9 +16,8 @@ namespace {
 
 using testing_support::fileBytes;
 using testing_support::MsgBoxRecorder;
-using testing_support::writeFile;
 using testing_support::TempProgramDir;
-
+using testing_support::writeFile;
 
 TEST(TempDatMarks, ShortenedAsTheListDoes) {
   struct Case {
@@ -70,18 +69,17 @@ class TempDat : public ::testing::Test {
 
 TEST_F(TempDat, OneQuotedLinePerNamedRowInTheCurrentDirectory) {
   row(" (株)サンプル ", " 56 ", "メーカーＡ");
-  row("見本太郎", "7", "");          // no maker: no line
-  row("", "8", "メーカーＢ");        // no name: no line
+  row("見本太郎", "7", "");    // no maker: no line
+  row("", "8", "メーカーＢ");  // no name: no line
   row("見本\"花子\"", "9", "メーカーＣ");
   EXPECT_EQ(TempDatOut::TempDatOut(g_), 2);
   const QString path = QDir(cwd_.path()).filePath("TEMP.DAT");
   EXPECT_EQ(TempDatOut::path(), path);
   EXPECT_EQ(fileBytes(path), sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"\",\"㈱サンプル\"\r\n"
-                                        "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
+                                          "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
   EXPECT_EQ(TempDatOut::TempDatOut2(g_), 2);
-  EXPECT_EQ(fileBytes(path),
-            sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"サンプル\",\"㈱サンプル\"\r\n"
-                         "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
+  EXPECT_EQ(fileBytes(path), sjis::toSjis("\"56\",\"メーカーＡ\",\"\",\"サンプル\",\"㈱サンプル\"\r\n"
+                                          "\"9\",\"メーカーＣ\",\"\",\"\",\"見本\"\"花子\"\"\"\r\n"));
   EXPECT_TRUE(fileBytes(path).contains("\x87\x8A"));  // ㈱ in Shift-JIS
   EXPECT_TRUE(boxes_.calls.empty());
 }
@@ -130,9 +128,8 @@ TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
   ZQ一覧表::FGridSettei(g);
   writeFile(dir.file("TITL.DAT"), "\"old title\"\r\n");
   writeFile(dir.file("hyou.vsg"), "old grid file");
-  testing_support::expectFailedWritesKeepTheOldFile(dir.file("TITL.DAT"), [&] {
-    return ListHandOff::writeAll(*g.model());
-  });
+  testing_support::expectFailedWritesKeepTheOldFile(dir.file("TITL.DAT"),
+                                                    [&] { return ListHandOff::writeAll(*g.model()); });
   ASSERT_EQ(boxes.calls.size(), 2u);
   for (const ui::MsgBoxCall& c : boxes.calls) {
     EXPECT_EQ(c.text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + dir.file("TITL.DAT"));

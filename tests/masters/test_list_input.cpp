@@ -17,8 +17,7 @@ class ListInput : public ListFixture {
  protected:
   void SetUp() override {
     ListFixture::SetUp();
-    for (int id = 1; id <= kCount; ++id)
-      addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(id)}});
+    for (int id = 1; id <= kCount; ++id) addEstimate(id, {{"車名", QStringLiteral("車名%1").arg(id)}});
     // The questions show as real boxes, answered by the test.
     ui::setMsgBoxHandler({});
   }
@@ -46,8 +45,9 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
 
 QString question(int row) {
   return QString::number(row) +
-         QStringLiteral(" 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
-                        "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
+         QStringLiteral(
+             " 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
+             "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
 }
 
 // A click, F3, "いいえ", Down, F3, "はい": the second question names the row now
@@ -116,9 +116,12 @@ TEST_F(ListInput, AtOpeningNothingIsCurrentAndTheFirstCursorKeyMovesToTheFirstRo
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-  } keys[] = {{"Down", Qt::Key_Down, {}},          {"Up", Qt::Key_Up, {}},
-              {"PageDown", Qt::Key_PageDown, {}},  {"End", Qt::Key_End, {}},
-              {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"Right", Qt::Key_Right, {}}};
+  } keys[] = {{"Down", Qt::Key_Down, {}},
+              {"Up", Qt::Key_Up, {}},
+              {"PageDown", Qt::Key_PageDown, {}},
+              {"End", Qt::Key_End, {}},
+              {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+              {"Right", Qt::Key_Right, {}}};
   for (const auto& k : keys) {
     SCOPED_TRACE(k.name);
     frmZQ一覧表* f = openList();

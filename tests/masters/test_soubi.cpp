@@ -60,13 +60,10 @@ class SoubiTest : public ::testing::Test {
   }
   static void select(grid::Grid* g, int r1, int r2) {
     g->setCurrent(r1, 1);
-    g->selectionModel()->select(
-        QItemSelection(g->model()->index(r1, 1), g->model()->index(r2, 1)),
-        QItemSelectionModel::ClearAndSelect);
+    g->selectionModel()->select(QItemSelection(g->model()->index(r1, 1), g->model()->index(r2, 1)),
+                                QItemSelectionModel::ClearAndSelect);
   }
-  void click(frm装備選択* f, int command) {
-    QTest::mouseClick(f->Command4[command], Qt::LeftButton);
-  }
+  void click(frm装備選択* f, int command) { QTest::mouseClick(f->Command4[command], Qt::LeftButton); }
   QStringList stored(const QString& table) {
     db::Database d(dbPath);
     db::Statement st = d.prepare("SELECT ID, quote(\"品名\") FROM \"" + table + "\" ORDER BY rowid");
@@ -100,7 +97,8 @@ TEST_F(SoubiTest, EmptyTablesShowTheHeadingAndOneUnnumberedRow) {
   }
   EXPECT_TRUE(f->Label1->text().startsWith("＊注意：すでに在庫車両等のデータで"));
   EXPECT_TRUE(f->SSPanel2->isVisible());
-  const char* captions[7] = {"行挿入", "行削除", "切り取り", "コピー", "貼りつけ", "メニューを消す", "行追加"};
+  const char* captions[7] = {"行挿入",   "行削除",         "切り取り", "コピー",
+                             "貼りつけ", "メニューを消す", "行追加"};
   for (int k = 0; k < 7; ++k) EXPECT_EQ(f->Command4[k]->text(), captions[k]);
   click(f, 5);
   EXPECT_FALSE(f->SSPanel2->isVisible());
@@ -182,8 +180,9 @@ TEST_F(SoubiTest, AFailureInTheMiddleOfASaveLeavesTheTableAsItWas) {
   fill(f->vsF[0], {"新一", "新二", "新三", "新四"});
 
   // The third insert is refused; then another program holds the file locked.
-  exec("CREATE TRIGGER refuse BEFORE INSERT ON \"M_装備品\" WHEN NEW.ID = 3 "
-       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON \"M_装備品\" WHEN NEW.ID = 3 "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   for (bool locked : {false, true}) {
     boxes.calls.clear();
     {
@@ -361,8 +360,8 @@ TEST_F(SoubiTest, EscapeClosesOrAsksWhileAListIsUnsaved) {
     const char* name;
     bool edit, save;
   };
-  for (const Case c : {Case{"as read", false, false}, Case{"edited", true, false},
-                       Case{"edited and saved", true, true}}) {
+  for (const Case c :
+       {Case{"as read", false, false}, Case{"edited", true, false}, Case{"edited and saved", true, true}}) {
     SCOPED_TRACE(c.name);
     frm装備選択* f = open();
     ASSERT_TRUE(f);

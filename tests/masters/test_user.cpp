@@ -99,14 +99,14 @@ TEST_F(UserTest, BoxesGetTheirInputMethodOrAreLeftAlone) {
     EXPECT_EQ(ime::modeOf(w), "on") << w->objectName().toStdString();
     EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
   }
-  for (QWidget* w : {static_cast<QWidget*>(f->Mail), static_cast<QWidget*>(f->Tel),
-                     static_cast<QWidget*>(f->Fax), static_cast<QWidget*>(f->Num),
-                     static_cast<QWidget*>(f->TextZei)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(f->Mail), static_cast<QWidget*>(f->Tel), static_cast<QWidget*>(f->Fax),
+        static_cast<QWidget*>(f->Num), static_cast<QWidget*>(f->TextZei)}) {
     EXPECT_EQ(ime::modeOf(w), "off") << w->objectName().toStdString();
     EXPECT_FALSE(w->testAttribute(Qt::WA_InputMethodEnabled));
   }
-  for (QWidget* w : {static_cast<QWidget*>(f->Add2), static_cast<QWidget*>(f->Rikuun),
-                     static_cast<QWidget*>(f->Kouza)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(f->Add2), static_cast<QWidget*>(f->Rikuun), static_cast<QWidget*>(f->Kouza)})
     EXPECT_EQ(ime::modeOf(w), "") << w->objectName().toStdString();
 }
 
@@ -326,9 +326,9 @@ TEST_F(UserTest, EveryBoxIsReadWithItsCaptionTheListsIncluded) {
   frmUser* f = open();
   ASSERT_TRUE(f);
   const std::pair<QWidget*, const char*> boxes[] = {
-      {f->JitenMei, "自店名"}, {f->Daihyo, "代表者名"}, {f->Mail, "郵便番号"}, {f->Add1, "住所１"},
-      {f->Add2, "住所２"},     {f->Tel, "電話番号"},     {f->Fax, "ＦＡＸ番号"}, {f->Rikuun, "陸運支局"},
-      {f->Bank, "銀行名"},     {f->SitenMei, "支店名"},  {f->Kouza, "区分"},     {f->Num, "口座番号"},
+      {f->JitenMei, "自店名"}, {f->Daihyo, "代表者名"}, {f->Mail, "郵便番号"},  {f->Add1, "住所１"},
+      {f->Add2, "住所２"},     {f->Tel, "電話番号"},    {f->Fax, "ＦＡＸ番号"}, {f->Rikuun, "陸運支局"},
+      {f->Bank, "銀行名"},     {f->SitenMei, "支店名"}, {f->Kouza, "区分"},     {f->Num, "口座番号"},
       {f->KouzaMei, "名義人"}, {f->TextZei, "消費税"}};
   for (const auto& [box, caption] : boxes) {
     SCOPED_TRACE(caption);

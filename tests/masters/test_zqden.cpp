@@ -66,7 +66,8 @@ TEST_F(ZqdenTest, LoadsTheCarNameTreeAndTheItemGrid) {
   while (st.step()) {
     ASSERT_LT(n, root->childCount());
     QTreeWidgetItem* c = root->child(n++);
-    EXPECT_EQ(c->data(0, frmZQDEN::kKeyRole).toString(), QStringLiteral("M%1_%2").arg(st.value(0).toText()).arg(n));
+    EXPECT_EQ(c->data(0, frmZQDEN::kKeyRole).toString(),
+              QStringLiteral("M%1_%2").arg(st.value(0).toText()).arg(n));
     EXPECT_EQ(c->text(0), st.value(1).toText());
     EXPECT_FALSE(c->isExpanded());
   }

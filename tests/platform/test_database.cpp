@@ -17,9 +17,9 @@ using vb::Variant;
 QString makeDb(const QTemporaryDir& dir, const char* schema, const QString& name = "t.db") {
   const QString path = dir.path() + "/" + name;
   sqlite3* raw = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-            SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
   char* err = nullptr;
   EXPECT_EQ(sqlite3_exec(raw, schema, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
   sqlite3_free(err);
@@ -125,8 +125,8 @@ TEST_F(DbTest, BoundValuesRoundTrip) {
 
 TEST_F(DbTest, ColumnsByNameAndKind) {
   db::Database d(path);
-  db::Statement st = d.prepare(
-      "SELECT 7 AS MixedCase, 'x' AS 名前, x'41e9ff' AS Blob, NULL AS Missing, 1.25 AS Real");
+  db::Statement st =
+      d.prepare("SELECT 7 AS MixedCase, 'x' AS 名前, x'41e9ff' AS Blob, NULL AS Missing, 1.25 AS Real");
   ASSERT_TRUE(st.step());
   EXPECT_EQ(st.columnCount(), 5);
   EXPECT_EQ(st.columnName(1), QStringLiteral("名前"));
@@ -205,8 +205,7 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted) {
 
 TEST_F(DbTest, WriteLockHeldElsewhereFailsInsteadOfHanging) {
   sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &holder, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   db::Database d(path);
@@ -237,8 +236,7 @@ TEST_F(DbTest, ErrorsCarrySqliteCodeAndMessage) {
   EXPECT_EQ(errorCode([&] { d.exec("INSERT INTO v(x) VALUES(?)", {1, 2}); }), SQLITE_RANGE);
   EXPECT_EQ(errorCode([&] { d.exec("INSERT INTO u(name) VALUES(NULL)"); }), SQLITE_CONSTRAINT);
   // A second statement would be silently dropped: refused, and nothing ran.
-  EXPECT_NE(errorCode([&] { d.exec("INSERT INTO v(x) VALUES(1); INSERT INTO v(x) VALUES(2)"); }),
-            SQLITE_OK);
+  EXPECT_NE(errorCode([&] { d.exec("INSERT INTO v(x) VALUES(1); INSERT INTO v(x) VALUES(2)"); }), SQLITE_OK);
   EXPECT_EQ(d.scalar("SELECT count(*) FROM v").number(), 0);
   // Trailing semicolons, blanks and comments are fine.
   EXPECT_EQ(d.exec("INSERT INTO v(x) VALUES(1);  -- one row\n;"), 1);

@@ -108,7 +108,8 @@ TEST_F(FormsTest, EveryWayOfClosingRunsFormUnloadOnce) {
       {"unload", [](CountingForm* f) { f->unload(); }},
       {"accept", [](CountingForm* f) { f->accept(); }},
       {"reject", [](CountingForm* f) { f->reject(); }},
-      {"Escape on a cancel button", [](CountingForm* f) {
+      {"Escape on a cancel button",
+       [](CountingForm* f) {
          auto* cancel = new QPushButton("キャンセル", f);
          QObject::connect(cancel, &QPushButton::clicked, f, &QDialog::reject);
          f->setCancelButton(cancel);

@@ -59,8 +59,7 @@ void expectSameGrid(const GridModel& a, const GridModel& b) {
   EXPECT_EQ(a.fixedRows(), b.fixedRows());
   EXPECT_EQ(a.fixedCols(), b.fixedCols());
   for (int r = 0; r < a.rows(); ++r)
-    for (int c = 0; c < a.cols(); ++c)
-      EXPECT_EQ(a.text(r, c), b.text(r, c)) << "cell " << r << "," << c;
+    for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.text(r, c), b.text(r, c)) << "cell " << r << "," << c;
   for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.colWidth(c), b.colWidth(c)) << "col " << c;
   for (int r = 0; r < a.rows(); ++r) EXPECT_EQ(a.rowHeight(r), b.rowHeight(r)) << "row " << r;
   for (int c = 0; c < a.cols(); ++c) EXPECT_EQ(a.colHidden(c), b.colHidden(c)) << "hidden " << c;
@@ -184,12 +183,19 @@ TEST(GridModel, SignalsKeepViewsConsistent) {
   view.setModel(&m);
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"setSize", [&] { m.setSize(4, 3); }},
-      {"fill", [&] { m.setFixedRows(1); fillCoords(m); }},
+      {"fill",
+       [&] {
+         m.setFixedRows(1);
+         fillCoords(m);
+       }},
       {"grow columns", [&] { m.setCols(5); }},
       {"shrink columns", [&] { m.setCols(2); }},
       {"grow rows", [&] { m.setRows(6); }},
       {"shrink rows", [&] { m.setRows(4); }},
-      {"addRow", [&] { m.addRow({"9", "z"}); }},
+      {"addRow",
+       [&] {
+         m.addRow({"9", "z"});
+       }},
       {"removeRow", [&] { m.removeRow(2); }},
       {"sort", [&] { m.sortRows(0, GridModel::SortOrder::Descending, true); }},
       {"bulk fill",
@@ -200,7 +206,11 @@ TEST(GridModel, SignalsKeepViewsConsistent) {
          for (int r = 0; r < 100; ++r) m.setText(r, 0, QString::number(r));
          m.setRedraw(true);
        }},
-      {"setSize both ways", [&] { m.setSize(200, 1); m.setSize(2, 7); }},
+      {"setSize both ways",
+       [&] {
+         m.setSize(200, 1);
+         m.setSize(2, 7);
+       }},
       {"empty", [&] { m.setSize(0, 0); }},
   };
   for (const auto& [name, step] : steps) {
@@ -223,10 +233,11 @@ TEST(GridModelSort, NumericAndText) {
   const std::vector<QString> input = {"10", "9", "abc", "2.5", "", "1,000", "-3", "Abc"};
   const auto asc = GridModel::SortOrder::Ascending, desc = GridModel::SortOrder::Descending;
   const std::vector<SortCase> cases = {
-      {"numeric ascending: numbers first, then texts", true, asc,
+      {"numeric ascending: numbers first, then texts",
+       true,
+       asc,
        {"-3", "2.5", "9", "10", "1,000", "", "Abc", "abc"}},
-      {"numeric descending is the reverse", true, desc,
-       {"abc", "Abc", "", "1,000", "10", "9", "2.5", "-3"}},
+      {"numeric descending is the reverse", true, desc, {"abc", "Abc", "", "1,000", "10", "9", "2.5", "-3"}},
       {"text ascending", false, asc, {"", "-3", "1,000", "10", "2.5", "9", "Abc", "abc"}},
       {"text descending", false, desc, {"abc", "Abc", "9", "2.5", "10", "1,000", "-3", ""}},
   };
@@ -294,7 +305,7 @@ TEST(GridModelSort, EveryRowLandsWholeWhereAReferenceSortPutsIt) {
     std::vector<std::vector<QString>> expect = rows;
     std::stable_sort(expect.begin(), expect.end(), [&](const auto& a, const auto& b) {
       return order == GridModel::SortOrder::Ascending ? a[0].toInt() < b[0].toInt()
-                                                       : b[0].toInt() < a[0].toInt();
+                                                      : b[0].toInt() < a[0].toInt();
     });
     m.sortRows(0, order, true);
     for (int r = 1; r <= kRows; ++r) {
@@ -312,11 +323,29 @@ TEST(GridModelSort, EveryRowLandsWholeWhereAReferenceSortPutsIt) {
 // amounts in both sort modes where the texts decide (texts after numbers).
 TEST(GridModelSort, TextsOrderAsStringCompare) {
   const std::vector<QString> texts = {
-      "車名1234", "車名123", "車名12345678", "車名12345679", "車名1234567",
-      "", "a", QString(QChar(0)), QStringLiteral("a") + QChar(0), QStringLiteral("a") + QChar(0) + "b",
-      "abcdefgh", "abcdefghi", "abcdefgh" + QString(QChar(0)), "abcdefgg~~",
-      QString::fromUcs4(U"\U0001F600"), QString(QChar(0xFF21)), QString(QChar(0xE000)),
-      QString::fromUcs4(U"x\U00020000"), "x" + QString(QChar(0xFFFD)), "ｶﾞ", "ガ", "1,000", "-",
+      "車名1234",
+      "車名123",
+      "車名12345678",
+      "車名12345679",
+      "車名1234567",
+      "",
+      "a",
+      QString(QChar(0)),
+      QStringLiteral("a") + QChar(0),
+      QStringLiteral("a") + QChar(0) + "b",
+      "abcdefgh",
+      "abcdefghi",
+      "abcdefgh" + QString(QChar(0)),
+      "abcdefgg~~",
+      QString::fromUcs4(U"\U0001F600"),
+      QString(QChar(0xFF21)),
+      QString(QChar(0xE000)),
+      QString::fromUcs4(U"x\U00020000"),
+      "x" + QString(QChar(0xFFFD)),
+      "ｶﾞ",
+      "ガ",
+      "1,000",
+      "-",
   };
   for (const bool numeric : {false, true}) {
     for (auto order : {GridModel::SortOrder::Ascending, GridModel::SortOrder::Descending}) {
@@ -456,10 +485,8 @@ class GridFile : public ::testing::Test {
 TEST_F(GridFile, RoundTripKeepsEveryText) {
   // Texts that need escaping, and Japanese whose second Shift-JIS byte is 0x5C.
   const std::vector<QString> texts = {
-      "plain",       "a\tb",     "a\rb",     "a\nb",       "a\r\nb",     "\\",
-      "C:\\dir\\",   "\\t",      "\\\\n",    "ソ",         "表示",       "能力",
-      "ソ\\表",      "予定十",   "",         " ",          "\t\r\n\\",   "ｶﾅ,\"q\"",
-      "末尾\n",      "1,234",
+      "plain", "a\tb", "a\rb",   "a\nb",   "a\r\nb", "\\", "C:\\dir\\", "\\t",      "\\\\n",  "ソ",
+      "表示",  "能力", "ソ\\表", "予定十", "",       " ",  "\t\r\n\\",  "ｶﾅ,\"q\"", "末尾\n", "1,234",
   };
   GridModel src;
   src.setSize(static_cast<int>(texts.size()) + 2, 4);
@@ -488,7 +515,7 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
   // The file itself: header, CR LF line ends, UTF-8 text.
   const QByteArray bytes = fileBytes(path());
   EXPECT_TRUE(bytes.startsWith("LOTSCOPE-GRID 3 22 4 1 1\r\n"));
-  EXPECT_TRUE(bytes.contains("\t\xE3\x82\xBD\t"));                     // ソ
+  EXPECT_TRUE(bytes.contains("\t\xE3\x82\xBD\t"));                  // ソ
   EXPECT_TRUE(bytes.contains("\t\xE3\x82\xBD\\\\\xE8\xA1\xA8\t"));  // ソ\表
   EXPECT_TRUE(bytes.contains("\r\nWIDTHS\t-1\t2000\t-1\t0\r\n"));
   EXPECT_TRUE(bytes.endsWith("\r\nHIDDEN\t0\t0\t1\t0\r\n"));
@@ -501,8 +528,8 @@ TEST_F(GridFile, RoundTripKeepsEveryText) {
 // escape ("¥n" is no line break), and a backslash stays a backslash.
 TEST_F(GridFile, EveryCharacterAndTheYenSignSurvive) {
   const std::vector<QString> texts = {
-      "¥n",        "¥x",        "¥1,500",   "¥\\¥",   "𠮷野家",    "😀 lot",
-      "Crème é",   "ⅰⅱ①～－∥", "〜−‖",      "ＡＢＣ",   "C:\\é\\ZQ1.Jpg",
+      "¥n",      "¥x",       "¥1,500", "¥\\¥",   "𠮷野家",         "😀 lot",
+      "Crème é", "ⅰⅱ①～－∥", "〜−‖",   "ＡＢＣ", "C:\\é\\ZQ1.Jpg",
   };
   GridModel src;
   src.setSize(1, static_cast<int>(texts.size()));
@@ -513,7 +540,7 @@ TEST_F(GridFile, EveryCharacterAndTheYenSignSurvive) {
   expectSameGrid(src, back);
   const QByteArray bytes = fileBytes(path());
   EXPECT_TRUE(bytes.contains("\xC2\xA5n\t\xC2\xA5x\t"));  // the yen sign as UTF-8, unescaped
-  EXPECT_TRUE(bytes.contains("\xC2\xA5\\\\\xC2\xA5"));     // only the backslash escaped
+  EXPECT_TRUE(bytes.contains("\xC2\xA5\\\\\xC2\xA5"));    // only the backslash escaped
 }
 
 // Files of version 2 are Shift-JIS, where the yen sign and the backslash
@@ -522,8 +549,8 @@ TEST_F(GridFile, EveryCharacterAndTheYenSignSurvive) {
 TEST_F(GridFile, VersionTwoFilesStillLoad) {
   // "ソ" is 0x83 0x5C and "表" 0x95 0x5C in Shift-JIS.
   writeFile(path(), QByteArray("LOTSCOPE-GRID 2 2 2 1 0\r\n"
-                                "\x83\x5C\\\\\x95\x5C\ta\\nb\r\n\\t\t\x8C\xA9\r\n"
-                                "WIDTHS\t-1\t700\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t1\r\n"));
+                               "\x83\x5C\\\\\x95\x5C\ta\\nb\r\n\\t\t\x8C\xA9\r\n"
+                               "WIDTHS\t-1\t700\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t1\r\n"));
   GridModel m;
   ASSERT_NO_THROW(grid::loadGrid(m, path()));
   ASSERT_EQ(m.rows(), 2);
@@ -582,24 +609,28 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
       {"short first line", "LOTSCOPE-GRID 2 2 2\r\n" + rows + sizes, "1行目"},
       {"count not a number", "LOTSCOPE-GRID 2 2 x 0 0\r\n" + rows + sizes, "1行目"},
       {"fixed rows beyond rows", "LOTSCOPE-GRID 2 2 2 3 0\r\n" + rows + sizes, "固定行"},
-      {"truncated", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\r\nc\td\r\nWIDTHS\t-1\t-1\r\n"
-       "HEIGHTS\t-1\t-1\r\n", "行数"},
+      {"truncated",
+       "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\r\nc\td\r\nWIDTHS\t-1\t-1\r\n"
+       "HEIGHTS\t-1\t-1\r\n",
+       "行数"},
       {"version 1 with a hidden line", "LOTSCOPE-GRID 1 2 2 0 0\r\n" + rows + sizes, "行数"},
       {"version 2 without one", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes1, "行数"},
       {"row missing", "LOTSCOPE-GRID 2 3 2 0 0\r\n" + rows + sizes, "行数"},
       {"extra line", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes + "x\r\n", "行数"},
-      {"extra cell", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\tc\r\nc\td\r\n" + sizes,
-       "セルが多すぎます"},
+      {"extra cell", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\tc\r\nc\td\r\n" + sizes, "セルが多すぎます"},
       {"missing cell", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\r\nc\r\n" + sizes, "セルが足りません"},
       {"bad escape", "LOTSCOPE-GRID 2 2 2 0 0\r\na\\xb\tb\r\nc\td\r\n" + sizes, "不正なエスケープ"},
       {"lone backslash at the end", "LOTSCOPE-GRID 2 2 2 0 0\r\na\tb\\\r\nc\td\r\n" + sizes,
        "不正なエスケープ"},
-      {"width not a number", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
-           "WIDTHS\t-1\twide\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "数値ではありません"},
-      {"too few widths", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
-           "WIDTHS\t-1\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "WIDTHS の値が 1 個"},
-      {"no HEIGHTS line", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows +
-           "WIDTHS\t-1\t-1\r\nH\t-1\t-1\r\nHIDDEN\t0\t0\r\n", "HEIGHTS の行がありません"},
+      {"width not a number",
+       "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + "WIDTHS\t-1\twide\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n",
+       "数値ではありません"},
+      {"too few widths",
+       "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + "WIDTHS\t-1\r\nHEIGHTS\t-1\t-1\r\nHIDDEN\t0\t0\r\n",
+       "WIDTHS の値が 1 個"},
+      {"no HEIGHTS line",
+       "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + "WIDTHS\t-1\t-1\r\nH\t-1\t-1\r\nHIDDEN\t0\t0\r\n",
+       "HEIGHTS の行がありません"},
       {"hidden flag not 0 or 1", "LOTSCOPE-GRID 2 2 2 0 0\r\n" + rows + sizes1 + "HIDDEN\t0\t2\r\n",
        "HIDDEN の値「2」"},
   };
@@ -634,7 +665,7 @@ TEST_F(GridFile, RefusedFilesLeaveTheModelUnchanged) {
 TEST_F(GridFile, VersionOneFilesStillLoad) {
   // "見" is 0x8C 0xA9 in Shift-JIS.
   writeFile(path(), QByteArray("LOTSCOPE-GRID 1 2 3 1 0\r\n\x8C\xA9\tb\tc\r\n1\t\t3\r\n"
-                                "WIDTHS\t1000\t-1\t600\r\nHEIGHTS\t-1\t300\r\n"));
+                               "WIDTHS\t1000\t-1\t600\r\nHEIGHTS\t-1\t300\r\n"));
   GridModel m;
   m.setSize(1, 3);
   m.setColHidden(2, true);
@@ -733,7 +764,6 @@ using testing_support::focusIn;
 using testing_support::pressKey;
 using testing_support::typeText;
 
-
 // A window with a box, a grid of 6 rows under one heading row and 4 columns
 // under one fixed column, and a button, on the first page of a tab widget
 // (a second page behind it); keys go to the window.
@@ -813,9 +843,9 @@ TEST_F(GridKeys, MovementKeysMoveInside) {
     Qt::KeyboardModifiers mods;
     int row, col;
   } steps[] = {
-      {Qt::Key_Down, Qt::NoModifier, 4, 2},    {Qt::Key_Right, Qt::NoModifier, 4, 3},
-      {Qt::Key_Up, Qt::NoModifier, 3, 3},      {Qt::Key_Left, Qt::NoModifier, 3, 2},
-      {Qt::Key_Home, Qt::NoModifier, 3, 1},    {Qt::Key_End, Qt::NoModifier, 3, 3},
+      {Qt::Key_Down, Qt::NoModifier, 4, 2},     {Qt::Key_Right, Qt::NoModifier, 4, 3},
+      {Qt::Key_Up, Qt::NoModifier, 3, 3},       {Qt::Key_Left, Qt::NoModifier, 3, 2},
+      {Qt::Key_Home, Qt::NoModifier, 3, 1},     {Qt::Key_End, Qt::NoModifier, 3, 3},
       {Qt::Key_PageDown, Qt::NoModifier, 6, 3}, {Qt::Key_PageUp, Qt::NoModifier, 1, 3},
       {Qt::Key_End, Qt::ControlModifier, 6, 3}, {Qt::Key_Home, Qt::ControlModifier, 1, 1},
   };
@@ -892,8 +922,7 @@ TEST_F(GridKeys, AnEditorClosedByEnterIsNotOpenedAgain) {
   class ClosingDelegate : public QStyledItemDelegate {
    public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::returnPressed, this, [this, e] {
         emit const_cast<ClosingDelegate*>(this)->commitData(e);

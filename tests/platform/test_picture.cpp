@@ -29,8 +29,7 @@ QByteArray encoded(const char* format) {
 using testing_support::writeFile;
 
 bool near(QColor a, QColor b) {
-  return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 &&
-         qAbs(a.blue() - b.blue()) < 24;
+  return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
 }
 
 TEST(Picture, LoadsByContentWhateverTheName) {
@@ -109,12 +108,12 @@ TEST(Picture, StoredSize) {
     QSize in, out;
   } cases[] = {
       {{40, 30}, {40, 30}},
-      {{8000, 4000}, {8000, 4000}},      // exactly 32 megapixels
-      {{8000, 4001}, {7999, 4000}},      // one row over
-      {{8000, 5000}, {7155, 4472}},      // 40 megapixels
-      {{10000, 10000}, {5656, 5656}},    // 100 megapixels
-      {{40000, 1000}, {35777, 894}},     // a wide panorama
-      {{1, 40000000}, {1, 32000000}},    // a side held at one pixel
+      {{8000, 4000}, {8000, 4000}},    // exactly 32 megapixels
+      {{8000, 4001}, {7999, 4000}},    // one row over
+      {{8000, 5000}, {7155, 4472}},    // 40 megapixels
+      {{10000, 10000}, {5656, 5656}},  // 100 megapixels
+      {{40000, 1000}, {35777, 894}},   // a wide panorama
+      {{1, 40000000}, {1, 32000000}},  // a side held at one pixel
       {{0, 0}, {0, 0}},
   };
   for (const auto& c : cases) {

@@ -21,8 +21,7 @@ namespace {
 using testing_support::fileMode;
 
 QStringList entries(const QTemporaryDir& dir) {
-  return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                    QDir::Name);
+  return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 TEST(SafeFile, ReplacesWholeAndKeepsThePermissions) {
@@ -60,9 +59,8 @@ TEST(SafeFile, AWriteTheDiskRefusesLeavesTheOldFile) {
   writeFile(path, "old content of the file\r\n");
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
   QString cause;
-  expectFailedWritesKeepTheOldFile(path, [&] {
-    return safefile::write(path, QByteArray(200000, 'n'), &cause);
-  });
+  expectFailedWritesKeepTheOldFile(path,
+                                   [&] { return safefile::write(path, QByteArray(200000, 'n'), &cause); });
   EXPECT_FALSE(cause.isEmpty());
   // The same through the text and grid writers.
   expectFailedWritesKeepTheOldFile(path, [&] { return sjis::writeTextFile(path, "新しい内容"); });
@@ -110,8 +108,7 @@ TEST(SafeFile, TemporaryNamesHaveTheirOwnForm) {
   QTemporaryDir dir;
   QTemporaryFile qt(safefile::temporaryName(dir.filePath("DATA.xlsx"), true));
   ASSERT_TRUE(qt.open());
-  EXPECT_TRUE(safefile::isTemporaryName(QFileInfo(qt.fileName()).fileName()))
-      << qt.fileName().toStdString();
+  EXPECT_TRUE(safefile::isTemporaryName(QFileInfo(qt.fileName()).fileName())) << qt.fileName().toStdString();
 
   const struct {
     const char* name;
@@ -120,12 +117,12 @@ TEST(SafeFile, TemporaryNamesHaveTheirOwnForm) {
       {".ZQData.vsg.tmp-lotscope-a1B2c3", true},
       {".TITL.DAT.tmp-lotscope-ZZZZZZ", true},
       {".名前.txt.tmp-lotscope-000000", true},
-      {"ZQData.vsg.tmp-lotscope-a1B2c3", false},   // no leading point
-      {".ZQData.vsg.tmp-lotscope-a1B2c", false},   // five characters
+      {"ZQData.vsg.tmp-lotscope-a1B2c3", false},    // no leading point
+      {".ZQData.vsg.tmp-lotscope-a1B2c", false},    // five characters
       {".ZQData.vsg.tmp-lotscope-a1B2c3d", false},  // seven
       {".ZQData.vsg.tmp-lotscope-a1B2c_", false},
-      {".tmp-lotscope-a1B2c3", false},              // no file name
-      {".ZQData.vsg.a1B2c3", false},                // another program's form
+      {".tmp-lotscope-a1B2c3", false},  // no file name
+      {".ZQData.vsg.a1B2c3", false},    // another program's form
       {"ZQData.vsg.bak", false},
       {"ZQData.vsg.tmp", false},
       {".ZQ512.Jpg.new-a1B2c3", false},

@@ -121,9 +121,12 @@ TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
       {vbRetryCancel, {"Retry", "Cancel"}, vbCancel},
   };
   const std::map<QString, std::pair<QMessageBox::StandardButton, int>> names = {
-      {"OK", {QMessageBox::Ok, vbOK}},         {"Cancel", {QMessageBox::Cancel, vbCancel}},
-      {"Abort", {QMessageBox::Abort, vbAbort}}, {"Retry", {QMessageBox::Retry, vbRetry}},
-      {"Ignore", {QMessageBox::Ignore, vbIgnore}}, {"Yes", {QMessageBox::Yes, vbYes}},
+      {"OK", {QMessageBox::Ok, vbOK}},
+      {"Cancel", {QMessageBox::Cancel, vbCancel}},
+      {"Abort", {QMessageBox::Abort, vbAbort}},
+      {"Retry", {QMessageBox::Retry, vbRetry}},
+      {"Ignore", {QMessageBox::Ignore, vbIgnore}},
+      {"Yes", {QMessageBox::Yes, vbYes}},
       {"No", {QMessageBox::No, vbNo}},
   };
   for (const auto& c : cases) {
@@ -240,9 +243,7 @@ TEST(SeamsWaitCursor, RestoredOnEveryPath) {
     WaitCursor w;
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    {
-      WaitCursor nested;
-    }
+    { WaitCursor nested; }
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -263,8 +264,8 @@ TEST(SeamsGuard, ErrorsAreShownInJapaneseWithoutTheirDetail) {
   testing_support::MsgBoxRecorder boxes;
   struct Case {
     std::function<void()> fail;
-    QString shown;         // after the first line
-    const char* detail;    // on standard error
+    QString shown;       // after the first line
+    const char* detail;  // on standard error
   };
   const QString head = QStringLiteral("処理中にエラーが発生したため、処理を中止しました！");
   const Case cases[] = {
@@ -281,8 +282,8 @@ TEST(SeamsGuard, ErrorsAreShownInJapaneseWithoutTheirDetail) {
        "(ErrNo:14 cmdOK_Click_Err)\nデータベースを開けません。", "/home/someone/ZQD97.db"},
       {[] { throw db::Error(5 | (2 << 8), "database is locked"); },
        "(ErrNo:517 cmdOK_Click_Err)\nデータベースがほかで使用中です。", "locked"},
-      {[] { throw std::runtime_error("disk full"); },
-       "(cmdOK_Click_Err)\n予期しないエラーが発生しました。", "disk full"},
+      {[] { throw std::runtime_error("disk full"); }, "(cmdOK_Click_Err)\n予期しないエラーが発生しました。",
+       "disk full"},
       {[] { throw 42; }, "(cmdOK_Click_Err)\n予期しないエラーが発生しました。", "unknown error"},
   };
   for (const Case& c : cases) {

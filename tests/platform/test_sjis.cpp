@@ -52,7 +52,7 @@ TEST(Sjis, EncodesTheWindowsCodePage) {
 }
 
 TEST(Sjis, UnmappableCharactersBecomeOneQuestionMarkEach) {
-  EXPECT_EQ(sjis::toSjis(S("a😀b")), "a?b");             // a surrogate pair is one character
+  EXPECT_EQ(sjis::toSjis(S("a😀b")), "a?b");  // a surrogate pair is one character
   EXPECT_EQ(sjis::toSjis(S("한국")), "??");
   EXPECT_EQ(sjis::toSjis(S("x€y")), "x?y");
   QString broken = "a";
@@ -72,9 +72,9 @@ TEST(Sjis, InvalidBytesAreReplacedAndDecodingGoesOn) {
     QString out;
   };
   const std::vector<Case> cases = {
-      {bytes({0x81}), kRepl},                              // lone lead byte at the end
+      {bytes({0x81}), kRepl},  // lone lead byte at the end
       {bytes({'a', 0x81}), "a" + kRepl},
-      {bytes({0x81, 0x20}), kRepl + " "},                  // bad trail byte: retried as a byte
+      {bytes({0x81, 0x20}), kRepl + " "},  // bad trail byte: retried as a byte
       {bytes({0x81, 0x0A, 'x'}), kRepl + "\nx"},
       {bytes({0xFF}), kRepl},
       {bytes({'a', 0xFF, 'b'}), "a" + kRepl + "b"},

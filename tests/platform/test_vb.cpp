@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-using vb::Variant;
 using testing_support::S;
+using vb::Variant;
 
 namespace {
 
@@ -25,7 +25,6 @@ int errorOf(F&& f) {
   }
   return 0;
 }
-
 
 }  // namespace
 
@@ -42,7 +41,7 @@ TEST(VbVal, ReadsTheNumberATextBeginsWith) {
       {"123", 123},
       {"1 2 3", 123},
       {"  \t\n42", 42},
-      {"\r42", 0},         // a carriage return is not skipped
+      {"\r42", 0},  // a carriage return is not skipped
       {"1\r2", 1},
       {"1\r\n2", 1},
       {"1\n2", 12},
@@ -71,7 +70,7 @@ TEST(VbVal, ReadsTheNumberATextBeginsWith) {
       {"1 e 2", 100},
       {"12abc34", 12},
       {"\\1200", 0},
-      {"１２３", 0},        // full-width digits are not digits
+      {"１２３", 0},  // full-width digits are not digits
       {"12３", 12},
       {"&H1F", 31},
       {"&h1f", 31},
@@ -82,7 +81,12 @@ TEST(VbVal, ReadsTheNumberATextBeginsWith) {
       {"&", 0},
       {"&X1", 0},
       {"1e-400", 0},
-      {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 0},
+      {"0."
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000001",
+       0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(S(c.text)), c.expected) << c.text;
 }
@@ -117,42 +121,15 @@ TEST(VbIsNumeric, AcceptsOnlyTheNumberForm) {
     double value;
   };
   const std::vector<Case> cases = {
-      {"0", true, 0},
-      {"1200", true, 1200},
-      {"1,200", true, 1200},
-      {"1,234,567", true, 1234567},
-      {" -5 ", true, -5},
-      {"+5", true, 5},
-      {"1.5e3", true, 1500},
-      {"1.5E-1", true, 0.15},
-      {"2D2", true, 200},
-      {"\\1,200", true, 1200},
-      {"￥1,200", true, 1200},
-      {"-\\500", true, -500},
-      {"5.", true, 5},
-      {".5", true, 0.5},
-      {"0012", true, 12},
-      {"", false, 0},
-      {"   ", false, 0},
-      {".", false, 0},
-      {"-", false, 0},
-      {"\\", false, 0},
-      {"12a", false, 0},
-      {"a12", false, 0},
-      {"1e", false, 0},
-      {"1e+", false, 0},
-      {",100", false, 0},
-      {"100,", false, 0},
-      {"1,,0", false, 0},
-      {"1.2.3", false, 0},
-      {"1 2", false, 0},
-      {"\t5", false, 0},
-      {"5\n", false, 0},
-      {"１２", false, 0},
-      {"1000円", false, 0},
-      {"&H1F", false, 0},
-      {"1e400", false, 0},
-      {"- 5", false, 0},
+      {"0", true, 0},       {"1200", true, 1200},    {"1,200", true, 1200},   {"1,234,567", true, 1234567},
+      {" -5 ", true, -5},   {"+5", true, 5},         {"1.5e3", true, 1500},   {"1.5E-1", true, 0.15},
+      {"2D2", true, 200},   {"\\1,200", true, 1200}, {"￥1,200", true, 1200}, {"-\\500", true, -500},
+      {"5.", true, 5},      {".5", true, 0.5},       {"0012", true, 12},      {"", false, 0},
+      {"   ", false, 0},    {".", false, 0},         {"-", false, 0},         {"\\", false, 0},
+      {"12a", false, 0},    {"a12", false, 0},       {"1e", false, 0},        {"1e+", false, 0},
+      {",100", false, 0},   {"100,", false, 0},      {"1,,0", false, 0},      {"1.2.3", false, 0},
+      {"1 2", false, 0},    {"\t5", false, 0},       {"5\n", false, 0},       {"１２", false, 0},
+      {"1000円", false, 0}, {"&H1F", false, 0},      {"1e400", false, 0},     {"- 5", false, 0},
   };
   for (const auto& c : cases) {
     const auto n = vb::parseNumeric(S(c.text));
@@ -239,9 +216,9 @@ TEST(VbConvert, RoundsHalvesToEven) {
     double x;
     double r;
   };
-  const std::vector<Case> cases = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {0.5, 0},
-                                   {1.5, 2},   {2.4999, 2}, {2.5001, 3}, {-0.5, 0}, {7, 7},
-                                   {-2.6, -3}, {1e300, 1e300}};
+  const std::vector<Case> cases = {{2.5, 2},  {3.5, 4}, {-2.5, -2},  {-3.5, -4},
+                                   {0.5, 0},  {1.5, 2}, {2.4999, 2}, {2.5001, 3},
+                                   {-0.5, 0}, {7, 7},   {-2.6, -3},  {1e300, 1e300}};
   for (const auto& c : cases) EXPECT_EQ(vb::roundHalfEven(c.x), c.r) << c.x;
 }
 
@@ -376,8 +353,7 @@ TEST(VbFormat, TextsNullAndEmpty) {
       {"abc", "unknown", "abc"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(vb::Format(Variant(S(c.value)), S(c.pattern)), S(c.text))
-        << c.value << " " << c.pattern;
+    EXPECT_EQ(vb::Format(Variant(S(c.value)), S(c.pattern)), S(c.text)) << c.value << " " << c.pattern;
   for (const char* p : {"0", "00", "#,##0", "###,###,###", "0000/00/00", "yyyy/mm/dd", "g e/mm/dd"}) {
     EXPECT_EQ(vb::Format(Variant(), S(p)), "") << p;
     EXPECT_EQ(vb::Format(Variant::null(), S(p)), "") << p;
@@ -394,18 +370,12 @@ TEST(VbFormat, DatesAndEras) {
     const char* era;
   };
   const std::vector<Case> cases = {
-      {QDate(2005, 5, 17), "H 17/05/17"},
-      {QDate(1989, 1, 7), "S 64/01/07"},
-      {QDate(1989, 1, 8), "H 1/01/08"},
-      {QDate(2019, 4, 30), "H 31/04/30"},
-      {QDate(2019, 5, 1), "R 1/05/01"},
-      {QDate(2024, 12, 31), "R 6/12/31"},
-      {QDate(1926, 12, 24), "T 15/12/24"},
-      {QDate(1926, 12, 25), "S 1/12/25"},
-      {QDate(1912, 7, 29), "M 45/07/29"},
-      {QDate(1912, 7, 30), "T 1/07/30"},
-      {QDate(1868, 9, 8), "M 1/09/08"},
-      {QDate(1868, 9, 7), "1868/09/07"},
+      {QDate(2005, 5, 17), "H 17/05/17"},  {QDate(1989, 1, 7), "S 64/01/07"},
+      {QDate(1989, 1, 8), "H 1/01/08"},    {QDate(2019, 4, 30), "H 31/04/30"},
+      {QDate(2019, 5, 1), "R 1/05/01"},    {QDate(2024, 12, 31), "R 6/12/31"},
+      {QDate(1926, 12, 24), "T 15/12/24"}, {QDate(1926, 12, 25), "S 1/12/25"},
+      {QDate(1912, 7, 29), "M 45/07/29"},  {QDate(1912, 7, 30), "T 1/07/30"},
+      {QDate(1868, 9, 8), "M 1/09/08"},    {QDate(1868, 9, 7), "1868/09/07"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vb::Format(c.date, S("g e/mm/dd")), S(c.era)) << c.era;
@@ -440,20 +410,13 @@ TEST(VbDate, DateSerialCarriesOver) {
     QDate expected;
   };
   const std::vector<Case> cases = {
-      {2005, 5, 17, QDate(2005, 5, 17)},
-      {2005, 13, 1, QDate(2006, 1, 1)},
-      {2005, 0, 1, QDate(2004, 12, 1)},
-      {2005, -1, 1, QDate(2004, 11, 1)},
-      {2005, 25, 1, QDate(2007, 1, 1)},
-      {2005, 3, 0, QDate(2005, 2, 28)},
-      {2004, 3, 0, QDate(2004, 2, 29)},
-      {2005, 1, 32, QDate(2005, 2, 1)},
-      {2005, 2, 29, QDate(2005, 3, 1)},
-      {2005, 1, -30, QDate(2004, 12, 1)},
-      {2005, 14, 0, QDate(2006, 1, 31)},
-      {5, 1, 1, QDate(2005, 1, 1)},
-      {29, 1, 1, QDate(2029, 1, 1)},
-      {30, 1, 1, QDate(1930, 1, 1)},
+      {2005, 5, 17, QDate(2005, 5, 17)}, {2005, 13, 1, QDate(2006, 1, 1)},
+      {2005, 0, 1, QDate(2004, 12, 1)},  {2005, -1, 1, QDate(2004, 11, 1)},
+      {2005, 25, 1, QDate(2007, 1, 1)},  {2005, 3, 0, QDate(2005, 2, 28)},
+      {2004, 3, 0, QDate(2004, 2, 29)},  {2005, 1, 32, QDate(2005, 2, 1)},
+      {2005, 2, 29, QDate(2005, 3, 1)},  {2005, 1, -30, QDate(2004, 12, 1)},
+      {2005, 14, 0, QDate(2006, 1, 31)}, {5, 1, 1, QDate(2005, 1, 1)},
+      {29, 1, 1, QDate(2029, 1, 1)},     {30, 1, 1, QDate(1930, 1, 1)},
       {99, 12, 31, QDate(1999, 12, 31)},
   };
   for (const auto& c : cases)

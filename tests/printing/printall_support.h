@@ -25,9 +25,11 @@ namespace testing_support::printall {
 
 // The list's column headers, as the estimate list writes them.
 inline QStringList listHeaders() {
-  return {"伝票番号", "開催日", "第回", "会場名", "受付時間", "見積先氏名", "出品番号", "メーカー",
-          "車名", "グレード", "排気量", "年式", "評価点", "担当者", "スタート価格", "見積スタート価格",
-          "入札価格T", "落札結果", "見積車輌金額", "見積合計", "伝票ID", "", ""};
+  return {"伝票番号",         "開催日",    "第回",     "会場名",       "受付時間",
+          "見積先氏名",       "出品番号",  "メーカー", "車名",         "グレード",
+          "排気量",           "年式",      "評価点",   "担当者",       "スタート価格",
+          "見積スタート価格", "入札価格T", "落札結果", "見積車輌金額", "見積合計",
+          "伝票ID",           "",          ""};
 }
 
 // Writes hyou.vsg with the header row and one row per estimate number (in
@@ -41,9 +43,27 @@ inline void writeList(const QString& path, const std::vector<int>& ids) {
   for (int c = 0; c < 23; ++c) m.setText(0, c, h[c]);
   for (int id : ids) {
     const QString n = QString::number(id);
-    m.addRow({n, "2026/12/01", "12", "会場Ａ", "10:00", "見本太郎", QString::number(id % 997),
-              "メーカーＡ", "車" + n, "ＧＬ", "1500", "平成15", "4", "", "100", "120,000",
-              "130,000", "", "1,500,000", "1,650,000", n});
+    m.addRow({n,
+              "2026/12/01",
+              "12",
+              "会場Ａ",
+              "10:00",
+              "見本太郎",
+              QString::number(id % 997),
+              "メーカーＡ",
+              "車" + n,
+              "ＧＬ",
+              "1500",
+              "平成15",
+              "4",
+              "",
+              "100",
+              "120,000",
+              "130,000",
+              "",
+              "1,500,000",
+              "1,650,000",
+              n});
   }
   if (ids.empty()) m.setRows(2);
   m.setColWidth(20, 600);

@@ -98,15 +98,13 @@ inline void samplePrintData(grid::GridModel& g, int id = 12, const QString& pict
 // The company row of T_基本設定.
 inline void writeCompany(const QString& tovraPath) {
   db::Database d(tovraPath);
-  d.exec(QStringLiteral(
-             "INSERT INTO T_基本設定 (ID, 会社名, 代表者名, 郵便番号, 住所1, 電話, Fax, 銀行名, "
-             "支店名, 当座普通, 名義人, 口座番号) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-             "?10, ?11)"),
-         {QStringLiteral("株式会社サンプル商会"), QStringLiteral("見本一郎"),
-          QStringLiteral(" 100-0000 "), QStringLiteral(" 東京都○○区４－５－６ "),
-          QStringLiteral("03-1111-2222"), QStringLiteral("03-1111-3333"),
-          QStringLiteral("サンプル銀行"), QStringLiteral("本店"), QStringLiteral("普通"),
-          QStringLiteral("カ）サンプルショウカイ"), QStringLiteral("1234567")});
+  d.exec(QStringLiteral("INSERT INTO T_基本設定 (ID, 会社名, 代表者名, 郵便番号, 住所1, 電話, Fax, 銀行名, "
+                        "支店名, 当座普通, 名義人, 口座番号) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                        "?10, ?11)"),
+         {QStringLiteral("株式会社サンプル商会"), QStringLiteral("見本一郎"), QStringLiteral(" 100-0000 "),
+          QStringLiteral(" 東京都○○区４－５－６ "), QStringLiteral("03-1111-2222"),
+          QStringLiteral("03-1111-3333"), QStringLiteral("サンプル銀行"), QStringLiteral("本店"),
+          QStringLiteral("普通"), QStringLiteral("カ）サンプルショウカイ"), QStringLiteral("1234567")});
 }
 
 // An item of a shipped layout and the text it prints for the sample
@@ -120,11 +118,13 @@ struct SampleItem {
 // the company name.
 inline const std::vector<SampleItem>& sampleItems() {
   static const std::vector<SampleItem> items = {
-      {6, 2, "00012"},      {6, 133, "見本太郎"}, {6, 171, "サンプルカー"},
-      {2, 43, "1,234,567"}, {2, 68, "75,000"},    {2, 70, "45,600"},
-      {2, 71, "29,500"},    {2, 72, "37,800"},    {2, 73, "22,470"},
-      {2, 89, "69,478"},    {2, 95, "1,498,545"}, {2, 97, "100,000"},
-      {2, 22, "1,398,545"}, {5, 1, "株式会社サンプル商会"},
+      {6, 2, "00012"},          {6, 133, "見本太郎"},
+      {6, 171, "サンプルカー"}, {2, 43, "1,234,567"},
+      {2, 68, "75,000"},        {2, 70, "45,600"},
+      {2, 71, "29,500"},        {2, 72, "37,800"},
+      {2, 73, "22,470"},        {2, 89, "69,478"},
+      {2, 95, "1,498,545"},     {2, 97, "100,000"},
+      {2, 22, "1,398,545"},     {5, 1, "株式会社サンプル商会"},
   };
   return items;
 }

@@ -14,7 +14,6 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-
 LayoutItem item(std::initializer_list<QString> cells) {
   LayoutItem it;
   size_t i = 0;
@@ -166,8 +165,9 @@ TEST_F(LayoutDbTest, FailureInTheMiddleLeavesTheLayout) {
   const QString path = dir.createDatabase("ZQdataM");
   {
     db::Database d(path);
-    d.exec("CREATE TRIGGER fail BEFORE INSERT ON 印刷設定 WHEN NEW.上 = 99 "
-           "BEGIN SELECT RAISE(ABORT, 'forced'); END");
+    d.exec(
+        "CREATE TRIGGER fail BEFORE INSERT ON 印刷設定 WHEN NEW.上 = 99 "
+        "BEGIN SELECT RAISE(ABORT, 'forced'); END");
   }
   const QByteArray before = testing_support::fileBytes(path);
   auto db = LayoutDb::open(0);
@@ -254,15 +254,16 @@ TEST_F(LayoutDbTest, UserItems) {
   for (const auto& t : none) EXPECT_TRUE(t.isEmpty());
   {
     db::Database d(tovra);
-    d.exec("INSERT INTO T_基本設定 (ID, 会社名, 郵便番号, 住所1, 代表者名, 電話, Fax, 銀行名, "
-           "支店名, 当座普通, 名義人, 口座番号) VALUES (1, '  株式会社サンプル商会', ' 100-0000 ', "
-           "' 東京都○○区 ', '見本一郎', '03-1', '', 'サンプル銀行', '本店', '普通', '名義', "
-           "'123')");
+    d.exec(
+        "INSERT INTO T_基本設定 (ID, 会社名, 郵便番号, 住所1, 代表者名, 電話, Fax, 銀行名, "
+        "支店名, 当座普通, 名義人, 口座番号) VALUES (1, '  株式会社サンプル商会', ' 100-0000 ', "
+        "' 東京都○○区 ', '見本一郎', '03-1', '', 'サンプル銀行', '本店', '普通', '名義', "
+        "'123')");
   }
   const UserItems u = loadUserItems();
-  const UserItems expected = {"", "  株式会社サンプル商会", "〒 100-0000", "東京都○○区",
-                              "代表 見本一郎", "Tel 03-1", "", "サンプル銀行", "本店",
-                              "普通", "名義", "123"};
+  const UserItems expected = {
+      "", "  株式会社サンプル商会", "〒 100-0000", "東京都○○区", "代表 見本一郎", "Tel 03-1",
+      "", "サンプル銀行",           "本店",        "普通",       "名義",          "123"};
   EXPECT_EQ(u, expected);
 
   grid::GridModel g;

@@ -62,18 +62,26 @@ TEST_F(LayoutPrintTest, NotPrinting) {
     int dialogs;
   };
   const std::vector<Case> cases = {
-      {"no printer name", "", {}, "x.pdf",
-       {"プリンターが選択されていません。\r\nプリンターを選択、設定してください。"}, 0},
-      {"cancel at the question", "PDF", {ui::vbCancel}, "x.pdf",
-       {"用紙を準備して下さい。\r\nＯＫで印刷を開始します。", "印刷を中止します。"}, 0},
-      {"cancel in the save dialog", "PDF", {}, "",
-       {"用紙を準備して下さい。\r\nＯＫで印刷を開始します。"}, 1},
+      {"no printer name",
+       "",
+       {},
+       "x.pdf",
+       {"プリンターが選択されていません。\r\nプリンターを選択、設定してください。"},
+       0},
+      {"cancel at the question",
+       "PDF",
+       {ui::vbCancel},
+       "x.pdf",
+       {"用紙を準備して下さい。\r\nＯＫで印刷を開始します。", "印刷を中止します。"},
+       0},
+      {"cancel in the save dialog", "PDF", {}, "", {"用紙を準備して下さい。\r\nＯＫで印刷を開始します。"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.calls.clear();
     boxes.answers.assign(c.answers.begin(), c.answers.end());
-    testing_support::DialogRecorder answers(c.dialogAnswer.isEmpty() ? QString() : dir.file(c.dialogAnswer), true);
+    testing_support::DialogRecorder answers(c.dialogAnswer.isEmpty() ? QString() : dir.file(c.dialogAnswer),
+                                            true);
     job.printerName = c.printer;
     EXPECT_EQ(LayoutPrint::Print(job), Result::Cancelled);
     ASSERT_EQ(boxes.calls.size(), c.messages.size());
@@ -133,8 +141,7 @@ TEST_F(LayoutPrintTest, OneSheetPerDataRowOnA4Portrait) {
   info.start("pdfinfo", {pdf});
   info.waitForFinished(20000);
   const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
-  EXPECT_TRUE(pdfInfo.contains("595 x 842 pts (A4)"))
-      << pdfInfo.toStdString();
+  EXPECT_TRUE(pdfInfo.contains("595 x 842 pts (A4)")) << pdfInfo.toStdString();
   EXPECT_EQ(ModulePrnter::PrnSettei.PaperSize, ModulePrnter::kPaperA4);
   EXPECT_EQ(ModulePrnter::PrnSettei.Orientation, ModulePrnter::kPortrait);
 }

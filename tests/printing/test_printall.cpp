@@ -117,12 +117,9 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
     const char* name;
     std::optional<QByteArray> content;  // nullopt: no file
   } cases[] = {
-      {"missing", std::nullopt},
-      {"other format", QByteArray("VSFlexGrid binary\r\n\x01\x02")},
-      {"other version", otherVersion},
-      {"truncated", bytes.left(bytes.size() / 2)},
-      {"empty", QByteArray()},
-      {"no columns", noColumns},
+      {"missing", std::nullopt},       {"other format", QByteArray("VSFlexGrid binary\r\n\x01\x02")},
+      {"other version", otherVersion}, {"truncated", bytes.left(bytes.size() / 2)},
+      {"empty", QByteArray()},         {"no columns", noColumns},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,10 +153,9 @@ TEST_F(PrintAllTest, MarginBoxes) {
     int spinner;
     int twips;
   } cases[] = {
-      {"5", "5", 5, 284},     {"15", "15", 15, 850}, {"10", "10", 10, 567},
-      {"5.5", "5.5", 6, 312}, {"0", "0", 0, 0},      {"100", "100", 100, 5670},
-      {"-5", "6", 6, 340},    {"101", "6", 6, 340},  {"abc", "6", 6, 340},
-      {"1,5", "6", 6, 340},   {"", "", 0, 0},        {"  ", "  ", 0, 0},
+      {"5", "5", 5, 284},   {"15", "15", 15, 850},     {"10", "10", 10, 567}, {"5.5", "5.5", 6, 312},
+      {"0", "0", 0, 0},     {"100", "100", 100, 5670}, {"-5", "6", 6, 340},   {"101", "6", 6, 340},
+      {"abc", "6", 6, 340}, {"1,5", "6", 6, 340},      {"", "", 0, 0},        {"  ", "  ", 0, 0},
   };
   for (int i = 0; i < 4; ++i) {
     for (const auto& c : cases) {
@@ -301,7 +297,11 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   EXPECT_TRUE(seams.fileCalls[0].dir.endsWith("一覧表_20261214.pdf"));
   const auto pdf = testing_support::readPdf(seams.filePath);
   ASSERT_GT(pdf.pages, 2);
-  EXPECT_TRUE(QDir(dir.path()).entryList(QStringList() << ".*partial*" << ".list.pdf*", QDir::Hidden | QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(dir.path())
+                  .entryList(QStringList() << ".*partial*"
+                                           << ".list.pdf*",
+                             QDir::Hidden | QDir::Files)
+                  .isEmpty());
 
   // The row-header column: left margin (6 mm) plus the PDF entry's 3 mm,
   // as wide as column 0.
@@ -386,7 +386,8 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   }
   EXPECT_EQ(carCells, 1000);
   // The list's hidden number column prints like any other.
-  EXPECT_TRUE(std::any_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
+  EXPECT_TRUE(
+      std::any_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
   // The printed sheet took the grid's font.
   EXPECT_EQ(f->SS.fontName, "IPAGothic");
   EXPECT_EQ(f->SS.fontSize, 9);
@@ -497,8 +498,8 @@ TEST_F(PrintAllTest, EditingCommands) {
   const struct {
     const char* name;
     Op op;
-    int row, col;     // current cell
-    int source;       // move source column (set with "移動元設定" from row 1)
+    int row, col;           // current cell
+    int source;             // move source column (set with "移動元設定" from row 1)
     std::vector<int> cols;  // origin of each column after (-1: new)
     std::vector<int> rows;  // origin of each row after (-1: new)
     int messages;
@@ -534,8 +535,11 @@ TEST_F(PrintAllTest, EditingCommands) {
       if (c.source == 0) f->Text16->setText("0");
     }
     g->setCurrent(c.row, c.col);
-    const char* button = c.op == InsCol ? "Command10" : c.op == DelCol ? "Command9"
-                       : c.op == InsRow ? "Command12" : c.op == DelRow ? "Command11" : "Command7";
+    const char* button = c.op == InsCol   ? "Command10"
+                         : c.op == DelCol ? "Command9"
+                         : c.op == InsRow ? "Command12"
+                         : c.op == DelRow ? "Command11"
+                                          : "Command7";
     click(f, button);
     EXPECT_EQ(static_cast<int>(msgs.calls.size()), c.messages);
     ASSERT_EQ(g->cols(), static_cast<int>(c.cols.size()));
@@ -553,8 +557,7 @@ TEST_F(PrintAllTest, EditingCommands) {
     }
     for (int r = 0; r < g->rows(); ++r) {
       const int o = c.rows[static_cast<size_t>(r)];
-      EXPECT_EQ(g->text(r, 1), o < 0 ? QString() : QString("r%1c%2").arg(o).arg(c.cols[1]))
-          << "row " << r;
+      EXPECT_EQ(g->text(r, 1), o < 0 ? QString() : QString("r%1c%2").arg(o).arg(c.cols[1])) << "row " << r;
     }
     if (c.op == Move && c.messages == 0) {
       EXPECT_EQ(f->m_MoveSet, 0);
@@ -717,15 +720,30 @@ TEST_F(PrintAllTest, KeyboardRoadActsOnTheChosenCellAndPrints) {
   QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
   ASSERT_EQ(QApplication::focusWidget(), g);
   ASSERT_EQ(g->col(), 3);
-  const QList<QWidget*> road{child<QPushButton>(f, "Command13"), child<QPushButton>(f, "Command7"),
-                             child<QPushButton>(f, "Command10"), child<QPushButton>(f, "Command9"),
-                             child<QPushButton>(f, "Command12"), child<QPushButton>(f, "Command11"),
-                             child<QPushButton>(f, "Command8"),  child<QPushButton>(f, "Command5"),
-                             child<QPushButton>(f, "Command14"), f->Text3,
-                             f->Text4[0], f->Text4[1], f->Text4[2], f->Text4[3],
-                             f->Chk[0], f->Chk[1], f->Chk[2], f->Chk[3], f->Chk[4], f->Chk[5],
-                             child<QPushButton>(f, "PrintBtn"), child<QPushButton>(f, "Command1"),
-                             child<QPushButton>(f, "Command2"), g};
+  const QList<QWidget*> road{child<QPushButton>(f, "Command13"),
+                             child<QPushButton>(f, "Command7"),
+                             child<QPushButton>(f, "Command10"),
+                             child<QPushButton>(f, "Command9"),
+                             child<QPushButton>(f, "Command12"),
+                             child<QPushButton>(f, "Command11"),
+                             child<QPushButton>(f, "Command8"),
+                             child<QPushButton>(f, "Command5"),
+                             child<QPushButton>(f, "Command14"),
+                             f->Text3,
+                             f->Text4[0],
+                             f->Text4[1],
+                             f->Text4[2],
+                             f->Text4[3],
+                             f->Chk[0],
+                             f->Chk[1],
+                             f->Chk[2],
+                             f->Chk[3],
+                             f->Chk[4],
+                             f->Chk[5],
+                             child<QPushButton>(f, "PrintBtn"),
+                             child<QPushButton>(f, "Command1"),
+                             child<QPushButton>(f, "Command2"),
+                             g};
   EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   EXPECT_EQ(g->col(), 3);  // Tab passed through the grid and left its cell
 

@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 
 using namespace ModulePrnter;
-using testing_support::print::NoPaperPrinter;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
+using testing_support::print::NoPaperPrinter;
 
 namespace {
 
@@ -45,12 +45,15 @@ TEST(PrnConversions, MillimetresTwipsPointsAndWholePointSizes) {
   EXPECT_DOUBLE_EQ(puf_TwipToPoint(453.6, 0), 22.68);
   EXPECT_DOUBLE_EQ(puf_TwipToPoint(453.6, 2), 11.34);
 
-  struct Size { double mm, zoom; int16_t pt; };
+  struct Size {
+    double mm, zoom;
+    int16_t pt;
+  };
   const Size sizes[] = {
-      {8, 1, 23},     // 22.68 points
-      {8, 0.7, 16},   // 15.876
-      {5, 0.7, 10},   // 9.9225
-      {4, 1, 11},     // 11.34
+      {8, 1, 23},    // 22.68 points
+      {8, 0.7, 16},  // 15.876
+      {5, 0.7, 10},  // 9.9225
+      {4, 1, 11},    // 11.34
       {0, 1, 0},
       // Halves go to the even neighbour: 2.5 and 3.5 points.
       {2.5 * 20 * 10 / 567.0, 1, 2},
@@ -61,9 +64,11 @@ TEST(PrnConversions, MillimetresTwipsPointsAndWholePointSizes) {
   EXPECT_THROW(FontPoints(100000, 1), vb::Error);
 
   // Whole twips of the list printer's margins.
-  struct Margin { double mm; int32_t tw; };
-  for (const Margin& m : {Margin{5, 284}, Margin{6, 340}, Margin{10, 567}, Margin{15, 850},
-                          Margin{0, 0}})
+  struct Margin {
+    double mm;
+    int32_t tw;
+  };
+  for (const Margin& m : {Margin{5, 284}, Margin{6, 340}, Margin{10, 567}, Margin{15, 850}, Margin{0, 0}})
     EXPECT_EQ(MmToTwipLong(m.mm), m.tw) << m.mm;
 }
 
@@ -71,18 +76,17 @@ TEST(PrnConversions, MillimetresTwipsPointsAndWholePointSizes) {
 // too) one cell; a text longer than its cells keeps going to the left.
 TEST(PrnConversions, DigitCells) {
   struct Case {
-    QString text;  // trimmed as puf_PrintKeta trims
+    QString text;   // trimmed as puf_PrintKeta trims
     int firstCell;  // 1-based cell of the first character
   };
   const Case cases[] = {
-      {"1,234,567", 2}, {"12,345", 5}, {"0", 10}, {"99,999,999", 1},
-      {"123,456,789", 0}, {"123,456,789,012", -4},
+      {"1,234,567", 2},  {"12,345", 5},      {"0", 10},
+      {"99,999,999", 1}, {"123,456,789", 0}, {"123,456,789,012", -4},
   };
   const double x0 = 1000, cw = 100;
   for (const auto& c : cases) {
     const int n = static_cast<int>(c.text.size());
-    EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, n, 0, 1, 10), x0 + (c.firstCell - 1) * cw)
-        << c.text.toStdString();
+    EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, n, 0, 1, 10), x0 + (c.firstCell - 1) * cw) << c.text.toStdString();
     EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, n, n - 1, 1, 10), x0 + 9 * cw) << c.text.toStdString();
   }
   // Left alignment starts in the first cell.
@@ -136,7 +140,7 @@ TEST_F(PrnHelpersTest, PaperAndOrientationWords) {
   // The preview page follows the paper: B5 landscape, then A4 portrait.
   puf_PaperB5("yoko");
   const PreviewSize b5 = puf_PreviewSize(0.5);
-  EXPECT_DOUBLE_EQ(b5.PageWidth, 14572);  // 257 mm
+  EXPECT_DOUBLE_EQ(b5.PageWidth, 14572);   // 257 mm
   EXPECT_DOUBLE_EQ(b5.PageHeight, 10319);  // 182 mm
   EXPECT_DOUBLE_EQ(b5.width, 14572 * 0.5);
   puf_PaperA4("tate");
@@ -191,9 +195,14 @@ TEST_F(PrnHelpersTest, PrinterDialogTakesTheOrientation) {
 // Windows font names print in the IPA fonts.
 TEST(PrnFonts, WindowsNamesMapToIpaFonts) {
   Fontcom::installFontSubstitutions();
-  struct Case { const char* win; const char* ipa; };
-  const Case cases[] = {{"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ ゴシック", "IPAGothic"},
-                        {"ＭＳ Ｐ明朝", "IPAPMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}};
+  struct Case {
+    const char* win;
+    const char* ipa;
+  };
+  const Case cases[] = {{"ＭＳ 明朝", "IPAMincho"},
+                        {"ＭＳ ゴシック", "IPAGothic"},
+                        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+                        {"ＭＳ Ｐゴシック", "IPAPGothic"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Fontcom::ipaFamilyFor(QString::fromUtf8(c.win)), c.ipa);
     EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(c.win))).family(), c.ipa) << c.win;
@@ -308,8 +317,8 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
   };
   const QString fresh = dir.file("new.pdf");
   print(fresh);
-  const QFile::Permissions group = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                   QFile::WriteUser | QFile::ReadGroup;
+  const QFile::Permissions group =
+      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
   EXPECT_EQ(QFile::permissions(fresh), group);
   const QFile::Permissions shared = group | QFile::ReadOther;
   ASSERT_TRUE(QFile::setPermissions(fresh, shared));

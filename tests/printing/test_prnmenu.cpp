@@ -83,11 +83,10 @@ class PrnMenuTest : public ::testing::Test {
 TEST_F(PrnMenuTest, CaptionsAndButtons) {
   frmPrnMenu* menu = forms::FormInstance<frmPrnMenu>::instance();
   EXPECT_EQ(menu->windowTitle(), "印刷");
-  const std::pair<const char*, const char*> buttons[] = {
-      {"Command1", "見積(控え)印刷"},
-      {"Command2", "見積(提示)印刷"},
-      {"Command4", "見積（提示・控え）印刷"},
-      {"Command3", "終了"}};
+  const std::pair<const char*, const char*> buttons[] = {{"Command1", "見積(控え)印刷"},
+                                                         {"Command2", "見積(提示)印刷"},
+                                                         {"Command4", "見積（提示・控え）印刷"},
+                                                         {"Command3", "終了"}};
   for (const auto& [name, caption] : buttons) {
     auto* b = menu->findChild<QPushButton*>(QString::fromUtf8(name));
     ASSERT_NE(b, nullptr) << name;
@@ -105,9 +104,10 @@ TEST_F(PrnMenuTest, ButtonsOpenTheLayoutPrinterInOrderAndTheMenuStays) {
   std::vector<size_t> afterEach;
   bool stillOpen = true;
   runMenu([&](frmPrnMenu* m) {
-    const std::pair<QPushButton*, const char*> clicks[] = {
-        {m->Command2, "customer"}, {m->Command1, "office"}, {m->Command1, "office again"},
-        {m->Command4, "both"}};
+    const std::pair<QPushButton*, const char*> clicks[] = {{m->Command2, "customer"},
+                                                           {m->Command1, "office"},
+                                                           {m->Command1, "office again"},
+                                                           {m->Command4, "both"}};
     for (const auto& [button, what] : clicks) {
       QTest::mouseClick(button, Qt::LeftButton);
       afterEach.push_back(watch.opened.size());
@@ -165,9 +165,9 @@ TEST_F(PrnMenuTest, AFailingPrinterStopsOnlyThatButton) {
   const auto real = show;
   show = [](frmPrnZQ*) { throw db::Error(1, "no such table: 印刷設定 in \"SELECT * FROM 印刷設定\""); };
   runMenu([&](frmPrnMenu* menu) {
-    const std::pair<QPushButton*, const char*> buttons[] = {
-        {menu->Command1, "Command1_Click"}, {menu->Command2, "Command2_Click"},
-        {menu->Command4, "Command4_Click"}};
+    const std::pair<QPushButton*, const char*> buttons[] = {{menu->Command1, "Command1_Click"},
+                                                            {menu->Command2, "Command2_Click"},
+                                                            {menu->Command4, "Command4_Click"}};
     for (const auto& [button, procedure] : buttons) {
       SCOPED_TRACE(procedure);
       boxes.calls.clear();

@@ -274,8 +274,9 @@ TEST_F(PrnZQTest, EditedLayoutSavesAndReopensTheSame) {
 TEST_F(PrnZQTest, FailedCancelledOrRefusedSavesLeaveTheDatabaseAsItWas) {
   {
     db::Database d(files.layoutDb(0));
-    d.exec("CREATE TRIGGER refuse77 BEFORE INSERT ON \"印刷設定\" WHEN NEW.\"上\" = 77 "
-           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    d.exec(
+        "CREATE TRIGGER refuse77 BEFORE INSERT ON \"印刷設定\" WHEN NEW.\"上\" = 77 "
+        "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
   }
   struct Case {
     const char* what;
@@ -826,8 +827,8 @@ TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
   ASSERT_TRUE(testing_support::activate(f));
   testing_support::clickOn(f->picMain);
   ASSERT_EQ(QApplication::focusWidget(), f->picMain);
-  const QList<QWidget*> road{f->Combo1,  f->Command7, f->Command6, f->Option1[0], f->Text2[0], f->Text2[1],
-                             f->Text2[2], f->Command11, f->Command2, f->Command3, f->picMain};
+  const QList<QWidget*> road{f->Combo1,   f->Command7,  f->Command6, f->Option1[0], f->Text2[0], f->Text2[1],
+                             f->Text2[2], f->Command11, f->Command2, f->Command3,   f->picMain};
   EXPECT_EQ(testing_support::tabs(f, static_cast<int>(road.size())), road);
   // "印刷しない" chosen by the arrow key; Tab then enters the group there.
   testing_support::tabs(f, 4);

@@ -38,8 +38,7 @@ class RenderPdfTest : public ::testing::Test {
 
   // Prints through the print path into `pdf`.
   LayoutPrint::Result print(const Layout& items, const QString& pdf, const QString& title,
-                            const QString& top = "-3", const QString& left = "-3",
-                            int16_t noTitle = 0) {
+                            const QString& top = "-3", const QString& left = "-3", int16_t noTitle = 0) {
     testing_support::DialogRecorder answers(pdf, true);
     LayoutPrint::PrintJob job;
     job.printerName = "PDF";
@@ -70,8 +69,7 @@ class RenderPdfTest : public ::testing::Test {
 // The row of a kind and item number.
 const LayoutItem* rowOf(const Layout& items, int kind, int item) {
   for (const auto& r : items)
-    if (vb::Val(r.cell(LayoutModel::kColKind)) == kind &&
-        vb::Val(r.cell(LayoutModel::kColItem)) == item)
+    if (vb::Val(r.cell(LayoutModel::kColKind)) == kind && vb::Val(r.cell(LayoutModel::kColItem)) == item)
       return &r;
   return nullptr;
 }
@@ -151,8 +149,8 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintWithoutOverlaps) {
       EXPECT_LE(a.yMax, 841.9) << a.text.toStdString();
       for (size_t j = i + 1; j < words.size(); ++j) {
         const auto& b = words[j];
-        const bool overlap = a.xMin < b.xMax - 0.5 && b.xMin < a.xMax - 0.5 &&
-                             a.yMin < b.yMax - 0.5 && b.yMin < a.yMax - 0.5;
+        const bool overlap =
+            a.xMin < b.xMax - 0.5 && b.xMin < a.xMax - 0.5 && a.yMin < b.yMax - 0.5 && b.yMin < a.yMax - 0.5;
         EXPECT_FALSE(overlap) << a.text.toStdString() << " / " << b.text.toStdString();
       }
     }
@@ -197,9 +195,9 @@ TEST_F(RenderPdfTest, PreviewAndPaperDiffer) {
   struct Case {
     const char* name;
     QString check;
-    QString value;       // data item 43's value
+    QString value;  // data item 43's value
     QString arreng;
-    QString top, left;   // paper margins
+    QString top, left;  // paper margins
     int16_t noTitle;
     bool titleOnPaper;
     QString previewText;  // what the item shows in the preview ("" none)
@@ -224,8 +222,7 @@ TEST_F(RenderPdfTest, PreviewAndPaperDiffer) {
     row.cells = {c.check, "40", "30", "5", "30", "", "2", "43", "", c.arreng};
     const Layout items = {row};
     const QString paper = dir.file("paper.pdf"), preview = dir.file("preview.pdf");
-    ASSERT_EQ(print(items, paper, "ZQお見積書", c.top, c.left, c.noTitle),
-              LayoutPrint::Result::Printed);
+    ASSERT_EQ(print(items, paper, "ZQお見積書", c.top, c.left, c.noTitle), LayoutPrint::Result::Printed);
     previewToPdf(items, preview, "ZQお見積書");
     const auto pw = pdfWords(paper), vw = pdfWords(preview);
 

@@ -16,10 +16,10 @@ using namespace LayoutRender;
 using LayoutModel::Layout;
 using LayoutModel::LayoutItem;
 using testing_support::findWords;
-using testing_support::pdfWords;
-using testing_support::print::row;
 using testing_support::MsgBoxRecorder;
+using testing_support::pdfWords;
 using testing_support::TempProgramDir;
+using testing_support::print::row;
 
 namespace {
 
@@ -178,9 +178,9 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
                           row({"True", "50", "10", "5", "0", "後", "1"})};
     const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text,
-              i == 2 ? kErrorText + "\r\n画像ファイル「" + dir.file("junk.jpg") + "」を読めません。"
-                     : kErrorText);
+    EXPECT_EQ(
+        boxes.calls[0].text,
+        i == 2 ? kErrorText + "\r\n画像ファイル「" + dir.file("junk.jpg") + "」を読めません。" : kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     EXPECT_EQ(findWords(words, "前").size(), 1u);
     EXPECT_TRUE(findWords(words, "後").empty());
@@ -199,8 +199,7 @@ TEST_F(RenderRulesTest, PictureOnlyFromARegularFile) {
   ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
   empty.close();
   ASSERT_TRUE(QDir().mkdir(dir.file("folder.jpg")));
-  const QString names[] = {"", "   ", dir.file("missing.jpg"), dir.file("folder.jpg"),
-                           dir.file("empty.jpg")};
+  const QString names[] = {"", "   ", dir.file("missing.jpg"), dir.file("folder.jpg"), dir.file("empty.jpg")};
   const Layout items = {row({"True", "20", "20", "40", "60", "", "7", "190"})};
   for (const QString& n : names) {
     SCOPED_TRACE(n.toStdString());
@@ -235,10 +234,10 @@ TEST_F(RenderRulesTest, LargePictureFitsTheWidth) {
   auto px = [&](double xmm, double ymm) {
     return img.pixelColor(static_cast<int>(xmm * 56.7 / 15), static_cast<int>(ymm * 56.7 / 15));
   };
-  EXPECT_GT(px(18, 85).red(), 200);    // left edge, middle
+  EXPECT_GT(px(18, 85).red(), 200);  // left edge, middle
   EXPECT_LT(px(18, 85).green(), 80);
-  EXPECT_GT(px(76, 85).red(), 200);    // right edge
-  EXPECT_EQ(px(47, 63), QColor(Qt::white));  // above the fitted picture
+  EXPECT_GT(px(76, 85).red(), 200);           // right edge
+  EXPECT_EQ(px(47, 63), QColor(Qt::white));   // above the fitted picture
   EXPECT_EQ(px(47, 107), QColor(Qt::white));  // below it
 }
 

@@ -132,9 +132,10 @@ TEST_F(RowColTest, EnterTakesOnlyAWholeNumberInRange) {
     QString pasted;
     int expected;  // the current column's width afterwards
   } cases[] = {
-      {"-1", 1002},   {"99999", 1002}, {QStringLiteral("１２"), 1002}, {"", 1002},
-      {"12.5", 1002}, {" 12", 1002},   {"32768", 1002},              {"32767", 32767},
-      {"0", 0},       {"00120", 120},
+      {"-1", 1002},    {"99999", 1002},  {QStringLiteral("１２"), 1002},
+      {"", 1002},      {"12.5", 1002},   {" 12", 1002},
+      {"32768", 1002}, {"32767", 32767}, {"0", 0},
+      {"00120", 120},
   };
   g->setCurrent(1, 2);
   withDialog([&](dlgRowCol* d) {

@@ -26,11 +26,15 @@ TEST(SpreadCodes, HeaderAndFooterWithLiteralTitle) {
   const QFont base("IPAGothic", 9);
   const struct {
     QString title;
-  } cases[] = {{"ZQ登録一覧表"}, {"/p/n/fz\"40\"/c表題/r"}, {""}, {"\x01" "D"}};
+  } cases[] = {{"ZQ登録一覧表"},
+               {"/p/n/fz\"40\"/c表題/r"},
+               {""},
+               {"\x01"
+                "D"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
-    const auto lines = ms::parseCodes(ms::headerCodes(ms::headerTitleCodes()), base,
-                                      {{u'T', c.title}, {u'D', "R 8/12/14"}});
+    const auto lines =
+        ms::parseCodes(ms::headerCodes(ms::headerTitleCodes()), base, {{u'T', c.title}, {u'D', "R 8/12/14"}});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].left.empty() && lines[0].centre.empty() && lines[0].right.empty());
     EXPECT_EQ(texts(lines[1].centre), c.title);

@@ -83,9 +83,10 @@ TEST_F(DbSetup, CreatesEveryShippedDatabaseAndRerunningChangesNothing) {
 
 TEST_F(DbSetup, AFailingScriptLeavesNoDatabaseAndTheOthersAreStillCreated) {
   // The failure comes after rows were written: nothing of them may remain.
-  writeSql("Bad", "CREATE TABLE \"T\" (\"A\" TEXT);\n"
-                  "INSERT INTO \"T\" VALUES ('x');\n"
-                  "INSERT INTO \"NoSuchTable\" VALUES (1);\n");
+  writeSql("Bad",
+           "CREATE TABLE \"T\" (\"A\" TEXT);\n"
+           "INSERT INTO \"T\" VALUES ('x');\n"
+           "INSERT INTO \"NoSuchTable\" VALUES (1);\n");
   writeSql("Good", "BEGIN;\nCREATE TABLE \"G\" (\"A\" TEXT);\nINSERT INTO \"G\" VALUES ('y');\nCOMMIT;\n");
   const Outcome r = run();
   EXPECT_NE(r.exitCode, 0);
@@ -116,25 +117,28 @@ TEST_F(DbSetup, AnOlderDatabaseGainsTheMissingTablesWithTheirRowsAndKeepsItsOwn)
   }
   // A newer script: the same table (its rows would differ) and two new ones,
   // one with an index, an AUTOINCREMENT key and default rows.
-  writeSql("Shop", older + "INSERT INTO \"担当\" VALUES (3, '見本三郎');\n"
-                           "CREATE TABLE \"MD_車名\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"車名\" TEXT);\n"
-                           "CREATE INDEX \"MD_車名_車名\" ON \"MD_車名\" (\"車名\");\n"
-                           "INSERT INTO \"MD_車名\" (\"車名\") VALUES ('メーカーＡ'), ('メーカーＢ');\n"
-                           "CREATE TABLE \"空\" (\"X\" TEXT);\n");
+  writeSql("Shop", older +
+                       "INSERT INTO \"担当\" VALUES (3, '見本三郎');\n"
+                       "CREATE TABLE \"MD_車名\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"車名\" TEXT);\n"
+                       "CREATE INDEX \"MD_車名_車名\" ON \"MD_車名\" (\"車名\");\n"
+                       "INSERT INTO \"MD_車名\" (\"車名\") VALUES ('メーカーＡ'), ('メーカーＢ');\n"
+                       "CREATE TABLE \"空\" (\"X\" TEXT);\n");
   const Outcome r = run();
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(column(db("Shop"), "SELECT \"名前\" FROM \"担当\" ORDER BY \"ID\""),
             (QStringList{"見本花子", "見本次郎"}));
   EXPECT_EQ(column(db("Shop"), "SELECT \"車名\" FROM \"MD_車名\" ORDER BY \"ID\""),
             (QStringList{"メーカーＡ", "メーカーＢ"}));
-  EXPECT_TRUE(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'index'").contains("MD_車名_車名"));
+  EXPECT_TRUE(
+      column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'index'").contains("MD_車名_車名"));
   EXPECT_TRUE(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'table'").contains("空"));
   {
     // The key goes on from the copied rows.
     db::Database d(db("Shop"));
     d.exec("INSERT INTO \"MD_車名\" (\"車名\") VALUES ('メーカーＣ')");
   }
-  EXPECT_EQ(column(db("Shop"), "SELECT \"ID\" FROM \"MD_車名\" WHERE \"車名\" = 'メーカーＣ'"), QStringList{"3"});
+  EXPECT_EQ(column(db("Shop"), "SELECT \"ID\" FROM \"MD_車名\" WHERE \"車名\" = 'メーカーＣ'"),
+            QStringList{"3"});
   EXPECT_TRUE(strayFiles({"Shop.db"}).isEmpty()) << strayFiles({"Shop.db"}).join(' ').toStdString();
 
   // Nothing more to add: the file is not written.
