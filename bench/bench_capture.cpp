@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -75,14 +74,13 @@ void BM_Capture(benchmark::State& state) {
     state.PauseTiming();
     if (!shown) state.SkipWithError("the sheet did not show the lot");
     forms::FormInstance<frmZQ>::unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    bench_support::flushEvents();
     state.ResumeTiming();
   }
   state.counters["page_bytes"] = static_cast<double>(body.size());
   frmBrowser::setSheetShower({});
   forms::FormInstance<frmBrowser>::unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bench_support::flushDeletes();
 }
 
 BENCHMARK(BM_Capture)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(50);

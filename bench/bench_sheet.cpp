@@ -10,7 +10,6 @@
 #include "estimate/frmZQ2.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -22,21 +21,13 @@
 namespace {
 
 using bench_support::failOnMessages;
+using bench_support::flushEvents;
 using bench_support::median;
 using bench_support::pick;
 
 using Store = bench_support::SheetStore;
 
 Store& store(int n) { return bench_support::store<Store>(n); }
-
-// What the program's event loop does between two user actions: every
-// queued event is delivered, the deferred deletions of closed windows
-// included.
-void deliverQueuedEvents() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The process's processor time in milliseconds, all its threads together.
 // Unlike the wall-clock time it does not count the time the machine gives
@@ -73,11 +64,14 @@ Cycle openShowClose(benchmark::State& state, int32_t id) {
   if (f->isUnloaded()) state.SkipWithError("sheet closed on load");
   const auto t2 = clock::now();
   f->show();
-  deliverQueuedEvents();
+  // What the program's event loop does between two user actions: every
+  // queued event is delivered, the deferred deletions of closed windows
+  // included.
+  flushEvents();
   const auto t3 = clock::now();
   c.openCpu = processorMs() - cpu0;
   f->unload();
-  deliverQueuedEvents();
+  flushEvents();
   const auto t4 = clock::now();
   c.build = ms(t0, t1);
   c.load = ms(t1, t2);

@@ -2,9 +2,11 @@
 // of n full estimates (the header and every detail row of each, written by
 // one INSERT ... SELECT per table), the choice of estimate numbers spread
 // over the table, the check that no job showed a message, the median of a
-// run's times and of paired runs' ratios, and the main program.
+// run's times and of paired runs' ratios, and the main program. The flush
+// of queued events and deferred deletes is the tests' one (Qt Core only).
 #pragma once
 
+#include "../tests/event_support.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 
@@ -26,6 +28,9 @@
 #include <vector>
 
 namespace bench_support {
+
+using testing_support::flushDeletes;
+using testing_support::flushEvents;
 
 // The header and detail tables of an estimate; D画像 is left to those who
 // want pictures.

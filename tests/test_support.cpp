@@ -2,7 +2,6 @@
 
 #include "platform/progdir.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,14 +151,6 @@ MsgBoxRecorder::~MsgBoxRecorder() {
   ui::setMsgBoxHandler({});
   ui::setBeepHandler({});
   ui::setEndProgramHandler({});
-}
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-void flushEvents() {
-  QCoreApplication::processEvents();
-  flushDeletes();
-  QCoreApplication::processEvents();
 }
 
 }  // namespace testing_support

@@ -1,8 +1,10 @@
 // Shared test helpers: a temporary program folder, databases built from the
 // shipped schema files, a full estimate written into one, and recorders for
-// the message-box and other seams.
+// the message-box and other seams; it brings the event-loop flush
+// (event_support.h) along.
 #pragma once
 
+#include "event_support.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
 
@@ -118,12 +120,5 @@ class MsgBoxRecorder {
   int beeps = 0;
   int ends = 0;  // endProgram() calls
 };
-
-// Deletes the objects whose deletion waits for the event loop (the forms
-// unloaded and the windows closed so far).
-void flushDeletes();
-// Runs the pending events, then the deferred deletes, then the events those
-// deletes brought.
-void flushEvents();
 
 }  // namespace testing_support
