@@ -5,20 +5,21 @@
 // of a control.
 #pragma once
 
+#include "modal_support.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
-#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -73,33 +74,39 @@ inline void answerBox(QMessageBox* box, QMessageBox::StandardButton button, bool
 
 // Answers each real message box that comes up modally with the next
 // button of `answers`, by a key through its window (Return for its default
-// button, Escape for its escape button) or by a click on the button.
+// button, Escape for its escape button) or by a click on the button; a box
+// beyond the answers is a failure and is closed by Escape. `afterAnswer`
+// runs right after each answer (to give the activation back to a window,
+// as the window manager does).
 class MessageBoxAnswerer {
  public:
   struct Answer {
     QMessageBox::StandardButton button;
     bool byKey;
   };
-  explicit MessageBoxAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
-    poll_.setInterval(5);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
-    poll_.start();
-  }
+  explicit MessageBoxAnswerer(std::vector<Answer> answers, std::function<void()> afterAnswer = {})
+      : answers_(std::move(answers)),
+        afterAnswer_(std::move(afterAnswer)),
+        driver_(
+            modalOf<QMessageBox>, [this](QMessageBox* box) { answer(box); }, {.times = 0, .delayMs = 20}) {}
   QStringList asked;  // the texts of the boxes shown
 
  private:
-  void check() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || box == last_ || next_ >= answers_.size()) return;
-    last_ = box;
+  void answer(QMessageBox* box) {
     asked << box->text();
+    if (next_ >= answers_.size()) {
+      ADD_FAILURE() << "a message box beyond the answers: " << box->text().toStdString();
+      pressKey(box, Qt::Key_Escape);
+      return;
+    }
     const Answer a = answers_[next_++];
-    QTimer::singleShot(20, box, [box, a] { answerBox(box, a.button, a.byKey); });
+    answerBox(box, a.button, a.byKey);
+    if (afterAnswer_) afterAnswer_();
   }
   std::vector<Answer> answers_;
+  std::function<void()> afterAnswer_;
   size_t next_ = 0;
-  QPointer<QMessageBox> last_;
-  QTimer poll_;
+  ModalDriver driver_;
 };
 
 // Makes w's window the active one, as a click on its title bar does.

@@ -4,15 +4,17 @@
 
 #include "estimate/frmZQ.h"
 #include "printing/frmPrnMenu.h"
+#include "printing/frmPrnZQ.h"
 #include "input_support.h"
+#include "modal_support.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,23 +24,14 @@ namespace testing_support {
 // leave it open and the test waiting on it.
 inline bool closingPrintMenu(const std::function<void()>& press,
                              const std::function<void(frmPrnMenu*)>& close = {}) {
-  bool menuShown = false;
-  QTimer look;
-  look.setInterval(5);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-    if (!menu || menuShown) return;
-    menuShown = true;
-    look.stop();
-    if (close) close(menu);
-    if (forms::FormInstance<frmPrnMenu>::exists() && menu->isVisible())
-      QTest::mouseClick(menu->Command3, Qt::LeftButton);  // never left open
+  ModalDriver menu(modalOf<frmPrnMenu>, [&](frmPrnMenu* m) {
+    if (close) close(m);
+    if (forms::FormInstance<frmPrnMenu>::exists() && m->isVisible())
+      QTest::mouseClick(m->Command3, Qt::LeftButton);  // never left open
   });
-  look.start();
   press();
-  look.stop();
   QCoreApplication::processEvents();
-  return menuShown;
+  return menu.seen();
 }
 
 // Presses the sheet's "印刷(保存)" and, once the print menu it opens is up,
@@ -50,6 +43,23 @@ inline bool saveAndAnswerPrintMenu(ZQSheet* f, const std::function<void(frmPrnMe
 
 // The same, closing the menu at once.
 inline bool saveAndClosePrintMenu(ZQSheet* f) { return saveAndAnswerPrintMenu(f, {}); }
+
+// In the print menu, "見積(提示)印刷": the layout printer it opens for the
+// customer copy prints ("印刷実行") and is closed ("戻る"). The copies
+// (OpMode) of the layout printers that opened, in order.
+inline std::vector<int16_t> printCustomerCopy(frmPrnMenu* menu) {
+  std::vector<int16_t> printed;
+  ModalDriver printer(
+      modalOf<frmPrnZQ>,
+      [&](frmPrnZQ* p) {
+        printed.push_back(p->OpMode);
+        QTest::mouseClick(p->Command2, Qt::LeftButton);
+        QTest::mouseClick(p->Command3, Qt::LeftButton);
+      },
+      {.times = 0});
+  QTest::mouseClick(menu->Command2, Qt::LeftButton);
+  return printed;
+}
 
 // Enter in the staff box (given the focus by a click) moves on to the
 // trade-in maker box with its page brought forward: what the user types

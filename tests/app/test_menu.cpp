@@ -12,6 +12,7 @@
 #include "platform/database.h"
 #include "platform/twips.h"
 #include "input_support.h"
+#include "modal_support.h"
 #include "test_support.h"
 
 #include <QAccessible>
@@ -20,7 +21,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -217,11 +217,9 @@ TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
 
 TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
   bool sawModal = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    sawModal =
-        modal && modal->objectName() == "frm装備選択" && modal->windowTitle() == "装備・付属品・仕様の設定";
-    if (modal) modal->close();
+  testing_support::ModalDriver close([&](QWidget* modal) {
+    sawModal = modal->objectName() == "frm装備選択" && modal->windowTitle() == "装備・付属品・仕様の設定";
+    modal->close();
   });
   QTest::mouseClick(menu->ImFrame3D2[5], Qt::LeftButton);
   EXPECT_TRUE(sawModal);

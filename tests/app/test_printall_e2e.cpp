@@ -10,12 +10,11 @@
 
 #include <QPrinter>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 using testing_support::list::openList;
-using testing_support::list::press;
+using testing_support::list::pressIntoModal;
 
 class ListToPrinter : public testing_support::list::ListFixture {
  protected:
@@ -49,15 +48,14 @@ TEST_F(ListToPrinter, F8PrintsEveryEstimateInListOrder) {
 
   bool printed = false;
   ListHandOff::setPrintAll([] { forms::FormInstance<PrintAll>::instance()->showModal(); });
-  QTimer::singleShot(0, [&] {
-    auto* f = qobject_cast<PrintAll*>(QApplication::activeModalWidget());
+  EXPECT_TRUE(pressIntoModal(list, Qt::Key_F8, [&](QWidget* m) {
+    auto* f = qobject_cast<PrintAll*>(m);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Text3->text(), "ZQ登録一覧表");
     f->findChild<QPushButton*>("PrintBtn")->click();
     printed = true;
     f->findChild<QPushButton*>("Command2")->click();
-  });
-  press(list, Qt::Key_F8);
+  }));
   ASSERT_TRUE(printed);
   EXPECT_TRUE(boxes_.calls.empty());
   EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "capture/FetchProgress.h"
+#include "modal_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,16 +32,19 @@ class FetchProgressDriver {
   // first show of a window may hold the thread for a while).
   explicit FetchProgressDriver(Abort how, std::function<void(frmFetchProgress*)> shown = {},
                                std::function<void(frmFetchProgress*)> beforeAbort = {}, int standMs = 400)
-      : how_(how), shown_(std::move(shown)), beforeAbort_(std::move(beforeAbort)), standMs_(standMs) {
+      : how_(how),
+        shown_(std::move(shown)),
+        beforeAbort_(std::move(beforeAbort)),
+        standMs_(standMs),
+        window_(modalOf<frmFetchProgress>, [this](frmFetchProgress* w) { stands(w); }) {
     ticker_.setInterval(10);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { ++ticks_; });
     ticker_.start();
-    poll_.setInterval(10);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
-    poll_.start();
+    standing_.setInterval(10);
+    QObject::connect(&standing_, &QTimer::timeout, [this] { watch(); });
   }
 
-  bool seen() const { return seen_; }
+  bool seen() const { return window_.seen(); }
   bool aborted() const { return aborted_; }
 
   static const char* name(Abort how) {
@@ -55,47 +60,48 @@ class FetchProgressDriver {
   }
 
  private:
-  void check() {
-    if (busy_ || aborted_) return;
+  // The window stands: its looks, the test's checks, and the watch until
+  // "中止".
+  void stands(frmFetchProgress* w) {
+    shownWindow_ = w;
+    ticksAtShow_ = ticks_;
+    stood_.start();
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(w->lbl_Mess->text(), QStringLiteral("車輌情報を取得しています..."));
+    EXPECT_EQ(w->cmdAbort->text(), QStringLiteral("中止"));
+    if (shown_) shown_(w);
+    standing_.start();
+  }
+
+  void watch() {
     QWidget* modal = QApplication::activeModalWidget();
-    auto* w = dynamic_cast<frmFetchProgress*>(modal);
-    if (!w) {
+    if (!shownWindow_ || modal != shownWindow_) {
       // Nothing may come up over the progress window: closed, so that the
       // test fails instead of waiting for it.
-      if (seen_ && modal) {
+      if (modal) {
         ADD_FAILURE() << "a window came up over the progress window: " << modal->objectName().toStdString();
         modal->close();
       }
       return;
     }
-    busy_ = true;
-    if (!seen_) {
-      seen_ = true;
-      ticksAtShow_ = ticks_;
-      stood_.start();
-      EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
-      EXPECT_EQ(w->lbl_Mess->text(), QStringLiteral("車輌情報を取得しています..."));
-      EXPECT_EQ(w->cmdAbort->text(), QStringLiteral("中止"));
-      if (shown_) shown_(w);
-    } else if (stood_.elapsed() >= standMs_ && ticks_ - ticksAtShow_ >= kTicks) {
-      EXPECT_EQ(QApplication::activeModalWidget(), w);
-      if (beforeAbort_) beforeAbort_(w);
-      aborted_ = true;
-      QWindow* window = w->windowHandle();
-      switch (how_) {
-        case Abort::Mouse:
-          QTest::mouseClick(window, Qt::LeftButton, {}, w->cmdAbort->mapTo(w, w->cmdAbort->rect().center()));
-          break;
-        case Abort::Escape:
-          QTest::keyClick(window, Qt::Key_Escape);
-          break;
-        case Abort::Space:
-          EXPECT_EQ(QApplication::focusWidget(), w->cmdAbort);
-          QTest::keyClick(window, Qt::Key_Space);
-          break;
-      }
+    if (stood_.elapsed() < standMs_ || ticks_ - ticksAtShow_ < kTicks) return;
+    standing_.stop();
+    frmFetchProgress* w = shownWindow_;
+    if (beforeAbort_) beforeAbort_(w);
+    aborted_ = true;
+    QWindow* window = w->windowHandle();
+    switch (how_) {
+      case Abort::Mouse:
+        QTest::mouseClick(window, Qt::LeftButton, {}, w->cmdAbort->mapTo(w, w->cmdAbort->rect().center()));
+        break;
+      case Abort::Escape:
+        QTest::keyClick(window, Qt::Key_Escape);
+        break;
+      case Abort::Space:
+        EXPECT_EQ(QApplication::focusWidget(), w->cmdAbort);
+        QTest::keyClick(window, Qt::Key_Space);
+        break;
     }
-    busy_ = false;
   }
 
   Abort how_;
@@ -103,13 +109,13 @@ class FetchProgressDriver {
   std::function<void(frmFetchProgress*)> beforeAbort_;
   int standMs_;
   QTimer ticker_;
-  QTimer poll_;
+  QTimer standing_;
   QElapsedTimer stood_;
+  QPointer<frmFetchProgress> shownWindow_;
   int ticks_ = 0;
   int ticksAtShow_ = 0;
-  bool seen_ = false;
   bool aborted_ = false;
-  bool busy_ = false;
+  ModalDriver window_;
 };
 
 }  // namespace testing_support

@@ -36,7 +36,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWebEngineView>
@@ -53,6 +52,8 @@ using testing_support::focusIn;
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LocalHttpServer;
+using testing_support::ModalDriver;
+using testing_support::modalOf;
 using testing_support::MsgBoxRecorder;
 using testing_support::pressKey;
 using testing_support::Q;
@@ -260,8 +261,6 @@ class Site {
   LocalHttpServer server_;
 };
 
-// Answers each new-estimate sheet that comes up modally with the next
-// drive, then closes it with "終了".
 // A sheet after a failed fetch: the message came before it, once, and
 // nothing of an earlier lot stands beside the new picture.
 void expectFailedFetchSheet(const MsgBoxRecorder& boxes, frmZQ* f) {
@@ -275,34 +274,26 @@ void expectFailedFetchSheet(const MsgBoxRecorder& boxes, frmZQ* f) {
   EXPECT_TRUE(MitsumoriRec.見積.車名.isEmpty());
 }
 
+// Answers each new-estimate sheet that comes up modally with the next
+// drive, then closes it with "終了".
 class SheetDriver {
  public:
-  explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives) : drives_(std::move(drives)) {
-    poll_.setInterval(10);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
-    poll_.start();
-  }
-  size_t driven() const { return next_; }
+  explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
+      : drives_(std::move(drives)),
+        sheets_(
+            modalOf<frmZQ>,
+            [this](frmZQ* sheet) {
+              QPointer<frmZQ> guard(sheet);
+              EXPECT_TRUE(sheet->isModal());
+              drives_[static_cast<size_t>(sheets_.count() - 1)](sheet);
+              if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+            },
+            {.times = static_cast<int>(drives_.size())}) {}
+  size_t driven() const { return static_cast<size_t>(sheets_.count()); }
 
  private:
-  void check() {
-    if (busy_) return;
-    auto* sheet = dynamic_cast<frmZQ*>(QApplication::activeModalWidget());
-    // A QPointer: a later sheet may be built where a closed one stood.
-    if (!sheet || sheet == last_.data() || next_ >= drives_.size()) return;
-    busy_ = true;
-    last_ = sheet;
-    QPointer<frmZQ> guard(sheet);
-    EXPECT_TRUE(sheet->isModal());
-    drives_[next_++](sheet);
-    if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-    busy_ = false;
-  }
   std::vector<std::function<void(frmZQ*)>> drives_;
-  size_t next_ = 0;
-  QPointer<frmZQ> last_;
-  bool busy_ = false;
-  QTimer poll_;
+  ModalDriver sheets_;
 };
 
 class BrowserRoad : public ::testing::Test {

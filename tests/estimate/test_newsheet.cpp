@@ -20,7 +20,6 @@
 #include "platform/picture.h"
 #include "platform/progdir.h"
 #include "printing/frmPrnMenu.h"
-#include "printing/frmPrnZQ.h"
 #include "printing/render_support.h"
 #include "sheet_support.h"
 #include "sheet_fixture_support.h"
@@ -34,11 +33,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using ModuleZQ::MitsumoriRec;
 using testing_support::MsgBoxRecorder;
+using testing_support::printCustomerCopy;
 using testing_support::S;
 using testing_support::saveAndAnswerPrintMenu;
 using testing_support::saveAndClosePrintMenu;
@@ -274,21 +273,10 @@ TEST_F(NewSheet, APictureTooLargeIsStoredAt32MegapixelsShownAndPrinted) {
   int printers = 0;
   // The print menu opens the customer copy, which prints and closes; then
   // the menu closes.
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-    if (!menu) return;
-    QTimer::singleShot(0, [&] {
-      if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
-        ++printers;
-        QTest::mouseClick(p->Command2, Qt::LeftButton);
-        QTest::mouseClick(p->Command3, Qt::LeftButton);
-      }
-    });
-    QTest::mouseClick(menu->Command2, Qt::LeftButton);
+  saveAndAnswerPrintMenu(f, [&](frmPrnMenu* menu) {
+    printers += static_cast<int>(printCustomerCopy(menu).size());
     QTest::mouseClick(menu->Command3, Qt::LeftButton);
   });
-  QTest::mouseClick(f->Command2, Qt::LeftButton);
-  QCoreApplication::processEvents();
   EXPECT_EQ(printers, 1);
 
   // The message, then only the printer's question: the preview read the
@@ -602,15 +590,7 @@ TEST_F(NewSheetFaults, ThePrintedEstimateKeepsEveryCharacter) {
   const QString pdf = dir_.file("estimate.pdf");
   testing_support::DialogRecorder answers(pdf, true);
   // The customer copy, printed to PDF; then both windows closed.
-  const bool printed = saveAndAnswerPrintMenu(f, [](frmPrnMenu* menu) {
-    QTimer::singleShot(0, [] {
-      if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
-        QTest::mouseClick(p->Command2, Qt::LeftButton);
-        QTest::mouseClick(p->Command3, Qt::LeftButton);
-      }
-    });
-    QTest::mouseClick(menu->Command2, Qt::LeftButton);
-  });
+  const bool printed = saveAndAnswerPrintMenu(f, [](frmPrnMenu* menu) { printCustomerCopy(menu); });
   ASSERT_TRUE(printed);
 
   const QString picture = folder + "/ZQ512000123.Jpg";

@@ -9,9 +9,9 @@
 #include "printing/frmPrnZQ.h"
 #include "printing/render_support.h"
 #include "sheet_fixture_support.h"
+#include "sheet_support.h"
 
 #include <QDir>
-#include <QTimer>
 #include <functional>
 
 using namespace testing_support;
@@ -38,45 +38,30 @@ class SheetEndToEnd : public SheetFixture {
   // its modal loop and returns when the sheet has closed.
   void runSheet(const std::function<void(frmZQ2*)>& drive) {
     frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
-    QPointer<frmZQ2> guard(f);
     f->ACwId = kId;
-    QTimer::singleShot(0, f, [guard, drive] {
-      if (!guard) return;
-      EXPECT_TRUE(guard->isModal());
-      QApplication::setActiveWindow(guard);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
-      drive(guard);
-      if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-    });
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [guard] {
-      ADD_FAILURE() << "the sheet did not close";
-      if (QWidget* m = QApplication::activeModalWidget(); m && m != guard)
-        if (auto* form = qobject_cast<forms::Form*>(m)) form->unload();
-      if (guard) guard->unload();
-    });
-    safety.start(20000);
+    ModalDriver sheet(
+        modalOf<frmZQ2>,
+        [&drive](frmZQ2* shown) {
+          QPointer<frmZQ2> guard(shown);
+          EXPECT_TRUE(guard->isModal());
+          QApplication::setActiveWindow(guard);
+          EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
+          drive(guard);
+          if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+        },
+        {.timeoutMs = 20000});
     EXPECT_EQ(f->showModal(), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   }
 
-  // Presses "印刷(保存)". `answer` runs on whatever modal window is on top
-  // once the command has opened one (the print menu, when all went well).
-  // Returns whether a print menu was shown.
+  // Presses "印刷(保存)". `answer` runs on the print menu once the command
+  // has opened one (when all went well). Returns whether a print menu was
+  // shown.
   bool pressSave(frmZQ2* f, const std::function<void(frmPrnMenu*)>& answer) {
-    bool menuShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<frmPrnMenu*>(QApplication::activeModalWidget());
-      if (!menu) return;
-      menuShown = true;
+    return saveAndAnswerPrintMenu(f, [&](frmPrnMenu* menu) {
       EXPECT_TRUE(f->isVisible());  // the sheet stays beneath
       answer(menu);
-      if (forms::FormInstance<frmPrnMenu>::exists()) menu->unload();
     });
-    QTest::mouseClick(f->Command2, Qt::LeftButton);
-    QCoreApplication::processEvents();  // a timer that found no menu has run
-    return menuShown;
   }
 
   QString picture_;
@@ -109,14 +94,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     testing_support::DialogRecorder answers(pdf, true);
     std::vector<int16_t> printed;  // the copies the layout printer opened for
     const bool menu = pressSave(f, [&printed](frmPrnMenu* m) {
-      QTimer::singleShot(0, [&printed] {
-        if (auto* p = qobject_cast<frmPrnZQ*>(QApplication::activeModalWidget())) {
-          printed.push_back(p->OpMode);
-          QTest::mouseClick(p->Command2, Qt::LeftButton);
-          QTest::mouseClick(p->Command3, Qt::LeftButton);
-        }
-      });
-      QTest::mouseClick(m->Command2, Qt::LeftButton);
+      printed = printCustomerCopy(m);
       QTest::mouseClick(m->Command3, Qt::LeftButton);
     });
     EXPECT_TRUE(menu);

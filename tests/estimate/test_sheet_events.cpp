@@ -237,25 +237,12 @@ TEST_F(SheetEvents, OneTabAsksOnceAndTheNextBoxIsAsTabLeftIt) {
     SCOPED_TRACE(byKey ? "answered by Enter" : "answered by a click");
     frmZQ2* f = open();
     ui::setMsgBoxHandler({});  // the real box, modal over the sheet
-    QStringList asked;
-    QPointer<QMessageBox> last;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || box == last) return;
-      last = box;
-      asked << box->text();
-      QTimer::singleShot(20, box, [box, byKey, f] {
-        if (byKey)
-          testing_support::pressKey(box, Qt::Key_Return);
-        else
-          testing_support::clickOn(box->buttons().first());
-        // The window manager gives the activation back to the sheet.
-        QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); });
-      });
+    // Its one button, OK, is its default button: Enter takes it.
+    MessageBoxAnswerer answer({{QMessageBox::Ok, byKey}}, [f] {
+      // The window manager gives the activation back to the sheet.
+      QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); });
     });
-    answer.start();
+    const QStringList& asked = answer.asked;
 
     f->ImNHika[0]->setValue(999999999);
     f->ImNHika[1]->setValue(999999999);
@@ -278,7 +265,6 @@ TEST_F(SheetEvents, OneTabAsksOnceAndTheNextBoxIsAsTabLeftIt) {
     EXPECT_EQ(next->text(), QStringLiteral("200"));
     QTest::qWait(50);
     EXPECT_EQ(asked.size(), 1);
-    answer.stop();
     ui::setMsgBoxHandler({});
     forms::FormInstance<frmZQ2>::unload();
     testing_support::flushDeletes();
@@ -445,11 +431,9 @@ TEST_F(SheetEvents, AnEstimateThatCannotBeLoadedClosesTheSheet) {
     QPointer<frmZQ2> guard(f);
     f->ACwId = c.id;
     // A modal loop that ran would be a sheet left open: end it and fail.
-    QTimer::singleShot(2000, [guard] {
-      if (guard && guard->isVisible()) {
-        ADD_FAILURE() << "the sheet opened";
-        guard->unload();
-      }
+    ModalDriver opened(modalOf<frmZQ2>, [](frmZQ2* sheet) {
+      ADD_FAILURE() << "the sheet opened";
+      sheet->unload();
     });
     EXPECT_EQ(f->showModal(), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());

@@ -10,21 +10,21 @@
 #include "platform/database.h"
 #include "platform/forms.h"
 #include "input_support.h"
+#include "modal_support.h"
 #include "test_support.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFile>
 #include <QAbstractButton>
 #include <QMap>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace testing_support::list {
 
+using testing_support::ModalDriver;
 using testing_support::MsgBoxRecorder;
 using testing_support::TempProgramDir;
 
@@ -34,29 +34,6 @@ inline const QStringList& deletedTables() {
   return t;
 }
 
-// Acts once on the next modal window, as soon as it is up, from a fresh
-// event of its own loop; looks for it while the object lives.
-class OnModal {
- public:
-  explicit OnModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* m = QApplication::activeModalWidget();
-      if (!m || !m->isVisible() || seen_) return;
-      seen_ = true;
-      timer_.stop();
-      QTimer::singleShot(0, m, [this, m] { act_(m); });
-    });
-    timer_.start();
-  }
-  bool seen() const { return seen_; }
-
- private:
-  std::function<void(QWidget*)> act_;
-  QTimer timer_;
-  bool seen_ = false;
-};
-
 // Presses `key` on `window` as the window system does: the press goes to
 // `window`; when the key opens a modal window the release goes to that
 // window while it is open, and `answer` then closes it (without an answer a
@@ -65,7 +42,7 @@ class OnModal {
 // a modal window opened (without one the release goes back to `window`).
 inline bool pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods,
                      const std::function<void(QWidget*)>& answer) {
-  OnModal on([&](QWidget* m) {
+  ModalDriver on([&](QWidget* m) {
     QTest::keyRelease(m->windowHandle(), key, mods);
     if (answer) {
       answer(m);

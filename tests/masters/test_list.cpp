@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTimer>
 #include <tuple>
 
 using namespace testing_support;
@@ -547,11 +546,12 @@ TEST_F(ListTest, PrintWritesTheHandOffFilesThenShowsTheListPrinterModally) {
     // Shown modally: the command waits here until the printer closes.
     QDialog printer;
     printer.setModal(true);
-    QTimer::singleShot(0, &printer, [&] {
-      EXPECT_EQ(QApplication::activeModalWidget(), &printer);
+    testing_support::ModalDriver accept([&](QWidget* m) {
+      EXPECT_EQ(m, &printer);
       printer.accept();
     });
     printer.exec();
+    EXPECT_TRUE(accept.seen());
     listClosedMeanwhile = !forms::FormInstance<frmZQ一覧表>::exists();
   });
   QTest::mouseClick(f->cmdFkey[7], Qt::LeftButton);

@@ -6,9 +6,9 @@
 #include "masters/list_support.h"
 #include "core/frmZQ見積Menu.h"
 #include "printing/frmPrnMenu.h"
+#include "sheet_support.h"
 
 #include <QMessageBox>
-#include <QTimer>
 
 using namespace testing_support;
 using namespace testing_support::sheet;
@@ -17,7 +17,6 @@ using testing_support::list::clickCell;
 using testing_support::list::clickCellThroughWindow;
 using testing_support::list::column;
 using testing_support::list::highlighted;
-using testing_support::list::OnModal;
 using testing_support::list::openList;
 using testing_support::list::press;
 using testing_support::list::pressIntoModal;
@@ -64,14 +63,8 @@ TEST_F(ListToSheet, F4AfterASortOpensTheShownEstimateWhichIsChangedAndSaved) {
     EXPECT_EQ(sheet->Text2->text(), "7");
     EXPECT_EQ(sheet->ImNM[2]->value(), 800000);
     typeInto(sheet, sheet->ImNM[2], "90000");
-    OnModal closeMenu([&](QWidget* mm) {
-      auto* menu = qobject_cast<frmPrnMenu*>(mm);
-      if (!menu) return;
-      menuShown = true;
-      clickOn(menu->Command3);
-    });
-    clickOn(sheet->Command2);
-    QCoreApplication::processEvents();
+    menuShown = closingPrintMenu([&] { clickOn(sheet->Command2); },
+                                 [](frmPrnMenu* menu) { clickOn(menu->Command3); });
     clickOn(sheet->Command1);
   });
   EXPECT_TRUE(shown);

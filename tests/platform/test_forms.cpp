@@ -1,4 +1,5 @@
 // Default form instances and the load / unload life cycle of a form.
+#include "modal_support.h"
 #include "test_support.h"
 #include "platform/forms.h"
 
@@ -174,8 +175,7 @@ TEST_F(FormsTest, ModalShowReturnsWhenTheFormClosesAndUnloadsIt) {
     reset();
     QPointer<CountingForm> f = Default::instance();
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* w = QApplication::activeModalWidget();
+    testing_support::ModalDriver close([&](QWidget* w) {
       ASSERT_EQ(w, f.data());
       wasModal = w->isVisible() && f->isFormLoaded();
       c.closeIt(w);
@@ -196,6 +196,8 @@ TEST_F(FormsTest, ModalFormThatRefusesToCloseStaysInItsLoop) {
   QPointer<CountingForm> f = Default::instance();
   CountingForm::allowUnload = false;
   int attempts = 0;
+  // The first close is refused; the next, from a later event of the same
+  // loop, is let through.
   std::function<void()> tryClose = [&] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);
@@ -204,7 +206,7 @@ TEST_F(FormsTest, ModalFormThatRefusesToCloseStaysInItsLoop) {
     w->close();
     if (attempts < 2) QTimer::singleShot(0, tryClose);
   };
-  QTimer::singleShot(0, tryClose);
+  testing_support::ModalDriver close([&](QWidget*) { tryClose(); });
   EXPECT_EQ(f->showModal(), QDialog::Rejected);  // closed by its close box
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(CountingForm::unloads, 2);

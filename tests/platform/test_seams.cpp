@@ -3,6 +3,8 @@
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
+#include "input_support.h"
+#include "modal_support.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
@@ -14,12 +16,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace ui;
+using testing_support::ModalDriver;
+using testing_support::modalOf;
 
 TEST(SeamsClock, FixedMomentUntilReset) {
   const QDateTime fixed(QDate(2005, 5, 17), QTime(9, 30, 0));
@@ -94,19 +97,6 @@ TEST(SeamsMsgBox, HandlerReceivesTheCallAndAnswers) {
   EXPECT_EQ(rec.ends, 1);
 }
 
-// Acts on the real message box once it is up.
-void whenBoxShows(std::function<void(QMessageBox*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(box);
-    }
-  });
-  timer->start(10);
-}
-
 TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
   struct Case {
     int style;
@@ -135,12 +125,12 @@ TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
     QString seenTitle, seenText;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     int seenButtons = 0;
-    whenBoxShows([&](QMessageBox* box) {
+    ModalDriver escape(modalOf<QMessageBox>, [&](QMessageBox* box) {
       seenTitle = box->windowTitle();
       seenText = box->text();
       seenIcon = box->icon();
       seenButtons = static_cast<int>(box->buttons().size());
-      QTest::keyClick(box, Qt::Key_Escape);
+      testing_support::pressKey(box, Qt::Key_Escape);
     });
     EXPECT_EQ(msgBox("<b>plain</b>", c.style + vbQuestion), c.escapeAnswer);
     EXPECT_EQ(seenTitle, appTitle());
@@ -151,16 +141,17 @@ TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
     for (const QString& b : c.buttons) {
       SCOPED_TRACE(b.toStdString());
       const auto [sb, answer] = names.at(b);
-      whenBoxShows([sb = sb](QMessageBox* box) {
+      ModalDriver click(modalOf<QMessageBox>, [sb = sb](QMessageBox* box) {
         QAbstractButton* btn = box->button(sb);
         ASSERT_NE(btn, nullptr);
-        QTest::mouseClick(btn, Qt::LeftButton);
+        testing_support::clickOn(btn);
       });
       EXPECT_EQ(msgBox("x", c.style, "t"), answer);
     }
   }
   // Enter takes the first button.
-  whenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+  ModalDriver enter(modalOf<QMessageBox>,
+                    [](QMessageBox* box) { testing_support::pressKey(box, Qt::Key_Return); });
   EXPECT_EQ(msgBox("x", vbYesNo + vbCritical), vbYes);
 }
 
@@ -212,27 +203,20 @@ TEST(SeamsDialogs, RealSaveDialogDoesNotAskToReplace) {
   f.close();
 
   bool asked = false;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+  // A question the dialog asks (whether to replace the file) is refused,
+  // and the dialog then cancelled.
+  ModalDriver question(
+      modalOf<QMessageBox>,
+      [&](QMessageBox* box) {
         asked = true;
         box->reject();
-        return;
-      }
-    }
-    if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      // Acted on from a fresh event, so this timer keeps ticking inside any
-      // box that the dialog may open.
-      if (asked)
-        QTimer::singleShot(0, fd, [fd] { fd->reject(); });
-      else
-        QTimer::singleShot(0, fd, [fd] { static_cast<QDialog*>(fd)->accept(); });
-    }
+      },
+      {.times = 0});
+  ModalDriver dialog(modalOf<QFileDialog>, [&](QFileDialog* fd) {
+    static_cast<QDialog*>(fd)->accept();
+    if (asked && fd->isVisible()) fd->reject();
   });
-  timer.start(20);
   const QString got = getSaveFileName(nullptr, "Save", existing, "Text (*.txt)");
-  timer.stop();
   EXPECT_FALSE(asked);
   EXPECT_EQ(got, existing);
 }

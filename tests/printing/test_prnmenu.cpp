@@ -5,12 +5,12 @@
 #include "printing/frmPrnZQ.h"
 #include "prnzq_support.h"
 #include "input_support.h"
+#include "modal_support.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,7 +22,12 @@ namespace {
 // layout printer is closed with its "戻る" button once its loop runs.
 class ShowWatch : public QObject {
  public:
-  explicit ShowWatch(QPointer<frmPrnMenu> menu) : menu_(menu) { qApp->installEventFilter(this); }
+  explicit ShowWatch(QPointer<frmPrnMenu> menu)
+      : menu_(menu),
+        close_(
+            testing_support::modalOf<frmPrnZQ>, [](frmPrnZQ* p) { p->Command3->click(); }, {.times = 0}) {
+    qApp->installEventFilter(this);
+  }
   ~ShowWatch() override { qApp->removeEventFilter(this); }
   int shown = 0;
   std::vector<std::pair<int16_t, QString>> opened;
@@ -36,10 +41,6 @@ class ShowWatch : public QObject {
       if (auto* f = qobject_cast<frmPrnZQ*>(o)) {
         ++shown;
         opened.push_back({f->OpMode, f->m_Title});
-        QPointer<frmPrnZQ> p(f);
-        QTimer::singleShot(0, f, [p] {
-          if (p) p->Command3->click();
-        });
         for (QWidget* w : QApplication::topLevelWidgets())
           if (w != f && qobject_cast<frmPrnZQ*>(w) && w->isVisible()) ++othersVisible;
         if (!menu_ || !menu_->isVisible()) ++menuMissing;
@@ -51,6 +52,7 @@ class ShowWatch : public QObject {
 
  private:
   QPointer<frmPrnMenu> menu_;
+  testing_support::ModalDriver close_;
 };
 
 class PrnMenuTest : public ::testing::Test {
@@ -63,19 +65,11 @@ class PrnMenuTest : public ::testing::Test {
   }
 
   // Shows the menu modally, runs `drive` once its loop is running, and
-  // returns when the menu has closed (or fails after a while).
+  // returns when the menu has closed (a menu that refuses to close fails
+  // the test after a while, closed by the driver's safety net).
   void runMenu(const std::function<void(frmPrnMenu*)>& drive) {
     frmPrnMenu* menu = forms::FormInstance<frmPrnMenu>::instance();
-    QPointer<frmPrnMenu> guard(menu);
-    QTimer::singleShot(0, menu, [menu, drive] { drive(menu); });
-    // A safety net: a menu that refuses to close must not hang the test.
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [guard] {
-      ADD_FAILURE() << "the menu did not close";
-      if (guard) guard->unload();
-    });
-    safety.start(10000);
+    testing_support::ModalDriver driver(testing_support::modalOf<frmPrnMenu>, drive, {.timeoutMs = 10000});
     EXPECT_EQ(menu->showModal(), QDialog::Rejected);
   }
 };

@@ -6,6 +6,7 @@
 #include "printing/dlgRowCol.h"
 #include "printall_support.h"
 #include "input_support.h"
+#include "modal_support.h"
 
 #include "platform/grid.h"
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 namespace ts = testing_support;
@@ -40,22 +40,22 @@ class RowColTest : public ::testing::Test {
     testing_support::flushDeletes();
   }
 
-  // Presses "行列サイズ設定" and runs `drive` on the dialog inside its modal
-  // showing; the dialog must be closed by then (a safety net closes it).
-  void withDialog(const std::function<void(dlgRowCol*)>& drive) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<dlgRowCol*>(QApplication::activeModalWidget());
-      EXPECT_NE(d, nullptr);
-      if (d) drive(d);
-      ran = true;
-      if (d && d->isVisible()) {
+  // Presses "行列サイズ設定" (by `press`, a plain click on the button when
+  // none is given) and runs `drive` on the dialog inside its modal showing;
+  // the dialog must be closed by then (a safety net closes it).
+  void withDialog(const std::function<void(dlgRowCol*)>& drive, const std::function<void()>& press = {}) {
+    ts::ModalDriver dialog(ts::modalOf<dlgRowCol>, [&](dlgRowCol* d) {
+      drive(d);
+      if (d->isVisible()) {
         ADD_FAILURE() << "the dialog stayed open";
         d->hide();
       }
     });
-    form->findChild<QPushButton*>("Command8")->click();
-    EXPECT_TRUE(ran);
+    if (press)
+      press();
+    else
+      form->findChild<QPushButton*>("Command8")->click();
+    EXPECT_TRUE(dialog.seen()) << "no dialog came up";
   }
   // Keys as the user gives them: the box clicked, then the keys through
   // the dialog's window.
@@ -205,25 +205,15 @@ TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
   const auto showFromWindow = [&](const std::function<void(dlgRowCol*)>& drive) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<dlgRowCol*>(QApplication::activeModalWidget());
-      EXPECT_NE(d, nullptr);
-      if (d) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        ASSERT_NE(d->windowHandle(), nullptr);
-        EXPECT_EQ(d->windowHandle()->transientParent(), form->windowHandle());
-        EXPECT_LE((d->frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 4);
-        drive(d);
-      }
-      ran = true;
-      if (d && d->isVisible()) {
-        ADD_FAILURE() << "the dialog stayed open";
-        d->hide();
-      }
-    });
-    ts::clickOn(form->findChild<QPushButton*>("Command8"));
-    EXPECT_TRUE(ran);
+    withDialog(
+        [&](dlgRowCol* d) {
+          EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+          ASSERT_NE(d->windowHandle(), nullptr);
+          EXPECT_EQ(d->windowHandle()->transientParent(), form->windowHandle());
+          EXPECT_LE((d->frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 4);
+          drive(d);
+        },
+        [&] { ts::clickOn(form->findChild<QPushButton*>("Command8")); });
   };
 
   showFromWindow([&](dlgRowCol* d) {
