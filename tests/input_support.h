@@ -87,8 +87,8 @@ class MessageBoxAnswerer {
   explicit MessageBoxAnswerer(std::vector<Answer> answers, std::function<void()> afterAnswer = {})
       : answers_(std::move(answers)),
         afterAnswer_(std::move(afterAnswer)),
-        driver_(
-            modalOf<QMessageBox>, [this](QMessageBox* box) { answer(box); }, {.times = 0, .delayMs = 20}) {}
+        driver_(modalOf<QMessageBox>, [this](QMessageBox* box) { answer(box); },
+                {.times = 0, .delayMs = 20}) {}
   QStringList asked;  // the texts of the boxes shown
 
  private:

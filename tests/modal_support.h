@@ -69,9 +69,10 @@ class ModalDriver {
   // Acts on modal windows of type W only, handed to `act` as a W*.
   template <class W, class F>
   ModalDriver(ModalKind<W>, F act, ModalOptions options = {})
-      : ModalDriver([](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; },
-                    [typed = std::function<void(W*)>(std::move(act))](QWidget* w) { typed(dynamic_cast<W*>(w)); },
-                    options) {}
+      : ModalDriver(
+            [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; },
+            [typed = std::function<void(W*)>(std::move(act))](QWidget* w) { typed(dynamic_cast<W*>(w)); },
+            options) {}
 
   ModalDriver(const ModalDriver&) = delete;
   ModalDriver& operator=(const ModalDriver&) = delete;

@@ -49,14 +49,13 @@ inline bool saveAndClosePrintMenu(ZQSheet* f) { return saveAndAnswerPrintMenu(f,
 // (OpMode) of the layout printers that opened, in order.
 inline std::vector<int16_t> printCustomerCopy(frmPrnMenu* menu) {
   std::vector<int16_t> printed;
-  ModalDriver printer(
-      modalOf<frmPrnZQ>,
-      [&](frmPrnZQ* p) {
-        printed.push_back(p->OpMode);
-        QTest::mouseClick(p->Command2, Qt::LeftButton);
-        QTest::mouseClick(p->Command3, Qt::LeftButton);
-      },
-      {.times = 0});
+  ModalDriver printer(modalOf<frmPrnZQ>,
+                      [&](frmPrnZQ* p) {
+                        printed.push_back(p->OpMode);
+                        QTest::mouseClick(p->Command2, Qt::LeftButton);
+                        QTest::mouseClick(p->Command3, Qt::LeftButton);
+                      },
+                      {.times = 0});
   QTest::mouseClick(menu->Command2, Qt::LeftButton);
   return printed;
 }

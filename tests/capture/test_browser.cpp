@@ -280,15 +280,14 @@ class SheetDriver {
  public:
   explicit SheetDriver(std::vector<std::function<void(frmZQ*)>> drives)
       : drives_(std::move(drives)),
-        sheets_(
-            modalOf<frmZQ>,
-            [this](frmZQ* sheet) {
-              QPointer<frmZQ> guard(sheet);
-              EXPECT_TRUE(sheet->isModal());
-              drives_[static_cast<size_t>(sheets_.count() - 1)](sheet);
-              if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-            },
-            {.times = static_cast<int>(drives_.size())}) {}
+        sheets_(modalOf<frmZQ>,
+                [this](frmZQ* sheet) {
+                  QPointer<frmZQ> guard(sheet);
+                  EXPECT_TRUE(sheet->isModal());
+                  drives_[static_cast<size_t>(sheets_.count() - 1)](sheet);
+                  if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+                },
+                {.times = static_cast<int>(drives_.size())}) {}
   size_t driven() const { return static_cast<size_t>(sheets_.count()); }
 
  private:

@@ -39,17 +39,16 @@ class SheetEndToEnd : public SheetFixture {
   void runSheet(const std::function<void(frmZQ2*)>& drive) {
     frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
     f->ACwId = kId;
-    ModalDriver sheet(
-        modalOf<frmZQ2>,
-        [&drive](frmZQ2* shown) {
-          QPointer<frmZQ2> guard(shown);
-          EXPECT_TRUE(guard->isModal());
-          QApplication::setActiveWindow(guard);
-          EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
-          drive(guard);
-          if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-        },
-        {.timeoutMs = 20000});
+    ModalDriver sheet(modalOf<frmZQ2>,
+                      [&drive](frmZQ2* shown) {
+                        QPointer<frmZQ2> guard(shown);
+                        EXPECT_TRUE(guard->isModal());
+                        QApplication::setActiveWindow(guard);
+                        EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
+                        drive(guard);
+                        if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
+                      },
+                      {.timeoutMs = 20000});
     EXPECT_EQ(f->showModal(), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   }

@@ -205,13 +205,12 @@ TEST(SeamsDialogs, RealSaveDialogDoesNotAskToReplace) {
   bool asked = false;
   // A question the dialog asks (whether to replace the file) is refused,
   // and the dialog then cancelled.
-  ModalDriver question(
-      modalOf<QMessageBox>,
-      [&](QMessageBox* box) {
-        asked = true;
-        box->reject();
-      },
-      {.times = 0});
+  ModalDriver question(modalOf<QMessageBox>,
+                       [&](QMessageBox* box) {
+                         asked = true;
+                         box->reject();
+                       },
+                       {.times = 0});
   ModalDriver dialog(modalOf<QFileDialog>, [&](QFileDialog* fd) {
     static_cast<QDialog*>(fd)->accept();
     if (asked && fd->isVisible()) fd->reject();

@@ -24,8 +24,7 @@ class ShowWatch : public QObject {
  public:
   explicit ShowWatch(QPointer<frmPrnMenu> menu)
       : menu_(menu),
-        close_(
-            testing_support::modalOf<frmPrnZQ>, [](frmPrnZQ* p) { p->Command3->click(); }, {.times = 0}) {
+        close_(testing_support::modalOf<frmPrnZQ>, [](frmPrnZQ* p) { p->Command3->click(); }, {.times = 0}) {
     qApp->installEventFilter(this);
   }
   ~ShowWatch() override { qApp->removeEventFilter(this); }
