@@ -1,6 +1,8 @@
 // Start-up under a real X server (Xvfb, started here on a display of its
 // own), where Qt loads the OpenGL driver that the browser engine needs: the
-// offscreen platform has no OpenGL and would not see that cost.
+// offscreen platform has no OpenGL and would not see that cost. The program
+// leaves the driver until the browser is first opened (src/platform/glshare.h):
+// were it loaded at the start again, the first figure would show it.
 //
 // - The program and a bare dialog with 40 labels (Qt Widgets only) are
 //   started as processes in turns, 20 pairs, the order swapped every pair.

@@ -1,5 +1,8 @@
 // Test entry: a QApplication for widget tests, headless unless told otherwise,
 // with the user's data, cache and runtime folders in a temporary folder.
+#include "platform/glshare.h"
+#include "platform/style.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -52,7 +55,12 @@ int main(int argc, char** argv) {
   noProxy += QByteArray(noProxy.isEmpty() ? "" : ",") + "127.0.0.1,localhost";
   qputenv("no_proxy", noProxy);
   previousHandler = qInstallMessageHandler(quietHandler);
+  // Started as the program starts: the browser's OpenGL set-up deferred,
+  // the program's style.
+  glshare::defer();
   QApplication app(argc, argv);
+  glshare::applicationBuilt();
+  app.setStyle(new appstyle::Style);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

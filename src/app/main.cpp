@@ -1,6 +1,8 @@
 #include "app/start.h"
 #include "app/wiring.h"
+#include "platform/glshare.h"
 #include "platform/msgbox.h"
+#include "platform/style.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,7 +10,11 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+  // The browser's OpenGL set-up waits until the browser is first opened.
+  glshare::defer();
   QApplication app(argc, argv);
+  glshare::applicationBuilt();
+  app.setStyle(new appstyle::Style);
   app.setApplicationName(QStringLiteral("Lotscope"));
   ui::setAppTitle(QStringLiteral("Lotscope"));
 

@@ -3,6 +3,7 @@
 #include "capture/CookieJar.h"
 #include "capture/frmBrowser.h"
 #include "platform/clock.h"
+#include "platform/glshare.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,6 +38,8 @@ class SharedProfile : public QObject {
  public:
   explicit SharedProfile(const QString& folder) : folder_(folder) {
     QDir().mkpath(folder);
+    // The engine's first object: the shared OpenGL context it needs first.
+    glshare::ensure();
     profile_ = new QWebEngineProfile(QStringLiteral("lotscope"));
     profile_->setPersistentStoragePath(folder);
     profile_->setCachePath(folder + QStringLiteral("/cache"));
