@@ -51,7 +51,7 @@ void BM_ListPrint(benchmark::State& state) {
   g.setFont(QFont("IPAGothic", 9));
   fillList(g, rows);
   QTemporaryDir dir;
-  ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+  ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName);
   QPrinter& printer = ModulePrnter::Printer();
   ModuleSpread::PrintJob job;
   job.header = ModuleSpread::headerCodes(ModuleSpread::headerTitleCodes());

@@ -48,7 +48,7 @@ QString hugeBlocksPage() {
 
 void runParse(benchmark::State& state, const QString& page) {
   for (auto _ : state) {
-    frmBrowserCapture::ParsePage(page);
+    frmBrowserCapture::parsePage(page);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * page.size() * 2);

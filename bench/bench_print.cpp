@@ -67,7 +67,7 @@ class Store : public bench_support::StoreFolder {
     PrnData::SetPrnTitle(data);
     PrnData::PrnSheetValues sheet;
     sheet.伝票ID = 12;
-    PrnData::SetPrnValues(data, r, sheet, QDate(2026, 12, 14));
+    PrnData::setPrnValues(data, r, sheet, QDate(2026, 12, 14));
     items = LayoutModel::LayoutDb::open(0)->loadItems();
     user = LayoutModel::loadUserItems();
   }
@@ -86,11 +86,11 @@ Store& store() {
 void BM_PreviewCustomerCopy(benchmark::State& state) {
   Store& s = store();
   failOnMessages(state);
-  ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName);
+  ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName);
   const auto size = LayoutRender::pf_YoushiSet(2, 0.7);
   LayoutRender::PageSource src{&s.items, &s.data, 1, &s.user, "ZQお見積書"};
   for (auto _ : state) {
-    QImage page = LayoutRender::PreviewImage(src, 0.7, size);
+    QImage page = LayoutRender::previewImage(src, 0.7, size);
     benchmark::DoNotOptimize(page.constBits());
   }
 }

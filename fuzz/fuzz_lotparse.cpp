@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  frmBrowserCapture::ParsePage(sjis::fromSjis(bytes));
+  frmBrowserCapture::parsePage(sjis::fromSjis(bytes));
   // The flattening on its own, on the raw text too.
   (void)frmBrowserCapture::pf_TagCut(QString::fromLatin1(bytes));
   return 0;

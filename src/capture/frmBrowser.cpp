@@ -287,7 +287,7 @@ QString frmBrowser::locationName() const {
   return url.isEmpty() ? kCaption : url;  // no page yet
 }
 
-bool frmBrowser::IsListingPage(const QString& url) {
+bool frmBrowser::isListingPage(const QString& url) {
   return url.contains(QStringLiteral("shosai.asp?")) || url.contains(QStringLiteral("cardetail52.asp?"));
 }
 
@@ -302,7 +302,7 @@ void frmBrowser::cboAddress_Change() {
   const int i = cboAddress->currentIndex();
   if (i < 0 || cboAddress->itemText(i) != cboAddress->currentText()) return;
   nowUrl_ = cboAddress->currentText().trimmed();
-  Command1->setEnabled(IsListingPage(nowUrl_));
+  Command1->setEnabled(isListingPage(nowUrl_));
 }
 
 // ---------------------------------------------------------------- browser
@@ -319,7 +319,7 @@ void frmBrowser::brwWebBrowser_DownloadComplete() {
   const QString location = brwWebBrowser->url().toString();
   cboAddress->setEditText(location);
   nowUrl_ = location;
-  Command1->setEnabled(IsListingPage(nowUrl_));
+  Command1->setEnabled(isListingPage(nowUrl_));
 }
 
 void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
@@ -344,7 +344,7 @@ void frmBrowser::Command1_Click() {
   const QScopedValueRollback<bool> fetching(fetching_, true);
   // The address and the cookies are taken now; the page loads behind the
   // modal progress window.
-  frmBrowserCapture::FetchAndParse(cboAddress->currentText(), Cookies(), this);
+  frmBrowserCapture::fetchAndParse(cboAddress->currentText(), Cookies(), this);
 }
 
 void frmBrowser::Command4_Click() {
@@ -360,7 +360,7 @@ void frmBrowser::Command4_Click() {
 
 void frmBrowser::setSheetShower(SheetShower shower) { sheetShower() = std::move(shower); }
 
-std::optional<QImage> frmBrowser::ClipboardPicture(const QMimeData* data) {
+std::optional<QImage> frmBrowser::clipboardPicture(const QMimeData* data) {
   if (!data) return std::nullopt;
   if (data->hasImage()) {
     const QImage img = qvariant_cast<QImage>(data->imageData());
@@ -381,7 +381,7 @@ void frmBrowser::timTimer_Timer() {
   // One sheet at a time: the picture waits until the open sheet closes,
   // and until a fetch of the button has ended.
   if (capturing_ || fetching_) return;
-  const std::optional<QImage> picture = ClipboardPicture(QGuiApplication::clipboard()->mimeData());
+  const std::optional<QImage> picture = clipboardPicture(QGuiApplication::clipboard()->mimeData());
   if (!picture) return;
   capturing_ = true;
   struct Reset {

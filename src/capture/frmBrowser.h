@@ -80,11 +80,11 @@ class frmBrowser : public forms::Form {
 
   // A lot page's address holds "shosai.asp?" or "cardetail52.asp?"
   // (letter case as written).
-  static bool IsListingPage(const QString& url);
+  static bool isListingPage(const QString& url);
   // The picture that starts a capture: the clipboard's picture, or the
   // picture in the first of a list of local files; nothing for anything
   // else (text, web links, a file that holds no picture, an empty clipboard).
-  static std::optional<QImage> ClipboardPicture(const QMimeData* data);
+  static std::optional<QImage> clipboardPicture(const QMimeData* data);
   // Hands the lot of the current-estimate record over to the sheet: the
   // meeting, vehicle and lot captions as plain text, the start price with
   // thousands separators (in the record too; a text with a "," or that is

@@ -310,7 +310,7 @@ QString pf_TagCut(const QString& s) {
   }
 }
 
-bool ParsePage(const QString& pageText) {
+bool parsePage(const QString& pageText) {
   const QString cleaned = pf_HtmlCut(pageText);
   const qsizetype p = find(cleaned, kShuppinNo);
   const int16_t itemCount = 項目順Set(項目位置Set(p >= 0 ? cleaned.mid(p) : cleaned));
@@ -321,7 +321,7 @@ bool ParsePage(const QString& pageText) {
 
 const QString kFetchFailedMessage = QStringLiteral("車輌情報を取得できませんでした。");
 
-FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
+FetchResult fetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
   FetchResult result;
   // Only the transfer leaves the window's thread; the parse and every write
   // of the record stay here.
@@ -330,7 +330,7 @@ FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& co
   result.ok = r.ok && r.status >= 200 && r.status < 300;
   if (result.ok) {
     result.RText = r.text;
-    result.ok = ParsePage(result.RText);
+    result.ok = parsePage(result.RText);
   }
   if (!result.ok) {
     // Nothing of an earlier lot may stay beside the new picture.

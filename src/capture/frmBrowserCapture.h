@@ -1,7 +1,7 @@
 // The browser form's lot-page capture: fetches the page of the address box
 // again outside the browser, cleans its text, finds the labelled cells and
 // writes the lot's fields as text into the current-estimate record.
-// The browser form calls FetchAndParse from its button "車輌情報取得可能" and
+// The browser form calls fetchAndParse from its button "車輌情報取得可能" and
 // from every capture; the procedures below work without any window.
 #pragma once
 
@@ -41,7 +41,7 @@ struct FetchResult {
 // ok, with an empty RText; the capture goes on with an empty lot. When the
 // HTTP library cannot start, "Not Seesstion Exit" is shown first. The
 // cookies are the browser's, sent to the hosts they belong to.
-FetchResult FetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
+FetchResult fetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
                           QWidget* over = nullptr);
 
 // The message of a failed fetch.
@@ -51,7 +51,7 @@ extern const QString kFetchFailedMessage;
 // text from the first "出品No" on, or in the whole text without it), resets
 // the record and parses the cleaned page into it. True when the page holds
 // the label "出品No" (a lot page).
-bool ParsePage(const QString& pageText);
+bool parsePage(const QString& pageText);
 
 // Cleans a page: NULs, double quotes, tabs, CR LF pairs and half-width
 // blanks removed (a lone CR or LF stays, full-width blanks stay).

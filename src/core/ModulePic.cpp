@@ -30,7 +30,7 @@ bool fits32(int64_t v) {
 
 }  // namespace
 
-std::optional<PicFit> FitPicture(const PicBox& box, double picWidth, double picHeight) {
+std::optional<PicFit> fitPicture(const PicBox& box, double picWidth, double picHeight) {
   const auto boxW = whole(box.width), boxH = whole(box.height);
   const auto left = whole(box.left), top = whole(box.top);
   const auto picW = whole(picWidth), picH = whole(picHeight);
@@ -60,9 +60,9 @@ std::optional<PicFit> FitPicture(const PicBox& box, double picWidth, double picH
   return f;
 }
 
-int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target) {
+int16_t paintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target) {
   if (picture.isNull()) return 0;
-  const auto fit = FitPicture(box, picW, picH);
+  const auto fit = fitPicture(box, picW, picH);
   if (!fit) return 0;
   PicW = fit->w;
   PicH = fit->h;
@@ -136,10 +136,10 @@ const QImage& PictureBox::surface() const {
   return surface_;
 }
 
-int16_t PaintPicFit(const PicBox& box, const PictureBox& source, PictureBox& target) {
+int16_t paintPicFit(const PicBox& box, const PictureBox& source, PictureBox& target) {
   const QImage& pic = source.picture();
   const double w = source.pictureWidth(), h = source.pictureHeight();
-  target.paintOn([&](QPainter& p) { PaintPicFit(box, pic, w, h, p); });
+  target.paintOn([&](QPainter& p) { paintPicFit(box, pic, w, h, p); });
   return 0;
 }
 

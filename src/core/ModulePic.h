@@ -42,14 +42,14 @@ struct PicFit {
 // included). The halving of the spare room drops its remainder.
 // nullopt when the picture has no width or height, or a value does not fit
 // 32 bits. Sets no variable.
-std::optional<PicFit> FitPicture(const PicBox& box, double picW, double picH);
+std::optional<PicFit> fitPicture(const PicBox& box, double picW, double picH);
 
 // Fits `picture`, whose size in the box's units is picW x picH, into the
 // box and stretches it into that area of the painter (whose coordinates are
 // in the box's units); the surface is not cleared first. Sets PicW, PicH,
 // PicX and PicY. Returns 0; a picture that cannot be fitted (empty, or no
 // size) paints nothing and leaves the variables as they were.
-int16_t PaintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target);
+int16_t paintPicFit(const PicBox& box, const QImage& picture, double picW, double picH, QPainter& target);
 
 // A picture box: holds a picture (the loaded file) and a drawing surface on
 // which pictures are painted. It shows the surface over its picture, inside
@@ -83,8 +83,8 @@ class PictureBox : public QFrame {
   mutable QImage surface_;
 };
 
-// PaintPicFit between two picture boxes: the source's picture, fitted into
+// paintPicFit between two picture boxes: the source's picture, fitted into
 // the box (twips), painted on the target's surface. Returns 0.
-int16_t PaintPicFit(const PicBox& box, const PictureBox& source, PictureBox& target);
+int16_t paintPicFit(const PicBox& box, const PictureBox& source, PictureBox& target);
 
 }  // namespace ModulePic

@@ -312,7 +312,7 @@ LoadResult puf_LoadZQData(const int32_t& id) {
 
 namespace ModuleZQ {
 
-QString EraBefore(const QString& year) {
+QString eraBefore(const QString& year) {
   static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"), QStringLiteral("昭和"),
                                        QStringLiteral("平成"), QStringLiteral("令和")};
   static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
@@ -324,7 +324,7 @@ QString EraBefore(const QString& year) {
   return QStringLiteral("平成");
 }
 
-QString PicturePath(const QString& stored) {
+QString picturePath(const QString& stored) {
   if (stored.isEmpty() || QFileInfo(stored).isFile()) return stored;
   const qsizetype cut = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
   const QString name = stored.mid(cut + 1);

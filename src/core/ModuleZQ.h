@@ -157,7 +157,7 @@ LoadResult puf_LoadZQData(const int32_t& id);
 // its era already, as a captured lot page gives it ("H15年", "平成15年",
 // "R2"), or when it is blank. So the era is never shown twice, and never
 // without a year.
-QString EraBefore(const QString& year);
+QString eraBefore(const QString& year);
 
 // The lot picture a stored 画像ファイル名 names, to show or print: the stored
 // path when it names a regular file; otherwise, as after the program folder
@@ -166,7 +166,7 @@ QString EraBefore(const QString& year);
 // "/" or "\"), taken exactly (no pattern, no separator, not "." or "..").
 // Else the stored path unchanged. Reads nothing but the file system and
 // changes nothing: the stored path stays as it was.
-QString PicturePath(const QString& stored);
+QString picturePath(const QString& stored);
 
 // The program's entry: shows the main menu modeless and returns.
 void Main();

@@ -33,7 +33,7 @@ const std::array<QString, 18>& 諸費用名一覧() { return feeNames; }
 const std::array<int32_t, 18>& 諸費用金額一覧() { return feeAmounts; }
 void set諸費用金額(int index, int32_t amount) { feeAmounts.at(static_cast<size_t>(index)) = amount; }
 
-void ResetZeiKubun() { ZeiKubun = ZeiKubunType{}; }
+void resetZeiKubun() { ZeiKubun = ZeiKubunType{}; }
 
 namespace {
 
@@ -306,7 +306,7 @@ int32_t GetJibaiseki(int32_t months) {
 
 // ---- Fees ------------------------------------------------------------------
 
-QString FeeColumn(int16_t 新中区分, int16_t 車種区分) {
+QString feeColumn(int16_t 新中区分, int16_t 車種区分) {
   QString family;
   if (新中区分 == 1)
     family = QStringLiteral("中古車・");
@@ -396,7 +396,7 @@ ShohiyouResult GetShohiyou(int16_t 新中区分, int16_t 車種区分) {
       feeAmounts[i] = 0;
       feeNames[i].clear();
     }
-    const QString column = FeeColumn(新中区分, 車種区分);
+    const QString column = feeColumn(新中区分, 車種区分);
     for (int k = 1;; ++k) {
       const vb::Variant name = s.statement.value(QStringLiteral("諸費用名"));
       if (name.isNull()) throw vb::Error(94, "Invalid use of Null");
@@ -423,7 +423,7 @@ AzukariResult GetAzukariHoutei(int16_t 新中区分, int16_t 車種区分) {
   try {
     Snapshot s(kZeiDb, QStringLiteral("SELECT * FROM T_預り法定費用 ORDER BY ID ASC "), {});
     if (!s.statement.step()) return r;
-    const QString column = FeeColumn(新中区分, 車種区分);
+    const QString column = feeColumn(新中区分, 車種区分);
     std::array<int32_t, 5> amount{};
     for (size_t n = 0;; ++n) {
       amount[n] = feeAmount(s.statement, column);
@@ -497,7 +497,7 @@ HouteiHiyou SetHouteiHiyou() {
 
 // ---- Displacement ----------------------------------------------------------
 
-HaikiKubun HaikiKubunOf(const QString& 排気量) {
+HaikiKubun haikiKubunOf(const QString& 排気量) {
   HaikiKubun h;
   if (排気量.isEmpty()) {
     h.車種区分 = 1;
@@ -534,7 +534,7 @@ HaikiKubun HaikiKubunOf(const QString& 排気量) {
 HaikiKubun SetHaikiKubun(const ListPositioner& position) {
   const ModuleZQ::見積Rec& lot = ModuleZQ::MitsumoriRec.見積;
   inspectionFlag = vb::Trim(lot.車検).isEmpty() ? 0 : 1;
-  const HaikiKubun h = HaikiKubunOf(lot.排気量);
+  const HaikiKubun h = haikiKubunOf(lot.排気量);
   auto place = [&position](int list, int pos) {
     if (position) position(list, pos);
   };

@@ -24,7 +24,7 @@ namespace ModuleZQ2 {
 
 // The class codes that select the rows of the statutory tables. One record
 // for the whole program, shared by both modes of the sheet; the sheet resets
-// it on load (ResetZeiKubun), its class lists and buttons set members, and
+// it on load (resetZeiKubun), its class lists and buttons set members, and
 // the lookups rewrite 排気区分, 重量区分 and 積載区分 in place.
 struct ZeiKubunType {
   int16_t 新中区分 = 1;   // 1 used car, 2 new car
@@ -44,7 +44,7 @@ int16_t 車検有無();
 void set車検有無(int16_t flag);
 
 // Puts the defaults back into ZeiKubun (the sheet's load). 車検有無 stays.
-void ResetZeiKubun();
+void resetZeiKubun();
 
 // ---- Lookups in Zei.db. Each opens the file, reads one row, closes it. A
 // failure (missing or damaged file, missing table or column, Null or
@@ -80,7 +80,7 @@ class OneDatabaseMessage {
 
 // The fee column for a family (1 used, 2 new) and vehicle class, as
 // "中古車・乗用車"; empty when the class has none (the amount is then 0).
-QString FeeColumn(int16_t 新中区分, int16_t 車種区分);
+QString feeColumn(int16_t 新中区分, int16_t 車種区分);
 
 // Working store of GetShohiyou: index k (1..14) the k-th row's name and
 // amount, 諸費用金額一覧()[15] their running total. A run that reads rows
@@ -143,7 +143,7 @@ struct HaikiKubun {
 };
 // "" gives 1/2; "CC" and "cc" are dropped wherever they stand, the rest is
 // read as a number: below 661 kei (18, band 1), else class 1 by band.
-HaikiKubun HaikiKubunOf(const QString& 排気量);
+HaikiKubun haikiKubunOf(const QString& 排気量);
 
 // Sets 車検有無 from the lot's inspection text, then writes ZeiKubun.車種区分
 // and calls position(0, pos), then (unless unchanged) writes

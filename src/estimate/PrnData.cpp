@@ -199,9 +199,9 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   v[12] = num(today.day());
   v[14] = c.受付担当者;
   // The era only before a bare year: a captured year names its own.
-  v[15] = ModuleZQ::EraBefore(m.年式);
+  v[15] = ModuleZQ::eraBefore(m.年式);
   v[16] = Trim(m.年式);
-  v[18] = ModuleZQ::EraBefore(m.車検);
+  v[18] = ModuleZQ::eraBefore(m.車検);
   v[19] = Trim(m.車検);
   v[22] = num(m.支払総額);
   v[23] = num(z.取得税);
@@ -282,10 +282,10 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   v[179] = m.冷房;
   v[180] = Trim(m.装備);
   v[183] = m.走行;
-  v[184] = ModuleZQ::EraBefore(m.年式);
+  v[184] = ModuleZQ::eraBefore(m.年式);
   v[185] = m.車検;
   // The picture where it is now, also after the program folder has moved.
-  v[190] = ModuleZQ::PicturePath(Trim(m.画像ファイル名));
+  v[190] = ModuleZQ::picturePath(Trim(m.画像ファイル名));
   // Lines 1 to 8 of the specifications and the equipment; all nine repairs.
   for (int k = 1; k <= 8; ++k) {
     v[190 + k] = num(rec.仕様.金額(k));
@@ -319,7 +319,7 @@ void SetPrnTitle(grid::GridModel& FGrid) {
   for (int item = 1; item <= kLastItem; ++item) FGrid.setText(0, item, t[item]);
 }
 
-void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
+void setPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
                   const QDate& today) {
   const Cells v = values(rec, sheet, today);
   for (int item = 1; item <= kLastItem; ++item)
@@ -329,7 +329,7 @@ void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, co
 bool SavePrnData(grid::GridModel& FGrid, const PrnSheetValues& sheet) {
   bool ok = false;
   try {
-    SetPrnValues(FGrid, ModuleZQ::MitsumoriRec, sheet, clk::today());
+    setPrnValues(FGrid, ModuleZQ::MitsumoriRec, sheet, clk::today());
     ok = grid::saveGrid(FGrid, progdir::path(QStringLiteral("ZQData.vsg")));
   } catch (...) {
     ok = false;

@@ -42,7 +42,7 @@ void SetPrnTitle(grid::GridModel& FGrid);
 // Writes the values of `rec` into row 1 of a grid prepared by SetPrnTitle:
 // the estimate number, and today's date in items 10 to 12. Cells that have
 // no value are left as SetPrnTitle emptied them.
-void SetPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
+void setPrnValues(grid::GridModel& FGrid, const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet,
                   const QDate& today);
 
 // Writes row 1 from ModuleZQ::MitsumoriRec, the sheet's values and the

@@ -114,7 +114,7 @@ bool fill(QComboBox& list, db::Statement& st, bool emptyFirst, const QString* le
 
 }  // namespace
 
-const std::vector<KubunEntry>& KubunEntries(int list) {
+const std::vector<KubunEntry>& kubunEntries(int list) {
   static const std::array<std::vector<KubunEntry>, 4> lists = {vehicleKinds(), displacements(), weights(),
                                                                loads()};
   return lists.at(static_cast<size_t>(list));
@@ -126,13 +126,13 @@ void SetKubunCombo(const std::array<QComboBox*, 4>& lists) {
     if (!c) continue;
     const QSignalBlocker block(c);
     c->clear();
-    for (const KubunEntry& e : KubunEntries(i)) c->addItem(e.text, e.code);
+    for (const KubunEntry& e : kubunEntries(i)) c->addItem(e.text, e.code);
     c->setCurrentIndex(-1);
     if (c->isEditable()) c->clearEditText();
   }
 }
 
-int32_t ItemCode(const QComboBox& list, int position) {
+int32_t itemCode(const QComboBox& list, int position) {
   if (position < 0 || position >= list.count()) return 0;
   return list.itemData(position).toInt();
 }

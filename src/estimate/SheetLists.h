@@ -23,14 +23,14 @@ struct KubunEntry {
 };
 // The entries of class list 0 (車種区分, 14), 1 (排気量区分, 15),
 // 2 (車輌重量区分, 35) or 3 (積載区分, 30), in list order.
-const std::vector<KubunEntry>& KubunEntries(int list);
+const std::vector<KubunEntry>& kubunEntries(int list);
 
 // Fills the four class lists with their entries and codes, in order, each
 // exactly once (a list is emptied first), and picks no entry.
 void SetKubunCombo(const std::array<QComboBox*, 4>& lists);
 
 // The code of the entry at `position`; 0 outside the list.
-int32_t ItemCode(const QComboBox& list, int position);
+int32_t itemCode(const QComboBox& list, int position);
 
 // The staff names of T_担当者 in stored order (a blank name as " "), with
 // their staff numbers. An empty table leaves the list as it was.

@@ -18,7 +18,7 @@ void ZQSheet::formLoad() {
   SetKubunCombo();
   SetMakerCombo();
   SetTantouCombo();
-  ModuleZQ2::ResetZeiKubun();
+  ModuleZQ2::resetZeiKubun();
 }
 
 void ZQSheet::SetKubunCombo() { SheetLists::SetKubunCombo(Combo1); }

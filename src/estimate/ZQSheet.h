@@ -135,10 +135,10 @@ class ZQSheet : public forms::Form {
   // message and leaves every total as it was (false).
   bool GoukeiKeisan();
   // Tax line k (2..6): ImNSZ(k) = ImNM(k) x 消費税率 / 100, then the totals.
-  bool LineTaxKeisan(int16_t k);
+  bool lineTaxKeisan(int16_t k);
   // Line grid i (0..2): its amount total into ImNM(3 + i), its tax into
   // ImNSZ(3 + i), then the totals.
-  bool GridGoukeiKeisan(int16_t i);
+  bool gridGoukeiKeisan(int16_t i);
 
   // The lists.
   void SetKubunCombo();
@@ -158,7 +158,7 @@ class ZQSheet : public forms::Form {
   void SetHouteiHiyou();
   // What a class list or class button runs: the statutory costs, then the
   // totals once, so that the totals always agree with the amounts shown.
-  void HouteiHiyouKeisan();
+  void houteiHiyouKeisan();
   // Vehicle and displacement class from the lot's displacement text; the
   // two class lists are positioned and react as to a user's choice.
   void SetHaikiKubun();
@@ -170,7 +170,7 @@ class ZQSheet : public forms::Form {
   // Amount boxes. On entry the box remembers its value's text in its tag;
   // on leaving it counts as changed when that text differs.
   void Amount_GotFocus(ctl::NumberBox* box);
-  static bool AmountChanged(const ctl::NumberBox* box);
+  static bool amountChanged(const ctl::NumberBox* box);
   void ImNZei_LostFocus(int16_t index);
   void ImNHika_LostFocus(int16_t index);
   void ImNSyo_LostFocus(int16_t index);
@@ -208,7 +208,7 @@ class ZQSheet : public forms::Form {
     Saved,     // the estimate is stored; its print data was not written
     Printed,   // stored, print data written, the print menu shown and closed
   };
-  SaveResult SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
+  SaveResult saveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture = QImage());
   // True once this sheet has stored its estimate (whatever followed the save).
   bool hasSaved() const { return saved_; }
 
@@ -233,7 +233,7 @@ class ZQSheet : public forms::Form {
   void connectEvents();
   // The maker steps of the click and the leaving: register the name, take
   // it into the record, list its nicknames; an empty box empties the list.
-  void ConfirmMaker();
+  void confirmMaker();
   void build();
   void buildTop();
   void buildFrame1();

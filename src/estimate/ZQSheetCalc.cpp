@@ -38,7 +38,7 @@ std::optional<double> textNumber(const QString& s) {
 
 }  // namespace
 
-int32_t RunningSum(const std::vector<double>& amounts, const QString& total) {
+int32_t runningSum(const std::vector<double>& amounts, const QString& total) {
   int32_t s = 0;
   for (double a : amounts) {
     const auto next = toLong(static_cast<double>(s) + a);
@@ -50,26 +50,26 @@ int32_t RunningSum(const std::vector<double>& amounts, const QString& total) {
 
 TotalsOut Totals(const TotalsIn& in) {
   TotalsOut o;
-  o.ImNSyo9 = RunningSum({in.ImNSyo.begin(), in.ImNSyo.end()}, QStringLiteral("登録代行諸費用"));
+  o.ImNSyo9 = runningSum({in.ImNSyo.begin(), in.ImNSyo.end()}, QStringLiteral("登録代行諸費用"));
   o.ImNSZ6 = rateProduct(in.rate, o.ImNSyo9, QStringLiteral("登録代行諸費用の消費税")) / 100.0;
-  o.ImNZei4 = RunningSum({in.ImNZei.begin(), in.ImNZei.end()}, QStringLiteral("各税金額"));
-  o.ImNHika5 = RunningSum({in.ImNHika.begin(), in.ImNHika.end()}, QStringLiteral("非課税諸費"));
+  o.ImNZei4 = runningSum({in.ImNZei.begin(), in.ImNZei.end()}, QStringLiteral("各税金額"));
+  o.ImNHika5 = runningSum({in.ImNHika.begin(), in.ImNHika.end()}, QStringLiteral("非課税諸費"));
   std::vector<double> sz(in.ImNSZ.begin(), in.ImNSZ.end());
   sz.push_back(o.ImNSZ6);
-  o.ImNSZ7 = RunningSum(sz, QStringLiteral("消費税合計"));
+  o.ImNSZ7 = runningSum(sz, QStringLiteral("消費税合計"));
   std::vector<double> m(in.ImNM.begin(), in.ImNM.end());
   m.push_back(o.ImNSyo9);
   m.push_back(o.ImNZei4);
   m.push_back(o.ImNHika5);
   m.push_back(o.ImNSZ7);
   m.push_back(in.ImNM10);
-  o.ImNM11 = RunningSum(m, QStringLiteral("見積合計"));
+  o.ImNM11 = runningSum(m, QStringLiteral("見積合計"));
   return o;
 }
 
-double LineTax(double amount, int32_t rate) { return amount * static_cast<double>(rate) / 100.0; }
+double lineTax(double amount, int32_t rate) { return amount * static_cast<double>(rate) / 100.0; }
 
-GridTotal GridSum(const std::vector<QString>& amountTexts, int32_t rate) {
+GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   std::vector<double> values;
   values.reserve(amountTexts.size());
   for (const QString& t : amountTexts) {
@@ -78,18 +78,18 @@ GridTotal GridSum(const std::vector<QString>& amountTexts, int32_t rate) {
     values.push_back(*n);
   }
   GridTotal g;
-  g.sum = RunningSum(values, QStringLiteral("明細の合計"));
+  g.sum = runningSum(values, QStringLiteral("明細の合計"));
   g.tax = rateProduct(rate, g.sum, QStringLiteral("明細の消費税")) / 100.0;
   return g;
 }
 
-std::optional<int32_t> TextToLong(const QString& s) {
+std::optional<int32_t> textToLong(const QString& s) {
   const auto n = textNumber(s);
   if (!n) return std::nullopt;
   return toLong(*n);
 }
 
-std::optional<int16_t> TextToInt(const QString& s) {
+std::optional<int16_t> textToInt(const QString& s) {
   const auto n = textNumber(s);
   if (!n || !std::isfinite(*n)) return std::nullopt;
   const double r = vb::roundHalfEven(*n);
@@ -97,9 +97,9 @@ std::optional<int16_t> TextToInt(const QString& s) {
   return static_cast<int16_t>(r);
 }
 
-std::optional<int32_t> ValueToLong(double v) { return toLong(v); }
+std::optional<int32_t> valueToLong(double v) { return toLong(v); }
 
-QString StartPriceText(const QString& s) {
+QString startPriceText(const QString& s) {
   if (s.contains(QLatin1Char(','))) return s;
   return vb::Format(vb::Variant(s), QStringLiteral("###,###,###"));
 }

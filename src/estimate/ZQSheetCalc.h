@@ -32,7 +32,7 @@ class AmountOverflow : public std::runtime_error {
 
 // Running sum of the amounts, rounded after every addition. Throws
 // AmountOverflow(total) when a partial sum leaves 32 bits.
-int32_t RunningSum(const std::vector<double>& amounts, const QString& total = {});
+int32_t runningSum(const std::vector<double>& amounts, const QString& total = {});
 
 // What the totals read: the boxes' values.
 struct TotalsIn {
@@ -63,7 +63,7 @@ TotalsOut Totals(const TotalsIn& in);
 
 // Consumption tax of a summary line: amount x rate / 100, the fraction kept,
 // no 32-bit limit on the product.
-double LineTax(double amount, int32_t rate);
+double lineTax(double amount, int32_t rate);
 
 // Total of a line grid's amount cells (rows 1 on), each read as the number
 // its text begins with ("1,000" reads 1, "1000円" 1000, "" 0), and its tax
@@ -73,21 +73,21 @@ struct GridTotal {
   int32_t sum = 0;
   double tax = 0;
 };
-GridTotal GridSum(const std::vector<QString>& amountTexts, int32_t rate);
+GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate);
 
 // ---- Gathering conversions
 
 // The number a text begins with, to a 32-bit integer (halves to even):
 // "1,200" gives 1, "12.5" 12, "" 0. nullopt when it does not fit.
-std::optional<int32_t> TextToLong(const QString& s);
+std::optional<int32_t> textToLong(const QString& s);
 // The same to a 16-bit integer: "14年" gives 14.
-std::optional<int16_t> TextToInt(const QString& s);
+std::optional<int16_t> textToInt(const QString& s);
 // A box's value to a 32-bit integer; nullopt when it does not fit.
-std::optional<int32_t> ValueToLong(double v);
+std::optional<int32_t> valueToLong(double v);
 
 // The start price as the sheet shows and keeps it: a text without a comma
 // is formatted "###,###,###" ("1500000" -> "1,500,000", "0" -> ""); a text
 // with a comma, or one that is no number, stays as it is.
-QString StartPriceText(const QString& s);
+QString startPriceText(const QString& s);
 
 }  // namespace ZQSheetCalc

@@ -84,7 +84,7 @@ std::vector<Binding> lotLabelBindings(ZQSheet& s, ModuleZQ::見積Rec& m) {
       {&m.出品NO, s.Lbl_Nay[0], show},
       {&m.受付終了時間, s.Lbl_Nay[1], show},
       {&m.落札結果, s.Lbl_Nay[2], show},
-      {&m.スタート価格, s.Lbl_Nay[3], show, {}, ZQSheetCalc::StartPriceText},
+      {&m.スタート価格, s.Lbl_Nay[3], show, {}, ZQSheetCalc::startPriceText},
   };
 }
 
@@ -236,7 +236,7 @@ class Gatherer {
     if (b.way == Way::ShowOnly) return;
     const QString field = b.field.isEmpty() ? captionOf(b.control) : b.field;
     if (const auto* box = std::get_if<ctl::NumberBox*>(&b.control))
-      checked(*std::get<int32_t*>(b.member), ZQSheetCalc::ValueToLong((*box)->value()), field);
+      checked(*std::get<int32_t*>(b.member), ZQSheetCalc::valueToLong((*box)->value()), field);
     else if (const auto* g = std::get_if<grid::Grid*>(&b.control))
       lines(*std::get<MeisaiRec*>(b.member), *g);
     else
@@ -247,8 +247,8 @@ class Gatherer {
   void text(const Member& member, const QString& s, const QString& field) {
     std::visit(
         Overloaded{[&](QString* m) { *m = s; },
-                   [&](int32_t* m) { checked(*m, ZQSheetCalc::TextToLong(s), field); },
-                   [&](int16_t* m) { checked(*m, ZQSheetCalc::TextToInt(s), field); }, [](MeisaiRec*) {}},
+                   [&](int32_t* m) { checked(*m, ZQSheetCalc::textToLong(s), field); },
+                   [&](int16_t* m) { checked(*m, ZQSheetCalc::textToInt(s), field); }, [](MeisaiRec*) {}},
         member);
   }
   void lines(MeisaiRec& part, const grid::Grid* g) {
@@ -280,7 +280,7 @@ void ZQSheet::showLotLabels() {
   for (const Binding& b : lotLabelBindings(*this, MitsumoriRec.見積)) display(b);
 }
 
-int16_t ZQSheet::PaintPicFit(ModulePic::PicBox& box) { return ModulePic::PaintPicFit(box, *Pic[1], *Pic[0]); }
+int16_t ZQSheet::PaintPicFit(ModulePic::PicBox& box) { return ModulePic::paintPicFit(box, *Pic[1], *Pic[0]); }
 
 void ZQSheet::DispMitsumori() {
   MitsumoriType& rec = MitsumoriRec;
@@ -292,7 +292,7 @@ void ZQSheet::DispMitsumori() {
   const twips::Rect g = twips::geometry(Pic[0]);
   ModulePic::PicBox box{0, 0, g.width, g.height};
   if (!vb::Trim(m.画像ファイル名).isEmpty()) {
-    const QImage img = picture::load(ModuleZQ::PicturePath(m.画像ファイル名));
+    const QImage img = picture::load(ModuleZQ::picturePath(m.画像ファイル名));
     if (!img.isNull()) {
       Pic[1]->setPicture(img);
       PaintPicFit(box);

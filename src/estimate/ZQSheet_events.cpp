@@ -163,23 +163,23 @@ void ZQSheet::connectEvents() {
 
 void ZQSheet::Amount_GotFocus(ctl::NumberBox* box) { box->setTag(box->valueText()); }
 
-bool ZQSheet::AmountChanged(const ctl::NumberBox* box) { return box->valueText() != box->tag(); }
+bool ZQSheet::amountChanged(const ctl::NumberBox* box) { return box->valueText() != box->tag(); }
 
 void ZQSheet::ImNZei_LostFocus(int16_t index) {
-  if (AmountChanged(ImNZei.at(static_cast<size_t>(index)))) GoukeiKeisan();
+  if (amountChanged(ImNZei.at(static_cast<size_t>(index)))) GoukeiKeisan();
 }
 
 void ZQSheet::ImNHika_LostFocus(int16_t index) {
-  if (AmountChanged(ImNHika.at(static_cast<size_t>(index)))) GoukeiKeisan();
+  if (amountChanged(ImNHika.at(static_cast<size_t>(index)))) GoukeiKeisan();
 }
 
 void ZQSheet::ImNSyo_LostFocus(int16_t index) {
-  if (AmountChanged(ImNSyo.at(static_cast<size_t>(index)))) GoukeiKeisan();
+  if (amountChanged(ImNSyo.at(static_cast<size_t>(index)))) GoukeiKeisan();
 }
 
 void ZQSheet::ImNSita_LostFocus(int16_t index) {
   const ctl::NumberBox* box = ImNSita.at(static_cast<size_t>(index));
-  if (!AmountChanged(box)) return;
+  if (!amountChanged(box)) return;
   if (index == 0)
     MitsumoriRec.下取.下取価格 = vb::CLng(box->value());
   else
@@ -193,7 +193,7 @@ void ZQSheet::ImNM_LostFocus(int16_t index) {
   // An emptied box holds 0 and counts as a change like any other value, so
   // that its tax line and the totals follow it.
   const ctl::NumberBox* box = ImNM.at(static_cast<size_t>(index));
-  if (!AmountChanged(box)) return;
+  if (!amountChanged(box)) return;
   if (index == 0 || index == 1) {
     // The venue's fee is remembered only for a lot with a venue and a fee.
     const QString venue = vb::Trim(MitsumoriRec.見積.会場);
@@ -206,20 +206,20 @@ void ZQSheet::ImNM_LostFocus(int16_t index) {
     }
   }
   if (index >= 2 && index <= 6)
-    LineTaxKeisan(index);  // the tax line, then the totals
+    lineTaxKeisan(index);  // the tax line, then the totals
   else
     GoukeiKeisan();
 }
 
 void ZQSheet::ImNSZ_LostFocus(int16_t index) {
-  if (AmountChanged(ImNSZ.at(static_cast<size_t>(index)))) GoukeiKeisan();
+  if (amountChanged(ImNSZ.at(static_cast<size_t>(index)))) GoukeiKeisan();
 }
 
 // ---------------------------------------------------------------- grids
 
 void ZQSheet::vsF_AfterEdit(int16_t index, int /*row*/, int col) {
   if (col == 2)
-    GridGoukeiKeisan(index);  // the section's amount and tax, then the totals
+    gridGoukeiKeisan(index);  // the section's amount and tax, then the totals
   else
     GoukeiKeisan();
 }
@@ -237,7 +237,7 @@ void ZQSheet::SetHouteiHiyou() {
   if (!h.ImNZei2Kept) ImNZei[2]->setValue(h.ImNZei2);
 }
 
-void ZQSheet::HouteiHiyouKeisan() {
+void ZQSheet::houteiHiyouKeisan() {
   SetHouteiHiyou();
   GoukeiKeisan();
 }
@@ -254,7 +254,7 @@ void ZQSheet::SetHaikiKubun() {
 void ZQSheet::Combo1_Click(int16_t index) {
   QComboBox* c = Combo1.at(static_cast<size_t>(index));
   if (c->currentIndex() < 0) return;
-  const int16_t code = vb::CInt(SheetLists::ItemCode(*c, c->currentIndex()));
+  const int16_t code = vb::CInt(SheetLists::itemCode(*c, c->currentIndex()));
   auto& k = ModuleZQ2::ZeiKubun;
   switch (index) {
     case 0:
@@ -272,17 +272,17 @@ void ZQSheet::Combo1_Click(int16_t index) {
     default:
       return;
   }
-  HouteiHiyouKeisan();
+  houteiHiyouKeisan();
 }
 
 void ZQSheet::SSR自事_Click(int16_t index) {
   ModuleZQ2::ZeiKubun.自事区分 = static_cast<int16_t>(index + 1);
-  HouteiHiyouKeisan();
+  houteiHiyouKeisan();
 }
 
 void ZQSheet::SSR貨客_Click(int16_t index) {
   ModuleZQ2::ZeiKubun.貨客区分 = index;
-  HouteiHiyouKeisan();
+  houteiHiyouKeisan();
 }
 
 // ---------------------------------------------------------------- staff
@@ -301,7 +301,7 @@ void ZQSheet::Combo2_LostFocus() {
 
 void ZQSheet::keepShownMaker() { confirmedMaker_ = vb::Trim(cmbメーカー名->currentText()); }
 
-void ZQSheet::ConfirmMaker() {
+void ZQSheet::confirmMaker() {
   const QString name = vb::Trim(cmbメーカー名->currentText());
   if (name.isEmpty()) {
     const QSignalBlocker block(cmb愛称);
@@ -319,13 +319,13 @@ void ZQSheet::ConfirmMaker() {
 }
 
 void ZQSheet::cmbメーカー名_Click() {
-  if (cmbメーカー名->currentIndex() >= 0) ConfirmMaker();
+  if (cmbメーカー名->currentIndex() >= 0) confirmMaker();
 }
 
 void ZQSheet::cmbメーカー名_LostFocus() {
   // Leaving the box confirms a maker typed or chosen since the last time;
   // passing through it unchanged keeps the nicknames shown.
-  if (vb::Trim(cmbメーカー名->currentText()) != confirmedMaker_) ConfirmMaker();
+  if (vb::Trim(cmbメーカー名->currentText()) != confirmedMaker_) confirmMaker();
 }
 
 void ZQSheet::cmb愛称_Click() {
@@ -341,7 +341,7 @@ void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
 }
 
-ZQSheet::SaveResult ZQSheet::SaveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
+ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
   {
     ui::WaitCursor wait;
     if (!GetGamenData()) return SaveResult::NotSaved;

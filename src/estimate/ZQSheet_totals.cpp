@@ -47,19 +47,19 @@ bool ZQSheet::GoukeiKeisan() {
   return true;
 }
 
-bool ZQSheet::LineTaxKeisan(int16_t k) {
+bool ZQSheet::lineTaxKeisan(int16_t k) {
   if (k >= 2 && k <= 6)
-    ImNSZ[k]->setValue(ZQSheetCalc::LineTax(ImNM[k]->value(), MitsumoriRec.税金.消費税率));
+    ImNSZ[k]->setValue(ZQSheetCalc::lineTax(ImNM[k]->value(), MitsumoriRec.税金.消費税率));
   return GoukeiKeisan();
 }
 
-bool ZQSheet::GridGoukeiKeisan(int16_t i) {
+bool ZQSheet::gridGoukeiKeisan(int16_t i) {
   if (i < 0 || i > 2) return GoukeiKeisan();
   grid::Grid* g = vsF[i];
   std::vector<QString> texts;
   for (int r = 1; r < g->rows(); ++r) texts.push_back(g->text(r, 2));
   try {
-    const ZQSheetCalc::GridTotal t = ZQSheetCalc::GridSum(texts, MitsumoriRec.税金.消費税率);
+    const ZQSheetCalc::GridTotal t = ZQSheetCalc::gridSum(texts, MitsumoriRec.税金.消費税率);
     ImNM[3 + i]->setValue(t.sum);
     ImNSZ[3 + i]->setValue(t.tax);
   } catch (const ZQSheetCalc::AmountOverflow&) {

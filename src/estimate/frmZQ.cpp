@@ -15,7 +15,7 @@ const char* const frmZQ::kNoNumberMessage = "管理番号が取得できない�
 frmZQ::frmZQ(QWidget* parent) : ZQSheet(Mode::New, parent) { setWindowTitle(QStringLiteral("見積")); }
 
 void frmZQ::formLoad() {
-  guarded("Form_Load", [&] { TakeNumber(); });
+  guarded("Form_Load", [&] { takeNumber(); });
 }
 
 void frmZQ::showEvent(QShowEvent* e) {
@@ -23,7 +23,7 @@ void frmZQ::showEvent(QShowEvent* e) {
   if (!activated_ && !isUnloaded()) guarded("Form_Activate", [&] { Form_Activate(); });
 }
 
-bool frmZQ::TakeNumber() {
+bool frmZQ::takeNumber() {
   const std::optional<int32_t> last = ZQJobs::GetACNO();
   if (!last || *last == std::numeric_limits<int32_t>::max()) {
     NewMitsumoriID = 0;
@@ -38,7 +38,7 @@ bool frmZQ::TakeNumber() {
 void frmZQ::Form_Activate() {
   const bool first = !activated_;
   activated_ = true;
-  TakeNumber();
+  takeNumber();
   const QString venue = vb::Trim(MitsumoriRec.見積.会場);
   if (!venue.isEmpty()) {
     ImNM[1]->setValue(ZQJobs::GetTesuRyou(venue));
@@ -47,18 +47,18 @@ void frmZQ::Form_Activate() {
   // The trade-in's inspection date stays as the user left it.
   if (first) SetMakerCombo();
   SetTantouCombo();
-  ModuleZQ2::ResetZeiKubun();
+  ModuleZQ2::resetZeiKubun();
   if (first) SetKubunCombo();
   // The codes are back at their defaults: no list shows a choice and no
   // button stays down that the costs are not computed from.
   for (QComboBox* c : Combo1) c->setCurrentIndex(-1);
-  ShowClassButtons();
+  showClassButtons();
   SetHaikiKubun();
   SetHouteiHiyou();
   GoukeiKeisan();
 }
 
-void frmZQ::ShowClassButtons() {
+void frmZQ::showClassButtons() {
   const auto& k = ModuleZQ2::ZeiKubun;
   for (int16_t i = 0; i < 2; ++i) {
     SSR自事[i]->setValue(k.自事区分 == i + 1);
@@ -69,14 +69,14 @@ void frmZQ::ShowClassButtons() {
 void frmZQ::Command2_Click() {
   // The number is taken again at every press: another writer (a second copy
   // of the program on the same folder) may have stored the one shown.
-  if (!TakeNumber()) {
+  if (!takeNumber()) {
     ui::msgBox(QString::fromUtf8(kNoNumberMessage), ui::vbOKOnly + ui::vbExclamation);
     return;
   }
-  const SaveResult saved = SaveAndPrint(NewMitsumoriID, ZQSave::SaveMode::New, Pic[1]->picture());
+  const SaveResult saved = saveAndPrint(NewMitsumoriID, ZQSave::SaveMode::New, Pic[1]->picture());
   if (saved == SaveResult::NotSaved) return;  // what was typed stays, the number too
   // The estimate is stored: the sheet moves on to the next number whatever
   // its print data did; the sheet becomes active again only after the menu.
-  TakeNumber();
+  takeNumber();
   if (saved == SaveResult::Printed) Form_Activate();
 }

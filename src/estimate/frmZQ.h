@@ -34,7 +34,7 @@ class frmZQ : public ZQSheet {
   // Takes the next number into NewMitsumoriID and the number box. False,
   // with NewMitsumoriID 0 and the box empty, when the number could not be
   // read (the lookup has said why when it could read nothing).
-  bool TakeNumber();
+  bool takeNumber();
 
   // "印刷(保存)": takes the number again (another writer may have stored the
   // one shown), saves under it with the lot's picture, and once the estimate
@@ -45,7 +45,7 @@ class frmZQ : public ZQSheet {
 
   // The 自事 and 貨客 buttons as the class codes of ModuleZQ2::ZeiKubun say:
   // the pressed button of each pair is the code's, none for 貨客 -1.
-  void ShowClassButtons();
+  void showClassButtons();
 
   // The message when the sheet has no number to save under.
   static const char* const kNoNumberMessage;

@@ -35,4 +35,4 @@ void frmZQ2::formLoad() {
   }
 }
 
-void frmZQ2::Command2_Click() { SaveAndPrint(ACwId, ZQSave::SaveMode::Stored); }
+void frmZQ2::Command2_Click() { saveAndPrint(ACwId, ZQSave::SaveMode::Stored); }

@@ -54,7 +54,7 @@ constexpr Field kFields[] = {
 // A model year with its era: "平成" before a bare year; a year that names its
 // era already (as a lot page gives it: "H15年", "平成15年", "R2") as stored,
 // so that the era is not shown twice.
-QString eraYear(const QString& year) { return ModuleZQ::EraBefore(year) + year; }
+QString eraYear(const QString& year) { return ModuleZQ::eraBefore(year) + year; }
 
 QString cellText(const vb::Variant& v, Kind kind) {
   switch (kind) {

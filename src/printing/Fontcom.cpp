@@ -42,7 +42,7 @@ QString ipaFamilyFor(const QString& name) {
 
 void puf_GetFont(const QWidget* target, FontInfo& info) {
   if (!target) {
-    info.Name = ModulePrnter::DrawFontName();
+    info.Name = ModulePrnter::drawFontName();
     info.Size = kDefaultFontSize;
     return;
   }
@@ -53,7 +53,7 @@ void puf_GetFont(const QWidget* target, FontInfo& info) {
 
 void puf_SetFont(QWidget* target, const FontInfo& info) {
   if (!target) {
-    ModulePrnter::SetDrawFontName(info.Name);
+    ModulePrnter::setDrawFontName(info.Name);
     return;
   }
   installFontSubstitutions();

@@ -32,7 +32,7 @@ void installFontSubstitutions();
 QString ipaFamilyFor(const QString& name);
 
 // A widget's font, or the printer's (target nullptr: the printer's drawing
-// font, ModulePrnter::DrawFontName() and its size).
+// font, ModulePrnter::drawFontName() and its size).
 void puf_GetFont(const QWidget* target, FontInfo& info);
 // Sets the name and then the size; an empty name or a size <= 0 keeps that
 // part.

@@ -19,7 +19,7 @@ QString pdfNameFor(const QString& title, const grid::GridModel& data) {
   return name + QStringLiteral(".pdf");
 }
 
-void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
+void printPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
   const double top = vb::Val(job.marginTop);
   const double left = vb::Val(job.marginLeft);
   LayoutRender::PageSource src;
@@ -31,7 +31,7 @@ void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
   if (lastRow < 1) {
     // No data row: the sheet carries the title alone.
     src.items = nullptr;
-    LayoutRender::DrawPage(doc.painter(), src,
+    LayoutRender::drawPage(doc.painter(), src,
                            LayoutRender::RenderParams::paper(top, left, job.noTitle == 0));
     return;
   }
@@ -43,7 +43,7 @@ void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
     src.dataRow = row;
     // The title goes on the first page only.
     const auto prm = LayoutRender::RenderParams::paper(top, left, job.noTitle == 0 && row == 1);
-    LayoutRender::DrawPage(doc.painter(), src, prm);
+    LayoutRender::drawPage(doc.painter(), src, prm);
   }
 }
 
@@ -59,12 +59,12 @@ Result Print(const PrintJob& job, QWidget* parent) {
     return Result::Cancelled;
   }
   // The printer of that exact name; none: the current printer prints.
-  ModulePrnter::SelectPrinter(job.printerName);
+  ModulePrnter::selectPrinter(job.printerName);
   if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
 
   QString pdfPath;
-  if (ModulePrnter::IsPdfPrinter()) {
-    const auto chosen = ModulePrnter::AskPdfFile(
+  if (ModulePrnter::isPdfPrinter()) {
+    const auto chosen = ModulePrnter::askPdfFile(
         parent, job.pdfName.isEmpty() && job.data ? pdfNameFor(job.title, *job.data) : job.pdfName);
     if (!chosen) return Result::Cancelled;
     pdfPath = *chosen;
@@ -79,7 +79,7 @@ Result Print(const PrintJob& job, QWidget* parent) {
   QString why;
   if (!doc.begin(&why)) return failed(why);
   try {
-    PrintPages(doc, job);
+    printPages(doc, job);
   } catch (const std::exception& e) {
     doc.abort();
     return failed(QString::fromStdString(e.what()));

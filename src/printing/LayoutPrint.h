@@ -52,6 +52,6 @@ QString pdfNameFor(const QString& title, const grid::GridModel& data);
 // Draws every page of the job into an open document (no messages, no
 // printer choice, no paper setting): what Print does once the document is
 // open. Throws LayoutRender::RenderError or vb::Error.
-void PrintPages(ModulePrnter::PrintDocument& doc, const PrintJob& job);
+void printPages(ModulePrnter::PrintDocument& doc, const PrintJob& job);
 
 }  // namespace LayoutPrint

@@ -180,7 +180,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       const ModulePic::PicBox box{ModulePrnter::puf_MmToTwip(left * z), ModulePrnter::puf_MmToTwip(top * z),
                                   ModulePrnter::puf_MmToTwip(g.width * z),
                                   ModulePrnter::puf_MmToTwip(g.height * z)};
-      ModulePic::PaintPicFit(box, pic.image, pic.image.width() * twips::kPerPixel,
+      ModulePic::paintPicFit(box, pic.image, pic.image.width() * twips::kPerPixel,
                              pic.image.height() * twips::kPerPixel, p);
       return;
     }
@@ -191,7 +191,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
 
 }  // namespace
 
-void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
+void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
   if (prm.drawTitle) {
     const PrnRect box{kTitleX + prm.marginLeft, kTitleY + prm.marginTop, kTitleW, kTitleH};
     converted("表題を描画できません。", [&] {
@@ -228,7 +228,7 @@ void DrawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
 
 bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
   try {
-    DrawPage(p, src, RenderParams::preview(zoom));
+    drawPage(p, src, RenderParams::preview(zoom));
     return true;
   } catch (const std::exception& e) {
     QString text = QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！");
@@ -259,7 +259,7 @@ ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom) {
   return ModulePrnter::puf_PreviewSize(zoom);
 }
 
-QImage PreviewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& page) {
+QImage previewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& page) {
   const int w = std::max(1, static_cast<int>(std::ceil(page.width / twips::kPerPixel)));
   const int h = std::max(1, static_cast<int>(std::ceil(page.height / twips::kPerPixel)));
   QImage img(w, h, QImage::Format_RGB32);

@@ -61,7 +61,7 @@ struct PageSource {
 
 // An item that cannot be drawn: a cell beyond its range, a picture file
 // that cannot be read. Drawing stops at it. what() is the reason in
-// Japanese (UTF-8); DrawPage puts the item's designer row before it.
+// Japanese (UTF-8); drawPage puts the item's designer row before it.
 // `picture` names the picture file that could not be read, if that was it.
 class RenderError : public std::runtime_error {
  public:
@@ -104,7 +104,7 @@ NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule);
 // Draws the title (when asked) and every row in grid order on a painter
 // whose unit is one twip, at the params' zoom and margins. Throws
 // RenderError at the first row that cannot be drawn; what was drawn stays.
-void DrawPage(QPainter& p, const PageSource& src, const RenderParams& params);
+void drawPage(QPainter& p, const PageSource& src, const RenderParams& params);
 
 // The preview page: the page drawn on a painter (twips), any error shown as
 // "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation),
@@ -120,7 +120,7 @@ ModulePrnter::PreviewSize pf_YoushiSet(int16_t mode, double zoom);
 
 // The preview page as an image: white, (page * zoom) twips at 15 twips to
 // the pixel, the page drawn with the preview rules. Errors as pf_PreviewDraw.
-QImage PreviewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& pageTwips);
+QImage previewImage(const PageSource& src, double zoom, const ModulePrnter::PreviewSize& pageTwips);
 
 // A picture item's file: only an existing regular file by its exact name,
 // read by its content, at most kMaxPictureBytes (any picture the program

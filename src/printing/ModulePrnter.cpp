@@ -98,8 +98,8 @@ QColor qbColor(int16_t i) {
 // The drawing font of a character height at a zoom, in twips.
 QFont drawingFont(double heightMm, double zoom) {
   Fontcom::installFontSubstitutions();
-  const int16_t pt = FontPoints(heightMm, zoom);
-  QFont f(DrawFontName());
+  const int16_t pt = fontPoints(heightMm, zoom);
+  QFont f(drawFontName());
   f.setStyleStrategy(QFont::PreferOutline);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(false);
@@ -120,15 +120,15 @@ double puf_TwipToPoint(double twips, int16_t divisor) {
   return twips / d / 20;
 }
 
-int16_t FontPoints(double heightMm, double zoom) {
+int16_t fontPoints(double heightMm, double zoom) {
   return vb::CInt(puf_TwipToPoint(puf_MmToTwip(heightMm) * zoom));
 }
 
-int32_t MmToTwipLong(double mm) { return vb::CLng(puf_MmToTwip(mm)); }
+int32_t mmToTwipLong(double mm) { return vb::CLng(puf_MmToTwip(mm)); }
 
 // ------------------------------------------------------------------ printers
 
-QStringList PrinterNames() {
+QStringList printerNames() {
   QStringList names = QPrinterInfo::availablePrinterNames();
   names.removeAll(kPdfPrinterName);
   names.append(kPdfPrinterName);
@@ -150,14 +150,14 @@ QPrinter& Printer() {
   return *p;
 }
 
-QString CurrentPrinterName() {
+QString currentPrinterName() {
   Printer();
   return currentName();
 }
 
-bool SelectPrinter(const QString& name) {
+bool selectPrinter(const QString& name) {
   if (name.isEmpty()) return false;
-  for (const QString& n : PrinterNames()) {
+  for (const QString& n : printerNames()) {
     if (n != name) continue;
     if (currentPrinter() && currentName() == n) return true;
     if (n == kPdfPrinterName) {
@@ -173,7 +173,7 @@ bool SelectPrinter(const QString& name) {
   return false;
 }
 
-void SetPrinter(std::unique_ptr<QPrinter> printer) {
+void setPrinter(std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
   // Named as the system names it; a printer made in code is no entry of the
   // list, so choosing "PDF" afterwards makes the PDF entry afresh.
@@ -181,18 +181,18 @@ void SetPrinter(std::unique_ptr<QPrinter> printer) {
   currentPrinter() = std::move(printer);
 }
 
-bool IsPdfPrinter() {
+bool isPdfPrinter() {
   QPrinter& p = Printer();
   return p.outputFormat() == QPrinter::PdfFormat;
 }
 
-QPageSize PaperOf(int16_t paperSize) {
+QPageSize paperOf(int16_t paperSize) {
   return paperSize == kPaperB5 ? QPageSize(QPageSize::JisB5) : QPageSize(QPageSize::A4);
 }
 
 bool puf_PrinterSet(PrnSetteiType& settei) {
   QPrinter& p = Printer();
-  if (settei.PaperSize != 0 && !p.setPageSize(PaperOf(settei.PaperSize))) return false;
+  if (settei.PaperSize != 0 && !p.setPageSize(paperOf(settei.PaperSize))) return false;
   if (settei.Orientation == kPortrait || settei.Orientation == kLandscape) {
     const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (!p.setPageOrientation(o)) return false;
@@ -243,8 +243,8 @@ PreviewSize puf_PreviewSize(double zoom) {
 
 // ------------------------------------------------------------------- drawing
 
-QString DrawFontName() { return drawFont(); }
-void SetDrawFontName(const QString& name) {
+QString drawFontName() { return drawFont(); }
+void setDrawFontName(const QString& name) {
   if (!name.isEmpty()) drawFont() = name;
 }
 
@@ -286,7 +286,7 @@ void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zo
   p.restore();
 }
 
-double KetaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells) {
+double ketaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells) {
   if (align == 0) return x0 + i * cellWidth;
   // Right alignment: character i counted from the right end (1-based k)
   // sits in cell (cells - k).
@@ -307,13 +307,13 @@ void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zo
   const int n = static_cast<int>(t.size());
   p.save();
   p.setPen(Qt::black);
-  for (int i = 0; i < n; ++i) p.drawText(QPointF(KetaCellX(x0, cw, n, i, align, cells), y), QString(t.at(i)));
+  for (int i = 0; i < n; ++i) p.drawText(QPointF(ketaCellX(x0, cw, n, i, align, cells), y), QString(t.at(i)));
   p.restore();
 }
 
 // --------------------------------------------------------------- documents
 
-std::optional<QString> AskPdfFile(QWidget* parent, const QString& proposedName) {
+std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) {
   QString name = QFileInfo(proposedName).fileName();
   static const QString bad = QStringLiteral("/\\:*?\"<>|");
   for (QChar& c : name)

@@ -67,16 +67,16 @@ double puf_TwipToPoint(double twips, int16_t divisor = 0);
 // The whole-point font size of a character height of `heightMm` at `zoom`:
 // points of (mm in twips * zoom), rounded halves to even. A size beyond 16
 // bits raises overflow (vb::Error 6), as the original conversion did.
-int16_t FontPoints(double heightMm, double zoom);
+int16_t fontPoints(double heightMm, double zoom);
 // A millimetre value as a whole number of twips (32 bits, halves to even):
 // the list printer's margins (5 mm 284, 6 mm 340, 10 mm 567, 15 mm 850).
-int32_t MmToTwipLong(double mm);
+int32_t mmToTwipLong(double mm);
 
 // ------------------------------------------------------------------ printers
 
 // Every printer the user can choose: the system's printers in the system's
 // order, then "PDF".
-QStringList PrinterNames();
+QStringList printerNames();
 
 // The current printer ("the Printer" of the printing forms). Created on first
 // use as the system's default printer, or the "PDF" entry when the system
@@ -84,16 +84,16 @@ QStringList PrinterNames();
 // its output file is set by PrintDocument.
 QPrinter& Printer();
 // The name of the current printer: a system printer's name or "PDF" (the
-// device's own name for a printer given to SetPrinter).
-QString CurrentPrinterName();
+// device's own name for a printer given to setPrinter).
+QString currentPrinterName();
 // Makes the printer of that exact name current (case and width count); true
 // when one matched. No match keeps the current printer and returns false.
-bool SelectPrinter(const QString& name);
+bool selectPrinter(const QString& name);
 // Makes `printer` the current printer (for a printer chosen in code, such as
 // a special device); the module owns it from now on.
-void SetPrinter(std::unique_ptr<QPrinter> printer);
+void setPrinter(std::unique_ptr<QPrinter> printer);
 // Whether the current printer is the "PDF" entry.
-bool IsPdfPrinter();
+bool isPdfPrinter();
 
 // Applies PrnSettei to the current printer: paper size, then orientation.
 // Stops at the first setting the printer refuses and returns false (nothing
@@ -106,7 +106,7 @@ bool puf_PrinterSet(PrnSetteiType& settei);
 bool puf_PaperA4(const QString& houkou);
 bool puf_PaperB5(const QString& houkou);
 // The paper of a Windows paper code (9 A4, 13 JIS B5; anything else A4).
-QPageSize PaperOf(int16_t paperSize);
+QPageSize paperOf(int16_t paperSize);
 
 // The printer set-up dialog (through the dialog seam) on the current
 // printer; afterwards PrnSettei.Orientation = the printer's orientation.
@@ -141,19 +141,19 @@ void puf_PrintKeta(QPainter& p, const PrnRect& r, const QString& text, double zo
                    int16_t cells);
 // The x (twips, on the surface) where character i (0-based) of an n-character
 // text starts in digit cells: what puf_PrintKeta uses.
-double KetaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells);
+double ketaCellX(double x0, double cellWidth, int n, int i, int16_t align, int16_t cells);
 
 // The font name the drawing helpers use on the next call (a stored Windows
 // name is shown in an IPA font). Changed by the font button.
-QString DrawFontName();
-void SetDrawFontName(const QString& name);
+QString drawFontName();
+void setDrawFontName(const QString& name);
 
 // --------------------------------------------------------------- documents
 
 // The PDF file the "PDF" entry writes: asks with the save dialog (seam),
 // proposing `proposedName` in the program folder; nullopt when cancelled.
 // The name is confined to a plain file name (no folders) and ends in ".pdf".
-std::optional<QString> AskPdfFile(QWidget* parent, const QString& proposedName);
+std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 
 // One print document on a printer. begin() opens it with a painter scaled to
 // twips whose origin is the printable area's corner (as printing on Windows

@@ -373,8 +373,8 @@ void PrintAll::PrintBtn_Click() {
 
     QPrinter& printer = ModulePrnter::Printer();
     QString pdf;
-    if (ModulePrnter::IsPdfPrinter()) {
-      const auto chosen = ModulePrnter::AskPdfFile(
+    if (ModulePrnter::isPdfPrinter()) {
+      const auto chosen = ModulePrnter::askPdfFile(
           this, QStringLiteral("一覧表_%1.pdf").arg(clk::today().toString(QStringLiteral("yyyyMMdd"))));
       if (!chosen) return;  // cancelled: nothing printed
       pdf = *chosen;

@@ -25,7 +25,7 @@ const QImage& frmPrnZQ::previewImage() const { return picMain->image(); }
 
 void frmPrnZQ::fillPrinterList() {
   TextPRNNM->clear();
-  TextPRNNM->addItems(ModulePrnter::PrinterNames());
+  TextPRNNM->addItems(ModulePrnter::printerNames());
   TextPRNNM->setCurrentIndex(-1);
   TextPRNNM->setEditText(QString());
 }
@@ -57,7 +57,7 @@ void frmPrnZQ::pf_PreviewDraw() {
   src.title = m_Title;
   // The renderer shows its own message for an item it cannot draw and
   // keeps what it drew up to there.
-  picMain->setImage(LayoutRender::PreviewImage(src, m_Zoom, pageTwips_));
+  picMain->setImage(LayoutRender::previewImage(src, m_Zoom, pageTwips_));
 }
 
 void frmPrnZQ::pf_YoushiSet(int16_t mode) {

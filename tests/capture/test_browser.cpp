@@ -106,7 +106,7 @@ TEST(BrowserListingPage, AddressesThatAreLotPages) {
       {"", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(frmBrowser::IsListingPage(QString::fromUtf8(c.url)), c.listing) << c.url;
+    EXPECT_EQ(frmBrowser::isListingPage(QString::fromUtf8(c.url)), c.listing) << c.url;
 }
 
 TEST(BrowserClipboard, WhatStartsACapture) {
@@ -154,13 +154,13 @@ TEST(BrowserClipboard, WhatStartsACapture) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<QMimeData> m(c.make());
-    const std::optional<QImage> pic = frmBrowser::ClipboardPicture(m.get());
+    const std::optional<QImage> pic = frmBrowser::clipboardPicture(m.get());
     ASSERT_EQ(pic.has_value(), c.starts);
     if (pic) {
       EXPECT_EQ(pic->pixelColor(1, 1), c.colour);
     }
   }
-  EXPECT_FALSE(frmBrowser::ClipboardPicture(nullptr));
+  EXPECT_FALSE(frmBrowser::clipboardPicture(nullptr));
 }
 
 // The hand-over of the record into the sheet's captions and price boxes.

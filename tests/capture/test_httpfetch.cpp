@@ -118,7 +118,7 @@ int progressWindows() {
 }
 
 TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
-  const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(server.url("/lot")));
+  const frmBrowserCapture::FetchResult r = frmBrowserCapture::fetchAndParse(Q(server.url("/lot")));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(progressWindows(), 0);  // it came and went by itself
   expectLotRecord("lot page");
@@ -136,7 +136,7 @@ TEST_F(FetchAndParseTest, ShiftJisPageWithCrLfFillsTheRecord) {
 
 TEST_F(FetchAndParseTest, PageLongerThanTheOldBufferIsReadToItsLastLabel) {
   ASSERT_GT(longLotPage().size(), 14095 + 1000);
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/long"))).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/long"))).ok);
   expectLotRecord("long page");
 }
 
@@ -149,7 +149,7 @@ TEST_F(FetchAndParseTest, RedirectIsFollowedAndKeepsCookiesItSets) {
   EXPECT_EQ(reqs[1].path, "/lot");
   EXPECT_EQ(reqs[1].headers.count("cookie") ? reqs[1].headers.at("cookie") : "", "fromredirect=1");
 
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/redirect"))).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/redirect"))).ok);
   expectLotRecord("redirected page");
 }
 
@@ -197,7 +197,7 @@ TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
     ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
     boxes.calls.clear();
     const size_t before = server.requests().size();
-    const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(c.url);
+    const frmBrowserCapture::FetchResult r = frmBrowserCapture::fetchAndParse(c.url);
     EXPECT_FALSE(r.ok);
     expectResetRecord(r);
     expectFetchFailedMessage(boxes.calls);
@@ -217,7 +217,7 @@ TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
 
 TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {
   HttpFetch::setStartFailureForTesting(true);
-  const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(server.url("/lot")));
+  const frmBrowserCapture::FetchResult r = frmBrowserCapture::fetchAndParse(Q(server.url("/lot")));
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Not Seesstion Exit"));
@@ -242,7 +242,7 @@ TEST_F(FetchAndParseTest, BrowserCookiesReachTheirHostOnly) {
   cookies.append({"member", "42", QString(), QString(), false});  // host of the address
   cookies.append({"other", "x", QStringLiteral(".example.com"), QStringLiteral("/"), false});
   cookies.append({"deep", "z", QStringLiteral("127.0.0.1"), QStringLiteral("/members"), false});
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot")), cookies).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/lot")), cookies).ok);
   expectLotRecord("with cookies");
   const auto reqs = server.requests();
   ASSERT_EQ(reqs.size(), 1u);
@@ -275,7 +275,7 @@ TEST_F(FetchAndParseTest, SlowSiteKeepsTheWindowRunningAndStopEndsItAsAFailedFet
     });
     QElapsedTimer t;
     t.start();
-    const frmBrowserCapture::FetchResult r = frmBrowserCapture::FetchAndParse(Q(slow.url("/lot")));
+    const frmBrowserCapture::FetchResult r = frmBrowserCapture::fetchAndParse(Q(slow.url("/lot")));
     EXPECT_FALSE(r.ok);
     EXPECT_LT(t.elapsed(), 8000);  // the site answers after 10 s
     EXPECT_TRUE(driver.seen());
@@ -288,7 +288,7 @@ TEST_F(FetchAndParseTest, SlowSiteKeepsTheWindowRunningAndStopEndsItAsAFailedFet
   }
   // The next fetch works as before.
   boxes.calls.clear();
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/lot"))).ok);
   expectLotRecord("after a stopped fetch");
   EXPECT_TRUE(boxes.calls.empty());
 }
@@ -336,7 +336,7 @@ TEST_F(FetchAndParseTest, FetchGoesThroughTheProxyOfTheEnvironment) {
     }
   } restore{oldProxy, hadProxy};
 
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(QStringLiteral("http://auction.example.jp/lot")).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(QStringLiteral("http://auction.example.jp/lot")).ok);
   expectLotRecord("through the proxy");
   EXPECT_TRUE(boxes.calls.empty());
   auto reqs = proxy.requests();
@@ -347,7 +347,7 @@ TEST_F(FetchAndParseTest, FetchGoesThroughTheProxyOfTheEnvironment) {
   EXPECT_EQ(reqs[0].headers.at("user-agent"), "GetHtml");
 
   // This machine's server is reached direct.
-  EXPECT_TRUE(frmBrowserCapture::FetchAndParse(Q(server.url("/lot"))).ok);
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/lot"))).ok);
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(proxy.requests().size(), 1u);
 }

@@ -67,7 +67,7 @@ std::string show(const Fields& f) {
 void parsePage(const QString& page) {
   ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
   ModuleZQ::MitsumoriRec.見積.会場 = S("前の会場");
-  fbc::ParsePage(page);
+  fbc::parsePage(page);
 }
 
 struct PageCase {

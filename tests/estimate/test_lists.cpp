@@ -86,7 +86,7 @@ TEST(SheetKubunLists, EveryEntryAndCodeInListOrderPickingNothing) {
     ASSERT_EQ(lists[l]->count(), counts[l]) << "list " << l;
     for (int p = 0; p < counts[l]; ++p) {
       EXPECT_EQ(lists[l]->itemText(p), expected[l][p].text) << "list " << l << " position " << p;
-      EXPECT_EQ(SheetLists::ItemCode(*lists[l], p), expected[l][p].code) << "list " << l << " position " << p;
+      EXPECT_EQ(SheetLists::itemCode(*lists[l], p), expected[l][p].code) << "list " << l << " position " << p;
     }
     EXPECT_EQ(lists[l]->currentIndex(), -1);
     EXPECT_EQ(lists[l]->currentText(), "");
@@ -94,7 +94,7 @@ TEST(SheetKubunLists, EveryEntryAndCodeInListOrderPickingNothing) {
   // A second fill (a reloaded sheet) leaves each entry there once.
   SheetLists::SetKubunCombo(lists);
   for (int l = 0; l < 4; ++l) EXPECT_EQ(lists[l]->count(), counts[l]);
-  EXPECT_EQ(SheetLists::ItemCode(*lists[0], 99), 0);
+  EXPECT_EQ(SheetLists::itemCode(*lists[0], 99), 0);
 }
 
 // ---- Tovra.db lists -----------------------------------------------------------
@@ -126,7 +126,7 @@ TEST_F(SheetListsDb, FirstStaffNameGetsNumberOneAndShowsInTheList) {
   EXPECT_EQ(count("SELECT 担当者番号 FROM T_担当者 WHERE 担当者名 = '見本太郎'"), 1);
   EXPECT_EQ(texts(*list), QStringList({"見本太郎"}));
   EXPECT_EQ(list->currentText(), "見本太郎");
-  EXPECT_EQ(SheetLists::ItemCode(*list, 0), 1);
+  EXPECT_EQ(SheetLists::itemCode(*list, 0), 1);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(SheetListsDb, MakerListStartsWithABlankAndHoldsEveryMakerWithItsId) {
   }
   EXPECT_EQ(texts(*list), names);
   EXPECT_EQ(list->itemText(2), "メーカーＢ");  // hidden rows are listed too
-  for (int i = 0; i < list->count(); ++i) EXPECT_EQ(SheetLists::ItemCode(*list, i), ids[i]);
+  for (int i = 0; i < list->count(); ++i) EXPECT_EQ(SheetLists::itemCode(*list, i), ids[i]);
   EXPECT_EQ(list->currentIndex(), -1);
 
   // Filled again (a reloaded sheet): each maker once.

@@ -191,7 +191,7 @@ TEST_F(NewSheet, WithoutANumberNothingIsSaved) {
     d.exec("ALTER TABLE \"ZQ見積\" RENAME TO \"old\"");
   }
   boxes_.calls.clear();
-  EXPECT_FALSE(f->TakeNumber());
+  EXPECT_FALSE(f->takeNumber());
   ASSERT_EQ(boxes_.calls.size(), 1u);
   EXPECT_EQ(boxes_.calls[0].text, S("管理番号取得に失敗しました！(ErrNo:1002 GetACNO Err)"));
   EXPECT_TRUE(f->Text2->text().isEmpty());
@@ -512,7 +512,7 @@ TEST_F(NewSheetFaults, ClassButtonsAgreeWithTheCodesAfterAPrint) {
 TEST_F(NewSheetFaults, ATypedTotalCannotDisagreeWithItsLines) {
   frmZQ* f = showCaptured();
   f->ImNM[2]->setValue(100000);
-  f->LineTaxKeisan(2);
+  f->lineTaxKeisan(2);
   for (ctl::NumberBox* total : {f->ImNSZ[7], f->ImNSZ[6], f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
     SCOPED_TRACE(total->objectName().toStdString());
     // Its page in front, as a click on the tab does.

@@ -259,7 +259,7 @@ TEST_F(PrnDataTest, EstimateNumberAndAmounts) {
   for (const Case& c : cases) {
     grid::GridModel g;
     PrnData::SetPrnTitle(g);
-    PrnData::SetPrnValues(g, MitsumoriRec, {c.id}, QDate(2005, 12, 31));
+    PrnData::setPrnValues(g, MitsumoriRec, {c.id}, QDate(2005, 12, 31));
     EXPECT_EQ(g.text(1, 2), QString::fromUtf8(c.item2));
     EXPECT_EQ(g.text(1, 10), "2005");
     EXPECT_EQ(g.text(1, 11), "12");
@@ -269,7 +269,7 @@ TEST_F(PrnDataTest, EstimateNumberAndAmounts) {
   ModuleZQ::MitsumoriType empty;
   grid::GridModel g;
   PrnData::SetPrnTitle(g);
-  PrnData::SetPrnValues(g, empty, {3}, QDate(2024, 1, 2));
+  PrnData::setPrnValues(g, empty, {3}, QDate(2024, 1, 2));
   for (int item : {22, 23, 25, 29, 43, 45, 51, 66, 97, 104, 154, 191, 199, 216, 259, 267})
     EXPECT_EQ(g.text(1, item), "0") << item;
   for (int item : {3, 7, 24, 27, 65, 133, 190, 200, 217, 250, 258}) EXPECT_EQ(g.text(1, item), "") << item;
@@ -294,7 +294,7 @@ TEST_F(PrnDataTest, EraOnlyBeforeABareYear) {
     r.見積.車検 = QString::fromUtf8(c.text);
     grid::GridModel g;
     PrnData::SetPrnTitle(g);
-    PrnData::SetPrnValues(g, r, {1}, QDate(2024, 5, 7));
+    PrnData::setPrnValues(g, r, {1}, QDate(2024, 5, 7));
     for (int item : {15, 18, 184}) EXPECT_EQ(g.text(1, item), QString::fromUtf8(c.era)) << item;
     EXPECT_EQ(g.text(1, 16), r.見積.年式.trimmed());
     EXPECT_EQ(g.text(1, 153), "平成");
@@ -330,7 +330,7 @@ TEST_F(PrnDataTest, PictureItemFindsTheFileInTheProgramFolder) {
     r.見積.画像ファイル名 = c.stored;
     grid::GridModel g;
     PrnData::SetPrnTitle(g);
-    PrnData::SetPrnValues(g, r, {1}, QDate(2024, 5, 7));
+    PrnData::setPrnValues(g, r, {1}, QDate(2024, 5, 7));
     EXPECT_EQ(g.text(1, 190), c.item);
     EXPECT_EQ(r.見積.画像ファイル名, c.stored);  // the record keeps the stored path
   }

@@ -173,7 +173,7 @@ TEST_F(SheetDisplay, AFullStoredEstimateShowsInEveryControlAndGathersBackUnchang
   // The picture: loaded by content into Pic(1), fitted into Pic(0).
   EXPECT_EQ(f.Pic[1]->picture().size(), QSize(800, 400));
   const twips::Rect g = twips::geometry(f.Pic[0]);
-  const auto fit = ModulePic::FitPicture({0, 0, g.width, g.height}, 800 * 15, 400 * 15);
+  const auto fit = ModulePic::fitPicture({0, 0, g.width, g.height}, 800 * 15, 400 * 15);
   ASSERT_TRUE(fit);
   EXPECT_EQ(ModulePic::PicW, fit->w);
   EXPECT_EQ(ModulePic::PicH, fit->h);
@@ -281,15 +281,15 @@ TEST(SheetGatherCalc, TextsReadAsTheNumberTheyBeginWith) {
   const GatherCase amounts[] = {{"1,200", 1},     {"12.5", 12},   {"13.5", 14}, {"", 0},
                                 {"1000円", 1000}, {"-300", -300}, {"abc", 0},   {" 2 000", 2000}};
   for (const GatherCase& c : amounts)
-    EXPECT_EQ(ZQSheetCalc::TextToLong(c.text), c.value) << c.text.toStdString();
+    EXPECT_EQ(ZQSheetCalc::textToLong(c.text), c.value) << c.text.toStdString();
   const GatherCase years[] = {{"14年", 14}, {"", 0}, {"2014", 2014}, {"H26", 0}, {"7月", 7}};
   for (const GatherCase& c : years)
-    EXPECT_EQ(ZQSheetCalc::TextToInt(c.text), c.value) << c.text.toStdString();
-  EXPECT_FALSE(ZQSheetCalc::TextToLong("3000000000").has_value());
-  EXPECT_FALSE(ZQSheetCalc::TextToLong("1e999").has_value());
-  EXPECT_FALSE(ZQSheetCalc::TextToInt("40000").has_value());
-  EXPECT_FALSE(ZQSheetCalc::ValueToLong(2147483648.0).has_value());
-  EXPECT_EQ(ZQSheetCalc::ValueToLong(617.5), 618);
+    EXPECT_EQ(ZQSheetCalc::textToInt(c.text), c.value) << c.text.toStdString();
+  EXPECT_FALSE(ZQSheetCalc::textToLong("3000000000").has_value());
+  EXPECT_FALSE(ZQSheetCalc::textToLong("1e999").has_value());
+  EXPECT_FALSE(ZQSheetCalc::textToInt("40000").has_value());
+  EXPECT_FALSE(ZQSheetCalc::valueToLong(2147483648.0).has_value());
+  EXPECT_EQ(ZQSheetCalc::valueToLong(617.5), 618);
 }
 
 TEST_F(SheetDisplay, GatheringConvertsTypedTextsAndSetsTheFixedValues) {

@@ -197,7 +197,7 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
 
   const int weight = 5;
   choose(f->Combo1[2], weight);
-  EXPECT_EQ(k.重量区分, SheetLists::ItemCode(*f->Combo1[2], weight));
+  EXPECT_EQ(k.重量区分, SheetLists::itemCode(*f->Combo1[2], weight));
   expectTotalsAgree(f);
 
   QTest::mouseClick(f->SSR自事[1], Qt::LeftButton);

@@ -32,16 +32,16 @@ TEST(SheetPicFit, PlacementByTheSmallerRatio) {
        {5460, 3640, 0, 55}},
   };
   for (const FitCase& c : cases) {
-    const auto f = FitPicture(c.box, c.picW, c.picH);
+    const auto f = fitPicture(c.box, c.picW, c.picH);
     ASSERT_TRUE(f.has_value()) << c.name;
     EXPECT_EQ(*f, c.expected) << c.name << ": " << f->w << " " << f->h << " " << f->x << " " << f->y;
   }
 }
 
 TEST(SheetPicFit, APictureWithoutSizeCannotBeFitted) {
-  EXPECT_FALSE(FitPicture({0, 0, 4000, 3000}, 0, 300).has_value());
-  EXPECT_FALSE(FitPicture({0, 0, 4000, 3000}, 300, 0).has_value());
-  EXPECT_FALSE(FitPicture({0, 0, 4e12, 3000}, 300, 300).has_value());
+  EXPECT_FALSE(fitPicture({0, 0, 4000, 3000}, 0, 300).has_value());
+  EXPECT_FALSE(fitPicture({0, 0, 4000, 3000}, 300, 0).has_value());
+  EXPECT_FALSE(fitPicture({0, 0, 4e12, 3000}, 300, 300).has_value());
 }
 
 TEST(SheetPicFit, PaintsStretchedIntoItsPlaceAndSetsTheVariables) {
@@ -51,7 +51,7 @@ TEST(SheetPicFit, PaintsStretchedIntoItsPlaceAndSetsTheVariables) {
   surface.fill(Qt::transparent);
   {
     QPainter p(&surface);
-    EXPECT_EQ(PaintPicFit({0, 0, 100, 100}, red, 40, 20, p), 0);
+    EXPECT_EQ(paintPicFit({0, 0, 100, 100}, red, 40, 20, p), 0);
   }
   EXPECT_EQ(PicW, 100);
   EXPECT_EQ(PicH, 50);
@@ -64,7 +64,7 @@ TEST(SheetPicFit, PaintsStretchedIntoItsPlaceAndSetsTheVariables) {
 
   // Nothing to paint: the surface and the variables stay.
   QPainter p(&surface);
-  EXPECT_EQ(PaintPicFit({0, 0, 10, 10}, QImage(), 40, 20, p), 0);
+  EXPECT_EQ(paintPicFit({0, 0, 10, 10}, QImage(), 40, 20, p), 0);
   EXPECT_EQ(PicW, 100);
   EXPECT_EQ(PicY, 25);
 }
@@ -76,7 +76,7 @@ TEST(SheetPicFit, ALargePictureFitsBetweenPictureBoxes) {
   big.fill(Qt::black);
   source.setPicture(big);
   EXPECT_DOUBLE_EQ(source.pictureWidth(), 90000);
-  EXPECT_EQ(PaintPicFit({0, 0, 5460, 3750}, source, target), 0);
+  EXPECT_EQ(paintPicFit({0, 0, 5460, 3750}, source, target), 0);
   EXPECT_EQ(PicW, 5460);
   EXPECT_EQ(PicH, 3640);
   EXPECT_EQ(PicY, 55);

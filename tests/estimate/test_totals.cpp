@@ -34,14 +34,14 @@ TEST(SheetTotalsCalc, RunningSumsRoundHalvesToEvenAfterEveryAddition) {
       {"a negative balance lowers the sum", {1000, -300}, 700},
       {"the largest 32-bit sum", {2147483000, 647}, 2147483647},
   };
-  for (const SumCase& c : cases) EXPECT_EQ(RunningSum(c.amounts), c.expected) << c.name;
+  for (const SumCase& c : cases) EXPECT_EQ(runningSum(c.amounts), c.expected) << c.name;
 }
 
 TEST(SheetTotalsCalc, SumsBeyond32BitsAreReportedNotWrapped) {
-  EXPECT_THROW(RunningSum({2147483647, 1}), AmountOverflow);
-  EXPECT_THROW(RunningSum({-2147483647, -2}), AmountOverflow);
+  EXPECT_THROW(runningSum({2147483647, 1}), AmountOverflow);
+  EXPECT_THROW(runningSum({-2147483647, -2}), AmountOverflow);
   try {
-    RunningSum({2e9, 2e9}, "見積合計");
+    runningSum({2e9, 2e9}, "見積合計");
     FAIL();
   } catch (const AmountOverflow& e) {
     EXPECT_EQ(e.total(), "見積合計");
@@ -80,10 +80,10 @@ TEST(SheetTotalsCalc, AgencyFeeTaxKeepsItsFractionAndOverflowsBeyond32Bits) {
 }
 
 TEST(SheetTotalsCalc, LineTaxKeepsItsFractionWithoutA32BitLimit) {
-  EXPECT_DOUBLE_EQ(LineTax(100000, 5), 5000);
-  EXPECT_DOUBLE_EQ(LineTax(12345, 5), 617.25);
-  EXPECT_DOUBLE_EQ(LineTax(999999999, 5), 49999999.95);
-  EXPECT_DOUBLE_EQ(LineTax(-10, 5), -0.5);
+  EXPECT_DOUBLE_EQ(lineTax(100000, 5), 5000);
+  EXPECT_DOUBLE_EQ(lineTax(12345, 5), 617.25);
+  EXPECT_DOUBLE_EQ(lineTax(999999999, 5), 49999999.95);
+  EXPECT_DOUBLE_EQ(lineTax(-10, 5), -0.5);
 }
 
 struct GridCase {
@@ -102,12 +102,12 @@ TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
       {"nine empty rows", std::vector<QString>(9), 0, 0},
   };
   for (const GridCase& c : cases) {
-    const GridTotal g = GridSum(c.cells, 5);
+    const GridTotal g = gridSum(c.cells, 5);
     EXPECT_EQ(g.sum, c.sum) << c.name;
     EXPECT_DOUBLE_EQ(g.tax, c.tax) << c.name;
   }
-  EXPECT_THROW(GridSum({"429496730"}, 5), AmountOverflow);
-  EXPECT_THROW(GridSum({"1e400"}, 5), AmountOverflow);
+  EXPECT_THROW(gridSum({"429496730"}, 5), AmountOverflow);
+  EXPECT_THROW(gridSum({"1e400"}, 5), AmountOverflow);
 }
 
 // ---- Through the sheet's boxes ----------------------------------------------------
@@ -137,7 +137,7 @@ TEST_F(SheetTotals, ATotalBeyond32BitsShowsAMessageAndKeepsTheShownTotals) {
   EXPECT_EQ(ModuleZQ::MitsumoriRec.見積.支払総額, 1000);
 
   f.vsF[0]->setText(1, 2, "500000000");  // x 5 leaves 32 bits
-  EXPECT_FALSE(f.GridGoukeiKeisan(0));
+  EXPECT_FALSE(f.gridGoukeiKeisan(0));
   EXPECT_EQ(boxes_.calls.size(), 2u);
   EXPECT_EQ(f.ImNM[3]->value(), 0);
 }

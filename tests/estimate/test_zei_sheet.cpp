@@ -82,7 +82,7 @@ TEST_F(ZeiSheetTest, MonthsWithoutADateFollowTheClass) {
   };
   setInspection("");
   for (const Case& c : cases) {
-    ResetZeiKubun();
+    resetZeiKubun();
     ZeiKubun.新中区分 = c.shinchu;
     ZeiKubun.車種区分 = c.vehicle;
     ZeiKubun.自事区分 = c.jiji;
@@ -158,10 +158,10 @@ TEST_F(ZeiSheetTest, FeeColumnOfEachClass) {
   };
   for (const auto& [vehicle, word] : cases) {
     const QString w = QString::fromUtf8(word);
-    EXPECT_EQ(FeeColumn(1, vehicle), w.isEmpty() ? QString() : "中古車・" + w) << vehicle;
-    EXPECT_EQ(FeeColumn(2, vehicle), w.isEmpty() ? QString() : "新車・" + w) << vehicle;
+    EXPECT_EQ(feeColumn(1, vehicle), w.isEmpty() ? QString() : "中古車・" + w) << vehicle;
+    EXPECT_EQ(feeColumn(2, vehicle), w.isEmpty() ? QString() : "新車・" + w) << vehicle;
   }
-  EXPECT_TRUE(FeeColumn(3, 1).isEmpty());
+  EXPECT_TRUE(feeColumn(3, 1).isEmpty());
 }
 
 TEST_F(ZeiSheetTest, ClassesWithoutAColumnCountZero) {
@@ -335,7 +335,7 @@ TEST_F(ZeiSheetTest, DisplacementTextGivesClassesAndListPositions) {
       {"1e30", 1, 0, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    const HaikiKubun h = HaikiKubunOf(QString::fromUtf8(c.text));
+    const HaikiKubun h = haikiKubunOf(QString::fromUtf8(c.text));
     EXPECT_EQ(h.車種区分, c.vehicle) << c.text;
     EXPECT_EQ(h.vehicleListPos, c.vehiclePos) << c.text;
     EXPECT_EQ(h.排気区分, c.haiki) << c.text;

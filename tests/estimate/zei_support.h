@@ -25,7 +25,7 @@ class ZeiFixture : public ::testing::Test {
   void SetUp() override {
     dir_.createDatabase("Zei");
     dir_.createDatabase("Tovra");
-    ModuleZQ2::ResetZeiKubun();
+    ModuleZQ2::resetZeiKubun();
     ModuleZQ2::set車検有無(0);
     ModuleZQ::puf_ClearZQData();
     setDay(2005, 5, 17);

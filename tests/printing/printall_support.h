@@ -79,7 +79,7 @@ inline void writeTitle(const QString& path, const QString& title) {
 // PDF printer in portrait, the file dialog answering `pdf`.
 inline void usePdfPrinter(DialogRecorder& seams, const QString& pdf) {
   ModulePrnter::PrnSettei = {};
-  ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+  ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
   ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
   seams.filePath = pdf;
 }

@@ -92,7 +92,7 @@ inline void samplePrintData(grid::GridModel& g, int id = 12, const QString& pict
   PrnData::SetPrnTitle(g);
   PrnData::PrnSheetValues sheet;
   sheet.伝票ID = id;
-  PrnData::SetPrnValues(g, r, sheet, QDate(2026, 12, 14));
+  PrnData::setPrnValues(g, r, sheet, QDate(2026, 12, 14));
 }
 
 // The company row of T_基本設定.

@@ -24,7 +24,7 @@ namespace {
 class LayoutPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+    ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
     samplePrintData(data, 12);
     items = {row({"True", "40", "20", "5", "0", "", "6", "133"}),
              row({"True", "50", "20", "5", "0", "", "2", "43", "", "1"})};
@@ -37,8 +37,8 @@ class LayoutPrintTest : public ::testing::Test {
     job.user = &user;
   }
   void TearDown() override {
-    ModulePrnter::SetPrinter(std::make_unique<QPrinter>());
-    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+    ModulePrnter::setPrinter(std::make_unique<QPrinter>());
+    ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
   }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -160,7 +160,7 @@ TEST_F(LayoutPrintTest, NoDataRowPrintsTheTitleAlone) {
 
 // A printer that refuses A4 shows the paper message and prints nothing.
 TEST_F(LayoutPrintTest, RefusedPaperPrintsNothing) {
-  ModulePrnter::SetPrinter(std::make_unique<NoPaperPrinter>());
+  ModulePrnter::setPrinter(std::make_unique<NoPaperPrinter>());
   testing_support::DialogRecorder answers(dir.file("x.pdf"), true);
   job.printerName = "no such printer";
   EXPECT_EQ(LayoutPrint::Print(job), Result::Failed);

@@ -276,7 +276,7 @@ TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
   EXPECT_EQ(ModulePrnter::PrnSettei.Orientation, 2);
   EXPECT_EQ(f->Label1->text(), "用紙方向：横");
   // The printer list offers the PDF entry.
-  EXPECT_TRUE(ModulePrnter::PrinterNames().contains("PDF"));
+  EXPECT_TRUE(ModulePrnter::printerNames().contains("PDF"));
 }
 
 // A list of 1,000 estimates printed through the form: every page across

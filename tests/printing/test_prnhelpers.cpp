@@ -25,13 +25,13 @@ namespace {
 class PrnHelpersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
+    ASSERT_TRUE(selectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   void TearDown() override {
     // Back to a fresh "PDF" entry for the tests that follow.
-    SetPrinter(std::make_unique<QPrinter>());
-    ASSERT_TRUE(SelectPrinter(kPdfPrinterName));
+    setPrinter(std::make_unique<QPrinter>());
+    ASSERT_TRUE(selectPrinter(kPdfPrinterName));
     PrnSettei = {};
   }
   MsgBoxRecorder boxes;
@@ -59,9 +59,9 @@ TEST(PrnConversions, MillimetresTwipsPointsAndWholePointSizes) {
       {2.5 * 20 * 10 / 567.0, 1, 2},
       {3.5 * 20 * 10 / 567.0, 1, 4},
   };
-  for (const auto& s : sizes) EXPECT_EQ(FontPoints(s.mm, s.zoom), s.pt) << s.mm << " " << s.zoom;
+  for (const auto& s : sizes) EXPECT_EQ(fontPoints(s.mm, s.zoom), s.pt) << s.mm << " " << s.zoom;
   // A height whose size does not fit 16 bits is an error, not a wrapped size.
-  EXPECT_THROW(FontPoints(100000, 1), vb::Error);
+  EXPECT_THROW(fontPoints(100000, 1), vb::Error);
 
   // Whole twips of the list printer's margins.
   struct Margin {
@@ -69,7 +69,7 @@ TEST(PrnConversions, MillimetresTwipsPointsAndWholePointSizes) {
     int32_t tw;
   };
   for (const Margin& m : {Margin{5, 284}, Margin{6, 340}, Margin{10, 567}, Margin{15, 850}, Margin{0, 0}})
-    EXPECT_EQ(MmToTwipLong(m.mm), m.tw) << m.mm;
+    EXPECT_EQ(mmToTwipLong(m.mm), m.tw) << m.mm;
 }
 
 // Digit cells: the last character in the last cell, every character (commas
@@ -86,12 +86,12 @@ TEST(PrnConversions, DigitCells) {
   const double x0 = 1000, cw = 100;
   for (const auto& c : cases) {
     const int n = static_cast<int>(c.text.size());
-    EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, n, 0, 1, 10), x0 + (c.firstCell - 1) * cw) << c.text.toStdString();
-    EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, n, n - 1, 1, 10), x0 + 9 * cw) << c.text.toStdString();
+    EXPECT_DOUBLE_EQ(ketaCellX(x0, cw, n, 0, 1, 10), x0 + (c.firstCell - 1) * cw) << c.text.toStdString();
+    EXPECT_DOUBLE_EQ(ketaCellX(x0, cw, n, n - 1, 1, 10), x0 + 9 * cw) << c.text.toStdString();
   }
   // Left alignment starts in the first cell.
-  EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, 3, 0, 0, 10), x0);
-  EXPECT_DOUBLE_EQ(KetaCellX(x0, cw, 3, 2, 0, 10), x0 + 2 * cw);
+  EXPECT_DOUBLE_EQ(ketaCellX(x0, cw, 3, 0, 0, 10), x0);
+  EXPECT_DOUBLE_EQ(ketaCellX(x0, cw, 3, 2, 0, 10), x0 + 2 * cw);
 }
 
 // Blanks around the text are dropped and an empty text draws nothing.
@@ -108,7 +108,7 @@ TEST(PrnConversions, DigitCellsDrawTrimmedText) {
   const auto words = testing_support::pdfWords(pdf);
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(words[0].text, "12,345");
-  const double cw = FontPoints(4, 1) / 2.0;  // points
+  const double cw = fontPoints(4, 1) / 2.0;  // points
   EXPECT_NEAR(words[0].xMin, 20 * testing_support::print::kPtPerMm + 4 * cw, 0.5);
 }
 
@@ -152,7 +152,7 @@ TEST_F(PrnHelpersTest, PaperAndOrientationWords) {
 // A printer that refuses the paper: the paper message (OK, no icon) instead
 // of printing silently on other paper.
 TEST_F(PrnHelpersTest, RefusedPaperShowsThePaperMessage) {
-  SetPrinter(std::make_unique<NoPaperPrinter>());
+  setPrinter(std::make_unique<NoPaperPrinter>());
   EXPECT_FALSE(puf_PaperA4("tate"));
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].text, kPaperMessage);
@@ -167,18 +167,18 @@ TEST_F(PrnHelpersTest, RefusedPaperShowsThePaperMessage) {
 // The list holds the system's printers and "PDF"; a name is matched
 // exactly, and no match keeps the current printer.
 TEST_F(PrnHelpersTest, PrinterListAndChoice) {
-  const QStringList names = PrinterNames();
+  const QStringList names = printerNames();
   ASSERT_FALSE(names.isEmpty());
   EXPECT_EQ(names.back(), "PDF");
   EXPECT_EQ(names.count("PDF"), 1);
-  EXPECT_TRUE(SelectPrinter("PDF"));
+  EXPECT_TRUE(selectPrinter("PDF"));
   QPrinter* before = &Printer();
-  EXPECT_FALSE(SelectPrinter("pdf"));
-  EXPECT_FALSE(SelectPrinter("ＰＤＦ"));
-  EXPECT_FALSE(SelectPrinter(""));
+  EXPECT_FALSE(selectPrinter("pdf"));
+  EXPECT_FALSE(selectPrinter("ＰＤＦ"));
+  EXPECT_FALSE(selectPrinter(""));
   EXPECT_EQ(&Printer(), before);
-  EXPECT_EQ(CurrentPrinterName(), "PDF");
-  EXPECT_TRUE(IsPdfPrinter());
+  EXPECT_EQ(currentPrinterName(), "PDF");
+  EXPECT_TRUE(isPdfPrinter());
 }
 
 // The printer dialog takes the orientation chosen in it.
@@ -331,7 +331,7 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
 TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
   TempProgramDir dir;
   testing_support::DialogRecorder answers(dir.file("a.pdf"), true);
-  ASSERT_TRUE(AskPdfFile(nullptr, "../up/ZQお見積書_00012").has_value());
+  ASSERT_TRUE(askPdfFile(nullptr, "../up/ZQお見積書_00012").has_value());
   ASSERT_EQ(answers.fileCalls.size(), 1u);
   EXPECT_TRUE(answers.fileCalls[0].save);
   EXPECT_EQ(answers.fileCalls[0].dir, dir.file("ZQお見積書_00012.pdf"));
@@ -339,7 +339,7 @@ TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
   // only when the user confirms it in the dialog.
   EXPECT_TRUE(answers.fileCalls[0].confirmOverwrite);
   answers.filePath = "";
-  EXPECT_FALSE(AskPdfFile(nullptr, "x.pdf").has_value());
+  EXPECT_FALSE(askPdfFile(nullptr, "x.pdf").has_value());
 }
 
 }  // namespace

@@ -597,7 +597,7 @@ TEST_F(PrnZQTest, ShippedLayoutsPrintThroughTheForm) {
       // layout's millimetres are the paper's.
       EXPECT_NEAR(found[0].yMin / testing_support::print::kPtPerMm, vb::Val(row->cell(1)), kTolMm);
       if (e.kind == 2) {
-        const double pt = ModulePrnter::FontPoints(vb::Val(row->cell(3)), 1);
+        const double pt = ModulePrnter::fontPoints(vb::Val(row->cell(3)), 1);
         EXPECT_NEAR(found[0].xMax / testing_support::print::kPtPerMm,
                     vb::Val(row->cell(2)) + 10 * pt / 2 / testing_support::print::kPtPerMm, kTolMm);
       } else {
@@ -666,7 +666,7 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   boxes.calls.clear();
   f->TextPRNNM->setEditText("pdf");
   f->Command2->click();
-  if (ModulePrnter::IsPdfPrinter()) {
+  if (ModulePrnter::isPdfPrinter()) {
     EXPECT_EQ(answers.fileCalls.size(), 1u);
     EXPECT_TRUE(QFile::exists(files.dir.file("nomatch.pdf")));
   }
@@ -723,17 +723,17 @@ TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
   f->XSLBar->setValue(150);
   EXPECT_EQ(twips::left(f->picMain), -150);
 
-  const QString drawFont = ModulePrnter::DrawFontName();
+  const QString drawFont = ModulePrnter::drawFontName();
   const QString pageFont = f->picMain->font().family();
   testing_support::DialogRecorder answers({}, true);
   f->Command5->click();  // cancelled
-  EXPECT_EQ(ModulePrnter::DrawFontName(), drawFont);
+  EXPECT_EQ(ModulePrnter::drawFontName(), drawFont);
   EXPECT_EQ(f->picMain->font().family(), pageFont);
   answers.font = QFont(QStringLiteral("IPAGothic"), 12);
   f->Command5->click();
   EXPECT_EQ(f->picMain->font().family(), "IPAGothic");
-  EXPECT_EQ(ModulePrnter::DrawFontName(), "IPAGothic");
-  ModulePrnter::SetDrawFontName(drawFont);
+  EXPECT_EQ(ModulePrnter::drawFontName(), "IPAGothic");
+  ModulePrnter::setDrawFontName(drawFont);
   EXPECT_TRUE(boxes.calls.empty());
 }
 

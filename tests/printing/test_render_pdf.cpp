@@ -31,7 +31,7 @@ class RenderPdfTest : public ::testing::Test {
     writeCompany(dir.createDatabase("Tovra"));
     samplePrintData(data, 12);
     user = LayoutModel::loadUserItems();
-    ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+    ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
   }
 
   Layout layoutOf(int16_t opMode) { return LayoutModel::LayoutDb::open(opMode)->loadItems(); }
@@ -113,7 +113,7 @@ TEST_F(RenderPdfTest, ShippedLayoutsPrintEveryItemAtItsPosition) {
       if (e.kind == 2) {
         // Ten cells, each as wide as "9" (half the font size in the IPA
         // fonts): the amount ends at the tenth.
-        const double pt = ModulePrnter::FontPoints(vb::Val(row->cell(LayoutModel::kColHeight)), 1);
+        const double pt = ModulePrnter::fontPoints(vb::Val(row->cell(LayoutModel::kColHeight)), 1);
         EXPECT_NEAR(mm(w.xMax), left + mm(10 * pt / 2), kTolMm);
       } else {
         EXPECT_NEAR(mm(w.xMin), left, kTolMm);
@@ -264,7 +264,7 @@ TEST_F(RenderPdfTest, LongAmountPrintsInFull) {
   ASSERT_EQ(print({row}, pdf, "T", "0", "0", 1), LayoutPrint::Result::Printed);
   const auto w = findWords(pdfWords(pdf), "123,456,789,012");
   ASSERT_EQ(w.size(), 1u);
-  const double pt = ModulePrnter::FontPoints(4, 1);
+  const double pt = ModulePrnter::fontPoints(4, 1);
   EXPECT_NEAR(mm(w[0].xMax), 3 + 60 + mm(10 * pt / 2), kTolMm);
   EXPECT_NEAR(mm(w[0].xMin), 3 + 60 - mm(5 * pt / 2), kTolMm);
 }
@@ -283,13 +283,13 @@ TEST_F(RenderPdfTest, ZoomScalesPositionsAndWholePointSizes) {
     LayoutRender::PageSource src{&items, &data, 1, &user, ""};
     LayoutRender::RenderParams prm = LayoutRender::RenderParams::preview(0.7);
     prm.drawTitle = false;
-    LayoutRender::DrawPage(p, src, prm);
+    LayoutRender::drawPage(p, src, prm);
   }
   const auto w = findWords(pdfWords(pdf), "ABC");
   ASSERT_EQ(w.size(), 1u);
   EXPECT_NEAR(w[0].xMin, 793.8 / 20, 0.5);  // twips to points
   EXPECT_NEAR(w[0].yMin, 396.9 / 20, 0.5);
-  EXPECT_EQ(ModulePrnter::FontPoints(5, 0.7), 10);
+  EXPECT_EQ(ModulePrnter::fontPoints(5, 0.7), 10);
   // IPA Latin letters are half an em wide: three of them at 10 points.
   EXPECT_NEAR(w[0].xMax - w[0].xMin, 15, 0.5);
 }

@@ -44,7 +44,7 @@ class RenderRulesTest : public ::testing::Test {
   }
   QImage previewImage(const Layout& items) {
     PageSource src{&items, &data, 1, &user, ""};
-    return PreviewImage(src, 1.0, {11907, 16840});
+    return LayoutRender::previewImage(src, 1.0, {11907, 16840});
   }
   QString picture(const QString& name, int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -245,7 +245,7 @@ TEST_F(RenderRulesTest, LargePictureFitsTheWidth) {
 // and no temporary file, an older PDF of the same name kept.
 TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   dir.createDatabase("ZQdataM");
-  ASSERT_TRUE(ModulePrnter::SelectPrinter(ModulePrnter::kPdfPrinterName));
+  ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
   testing_support::writeFile(dir.file("junk.jpg"), "this is no picture");
   // Page 1 is fine; page 2 names a picture that cannot be read.
   data.setRows(3);
