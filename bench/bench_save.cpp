@@ -2,16 +2,20 @@
 // 1,000 and of 100,000 stored estimates: the load (puf_LoadZQData), the save
 // in one transaction (puf_SaveZQ, for a stored estimate and for a new one
 // without and with a photo-like picture of 1024 x 768), and the print-data
-// file (SetPrnTitle + SavePrnData). Each is bound to index lookups and one
-// estimate's rows, so the larger database should cost at most about twice
-// the smaller; the picture should add at most 15 ms to a save.
+// file (SetPrnTitle + SavePrnData) and what its synced replacement costs.
+// Each is bound to index lookups and one estimate's rows, so the larger
+// database should cost at most about twice the smaller; the picture should
+// add at most 15 ms to a save.
 #include "bench_support.h"
 #include "core/ModuleZQ.h"
 #include "estimate/PrnData.h"
 #include "estimate/ZQJobs.h"
 #include "estimate/ZQSave.h"
 #include "platform/grid.h"
+#include "platform/progdir.h"
+#include "platform/safefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -125,6 +129,36 @@ void BM_PrintData(benchmark::State& state) {
   }
 }
 
+// What the synced replacement adds to the print-data write: the bytes of
+// one estimate's ZQData.vsg written over the file by the program's writer
+// (temporary file, sync, rename, folder sync; synced:1) and, for
+// comparison, by a plain write into the file without any sync (synced:0).
+void BM_PrintDataFile(benchmark::State& state) {
+  Store& s = store(1000);
+  failOnMessages(state);
+  const int32_t id = pick(29, s.count());
+  loadOrFail(state, id);
+  grid::GridModel FGrid;
+  PrnData::SetPrnTitle(FGrid);
+  if (!PrnData::SavePrnData(FGrid, {id})) state.SkipWithError("print data not written");
+  const QString path = progdir::path(QStringLiteral("ZQData.vsg"));
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("no print data");
+  const QByteArray bytes = in.readAll();
+  const bool synced = state.range(0) != 0;
+  for (auto _ : state) {
+    bool ok;
+    if (synced) {
+      ok = safefile::write(path, bytes);
+    } else {
+      QFile out(path);
+      ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    }
+    if (!ok) state.SkipWithError("print data not written");
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
 // The whole road of "印刷(保存)" on a stored estimate after it was opened:
 // save, then the print data.
 void BM_OpenSavePrint(benchmark::State& state) {
@@ -150,6 +184,7 @@ BENCHMARK(BM_SaveNew)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrintData) ZQ_SIZES;
+BENCHMARK(BM_PrintDataFile)->Arg(0)->Arg(1)->ArgName("synced")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSavePrint) ZQ_SIZES;
 
 }  // namespace
