@@ -216,9 +216,6 @@ int pf_伝票Set(grid::GridModel& m) {
   };
   try {
     db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
-    // Room for a row per estimate at once (more when an estimate has more
-    // than one customer row): the rows then need not move while the list grows.
-    const vb::Variant estimates = d.scalar(QStringLiteral("SELECT COUNT(*) FROM ZQ見積"));
     db::Statement st = d.prepare(listSql());
     const int idIndex = st.columnIndex(QStringLiteral("ID"));
     int index[std::size(kFields)];
@@ -232,8 +229,6 @@ int pf_伝票Set(grid::GridModel& m) {
     ui::WaitCursor wait;
     m.setRedraw(false);
     Redraw redraw{m};
-    if (estimates.isNumber() && estimates.number() < 2e9)
-      m.reserveRows(static_cast<int>(estimates.number()) + 1);
     // Neighbouring rows often hold the same value in a column (a sale's
     // date and venue, a customer): a cell equal to the one above shares its
     // text instead of converting and formatting it again.

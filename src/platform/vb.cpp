@@ -474,7 +474,7 @@ double Val(const QString& s) {
   return negative ? -v : v;
 }
 
-std::optional<double> parseNumeric(const QString& s) {
+std::optional<double> parseNumeric(QStringView s) {
   const qsizetype n = s.size();
   qsizetype i = 0;
   while (i < n && s[i] == u' ') ++i;
