@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStringDecoder>
 #include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
@@ -140,16 +141,35 @@ GridModel::Span GridModel::place(int r, int c, QStringView s) {
   }
   const std::less<const char16_t*> before;
   const char16_t* p = s.utf16();
+  const auto size = static_cast<quint32>(s.size());
   if (!chars_.empty() && !before(p, chars_.data()) && before(p, chars_.data() + chars_.size()))
-    return Span{static_cast<quint32>(p - chars_.data()), static_cast<quint32>(s.size())};
-  if (chars_.size() + static_cast<size_t>(s.size()) > std::numeric_limits<quint32>::max()) {
-    compact();
-    if (chars_.size() + static_cast<size_t>(s.size()) > std::numeric_limits<quint32>::max())
-      throw std::length_error("grid: the cells' texts exceed the store");
+    return Span{static_cast<quint32>(p - chars_.data()), size};
+  const Span span{static_cast<quint32>(chars_.size()), size};
+  if (p == chars_.data() + chars_.size()) {
+    chars_.commit(size);
+  } else {
+    roomFor(size);
+    chars_.append(p, size);
   }
-  const Span span{static_cast<quint32>(chars_.size()), static_cast<quint32>(s.size())};
-  chars_.append(p, static_cast<size_t>(s.size()));
   return span;
+}
+
+void GridModel::roomFor(size_t n) {
+  constexpr size_t kMax = std::numeric_limits<quint32>::max();
+  if (chars_.size() + n <= kMax) return;
+  compact();
+  if (chars_.size() + n > kMax) throw std::length_error("grid: the cells' texts exceed the store");
+}
+
+void GridModel::replace(int r, int c, Span span) {
+  Span& cell = cellAt(r, c);
+  dropped_ += cell.size;
+  cell = span;
+  reclaim();
+  if (redraw_) {
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+  }
 }
 
 void* GridModel::growStore(void* p, size_t used, size_t capacity, size_t& bytes, bool& mapped) {
@@ -219,15 +239,28 @@ void GridModel::compact() {
 void GridModel::setText(int r, int c, QStringView s) {
   if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
   if (spanText(cellAt(r, c)) == s) return;
-  const Span span = place(r, c, s);
-  Span& cell = cellAt(r, c);
-  dropped_ += cell.size;
-  cell = span;
-  reclaim();
-  if (redraw_) {
-    const QModelIndex i = index(r, c);
-    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+  replace(r, c, place(r, c, s));
+}
+
+void GridModel::setUtf8(int r, int c, std::string_view bytes) {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
+  if (!bytes.data()) {
+    setText(r, c, QStringView());
+    return;
   }
+  // UTF-8 never takes fewer bytes than UTF-16 units: the text is decoded
+  // into the store's spare room, where place() keeps it when it is new.
+  // Decoded as QString::fromUtf8 does: without state between texts, a
+  // byte-order mark kept as a character, a bad sequence as U+FFFD.
+  roomFor(bytes.size());
+  char16_t* out = chars_.spare(bytes.size());
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const QChar* end =
+      utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size()));
+  const QStringView s(out, end - reinterpret_cast<const QChar*>(out));
+  if (spanText(cellAt(r, c)) == s) return;
+  replace(r, c, place(r, c, s));
 }
 
 void GridModel::clear() {

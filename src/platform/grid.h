@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <type_traits>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +67,9 @@ class GridModel : public QAbstractTableModel {
   QStringView view(int r, int c) const;
   void setText(int r, int c, QStringView s);  // throws std::out_of_range outside
   void setText(int r, int c, const QString& s) { setText(r, c, QStringView(s)); }
+  // setText(r, c, QString::fromUtf8(bytes)) decoded straight into the store
+  // (a fill from a database); a null view gives a null cell.
+  void setUtf8(int r, int c, std::string_view bytes);
   void clear();                                  // every cell emptied, size kept
 
   // Column widths and row heights in twips; -1 means the default.
@@ -140,9 +144,15 @@ class GridModel : public QAbstractTableModel {
     return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c];
   }
   // The span for text s in cell (r, c): that of the cell above when the
-  // texts are equal, the units' own when s lies in chars_ already, else
-  // s appended. Leaves the cell itself unchanged.
+  // texts are equal, the units' own when s lies in chars_ already, s
+  // itself when it was decoded into chars_'s spare room, else s appended.
+  // Leaves the cell itself unchanged.
   Span place(int r, int c, QStringView s);
+  // Room for n more units in chars_, within what a span can address.
+  void roomFor(size_t n);
+  // Cell (r, c) takes `span` in place of its text, which is counted as
+  // dropped; views learn of the change.
+  void replace(int r, int c, Span span);
   // Counts the units of spans no cell will point at any more.
   void dropSpans(const Span* from, const Span* to);
   // Writes chars_ anew when it is mostly units no cell points at.
@@ -181,13 +191,21 @@ class GridModel : public QAbstractTableModel {
       capacity_ = bytes / sizeof(T);
     }
     void resize(size_t n) {
-      if (n > capacity_) reserve(std::max(n, capacity_ + capacity_ / 2));
-      if (n > size_) std::fill(data_ + size_, data_ + n, T{});
+      if (n > size_) {
+        T* from = spare(n - size_);  // may move data_
+        std::fill(from, data_ + n, T{});
+      }
       size_ = n;
     }
-    void append(const T* p, size_t n) {
+    // Room for n more values after the last (the array grows by half at
+    // least); commit(k) makes the first k of them part of the array.
+    T* spare(size_t n) {
       if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ + capacity_ / 2));
-      std::copy_n(p, n, data_ + size_);
+      return data_ + size_;
+    }
+    void commit(size_t n) { size_ += n; }
+    void append(const T* p, size_t n) {
+      std::copy_n(p, n, spare(n));
       size_ += n;
     }
     void erase(T* from, T* to) {
