@@ -251,11 +251,11 @@ void GridModel::setUtf8(int r, int c, std::string_view bytes) {
   // UTF-8 never takes fewer bytes than UTF-16 units: the text is decoded
   // into the store's spare room, where place() keeps it when it is new.
   // Decoded as QString::fromUtf8 does: without state between texts, a
-  // byte-order mark kept as a character, a bad sequence as U+FFFD.
+  // leading byte-order mark dropped, a bad sequence as U+FFFD.
   roomFor(bytes.size());
   char16_t* out = chars_.spare(bytes.size());
   QStringDecoder utf8(QStringDecoder::Utf8,
-                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+                      QStringDecoder::Flag::Stateless);
   const QChar* end =
       utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size()));
   const QStringView s(out, end - reinterpret_cast<const QChar*>(out));
