@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -144,13 +145,14 @@ GridModel::Span GridModel::place(int r, int c, QStringView s) {
   const auto size = static_cast<quint32>(s.size());
   if (!chars_.empty() && !before(p, chars_.data()) && before(p, chars_.data() + chars_.size()))
     return Span{static_cast<quint32>(p - chars_.data()), size};
-  const Span span{static_cast<quint32>(chars_.size()), size};
-  if (p == chars_.data() + chars_.size()) {
+  if (p == chars_.data() + chars_.size()) {  // setUtf8 made room for it
+    const Span span{static_cast<quint32>(chars_.size()), size};
     chars_.commit(size);
-  } else {
-    roomFor(size);
-    chars_.append(p, size);
+    return span;
   }
+  roomFor(size);  // may rewrite chars_
+  const Span span{static_cast<quint32>(chars_.size()), size};
+  chars_.append(p, size);
   return span;
 }
 
@@ -248,14 +250,14 @@ void GridModel::setUtf8(int r, int c, std::string_view bytes) {
     setText(r, c, QStringView());
     return;
   }
-  // UTF-8 never takes fewer bytes than UTF-16 units: the text is decoded
-  // into the store's spare room, where place() keeps it when it is new.
-  // Decoded as QString::fromUtf8 does: without state between texts, a
-  // leading byte-order mark dropped, a bad sequence as U+FFFD.
-  roomFor(bytes.size());
-  char16_t* out = chars_.spare(bytes.size());
-  QStringDecoder utf8(QStringDecoder::Utf8,
-                      QStringDecoder::Flag::Stateless);
+  // The text is decoded into the store's spare room, where place() keeps
+  // it when it is new. Decoded as QString::fromUtf8 does: without state
+  // between texts, a leading byte-order mark dropped, a bad sequence as
+  // U+FFFD.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const auto room = static_cast<size_t>(utf8.requiredSpace(static_cast<qsizetype>(bytes.size())));
+  roomFor(room);
+  char16_t* out = chars_.spare(room);
   const QChar* end =
       utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size()));
   const QStringView s(out, end - reinterpret_cast<const QChar*>(out));

@@ -11,7 +11,6 @@
 #include <QStringView>
 #include <QTableView>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <type_traits>
