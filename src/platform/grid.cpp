@@ -32,6 +32,36 @@ constexpr size_t kReclaimAbove = 1 << 16;
 constexpr size_t kMapFrom = size_t{4} << 20;
 constexpr size_t kLargePage = size_t{2} << 20;
 
+// Decodes UTF-8 whose characters take one to three bytes, none of them a
+// surrogate or a noncharacter, into out (room for n units): the common
+// case, where every decoder gives the same units. Anything else (a byte
+// that is no such UTF-8, a character beyond the basic plane, a leading
+// byte-order mark) returns nullptr, and the caller asks Qt's decoder.
+char16_t* decodeCommonUtf8(const unsigned char* in, size_t n, char16_t* out) {
+  if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) return nullptr;
+  auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      *out++ = b;
+      ++i;
+    } else if (b >= 0xC2 && b < 0xE0) {
+      if (i + 1 >= n || !tail(in[i + 1])) return nullptr;
+      *out++ = static_cast<char16_t>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      if (i + 2 >= n || !tail(in[i + 1]) || !tail(in[i + 2])) return nullptr;
+      const char32_t u = ((b & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || (u >= 0xFDD0 && u < 0xFDF0) || u >= 0xFFFE) return nullptr;
+      *out++ = static_cast<char16_t>(u);
+      i += 3;
+    } else {
+      return nullptr;
+    }
+  }
+  return out;
+}
+
 [[noreturn]] void outOfRange(const char* what, int r, int c) {
   throw std::out_of_range(std::string("grid: ") + what + " (" + std::to_string(r) + ", " + std::to_string(c) +
                           ") outside the grid");
@@ -258,9 +288,13 @@ void GridModel::setUtf8(int r, int c, std::string_view bytes) {
   const auto room = static_cast<size_t>(utf8.requiredSpace(static_cast<qsizetype>(bytes.size())));
   roomFor(room);
   char16_t* out = chars_.spare(room);
-  const QChar* end =
-      utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size()));
-  const QStringView s(out, end - reinterpret_cast<const QChar*>(out));
+  const char16_t* end =
+      decodeCommonUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
+  if (!end) {
+    end = reinterpret_cast<const char16_t*>(
+        utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size())));
+  }
+  const QStringView s(out, end - out);
   if (spanText(cellAt(r, c)) == s) return;
   replace(r, c, place(r, c, s));
 }

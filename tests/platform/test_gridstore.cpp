@@ -272,6 +272,17 @@ TEST(GridStore, Utf8TextsReadAsFromUtf8MakesThem) {
       {"lone continuation byte", "\x80" "a"},
       {"encoded surrogate", "\xED\xA0\x80" "a"},
       {"unit 0", std::string("a\0b", 3)},
+      {"two-byte characters", "\xC3\xA9t\xC3\xA9 \xC2\xA5"},
+      {"last characters of the plane", "\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBF"},
+      {"noncharacters", "\xEF\xB7\x90" "a\xEF\xB7\xAF"},
+      {"just below the surrogates", "\xED\x9F\xBF"},
+      {"just above the surrogates", "\xEE\x80\x80"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"overlong two bytes", "\xC1\xBF"},
+      {"cut two-byte sequence", "a\xC3"},
+      {"four bytes cut", "\xF0\x9F\x98"},
+      {"beyond the last character", "\xF4\x90\x80\x80"},
+      {"byte-order mark alone", "\xEF\xBB\xBF"},
   };
   GridModel m;
   m.setSize(3, static_cast<int>(cases.size()));
