@@ -29,7 +29,7 @@ constexpr size_t kReclaimAbove = 1 << 16;
 
 // An Array of this many bytes and more is memory mapped, in steps of one
 // large page.
-constexpr size_t kMapFrom = size_t{4} << 20;
+constexpr size_t kMapFrom = size_t{1} << 20;
 constexpr size_t kLargePage = size_t{2} << 20;
 
 // Decodes UTF-8 whose characters take one to three bytes, none of them a

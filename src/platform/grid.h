@@ -159,7 +159,7 @@ class GridModel : public QAbstractTableModel {
   void compact();
 
   // An array of plain values (spans, units) for stores of millions of
-  // cells. Small, it lives on the heap; from a few megabytes on it is
+  // cells. Small, it lives on the heap; from a megabyte on it is
   // memory mapped in large pages where the system has them, and grows by
   // moving its pages (mremap): what it holds is never copied to grow, and
   // a fill does not pay a page fault per 4 KiB (on some machines the
