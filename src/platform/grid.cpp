@@ -359,9 +359,6 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
     k.row = first + i;
     const QStringView t = spanText(k.text);
     k.head[0] = k.head[1] = 0;
-    const qsizetype units = std::min<qsizetype>(t.size(), 8);
-    for (qsizetype u = 0; u < units; ++u)
-      k.head[u / 4] |= static_cast<quint64>(t[u].unicode()) << (48 - 16 * (u % 4));
     k.num = 0.0;
     k.isNum = false;
     if (numeric) {
@@ -373,8 +370,12 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
       if (parsedNum) {
         k.num = *parsedNum;
         k.isNum = true;
+        continue;  // a number never compares as text
       }
     }
+    const qsizetype units = std::min<qsizetype>(t.size(), 8);
+    for (qsizetype u = 0; u < units; ++u)
+      k.head[u / 4] |= static_cast<quint64>(t[u].unicode()) << (48 - 16 * (u % 4));
   }
   auto less = [this, numeric](const Key& a, const Key& b) {
     if (numeric) {

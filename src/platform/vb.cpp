@@ -626,6 +626,9 @@ QString CStr(double x) {
 // ------------------------------------------------------------------ Format
 
 QString Format(double x, const QString& pattern) {
+  // An amount under "###,###,##0" and the like: the pattern is a number
+  // pattern, so the kind need not be read first.
+  if (std::optional<QString> s = groupedWhole(x, pattern)) return *std::move(s);
   switch (patternKind(pattern)) {
     case PatternKind::Number:
       return formatNumber(x, pattern);
