@@ -68,10 +68,27 @@ QString cellText(const vb::Variant& v, Kind kind) {
   return v.toText();
 }
 
+// The cell of a text value (the value itself in a text column).
+QString cellText(QString&& text, Kind kind) {
+  return kind == Kind::Text ? std::move(text) : cellText(vb::Variant(std::move(text)), kind);
+}
+
 // The list's cells, each from its field of the current row: the text of
 // the field's previous value again when the value is the same.
 class Cells {
  public:
+  // Writes field f (list statement column `col`) of the current row into
+  // row r; a Null leaves the cell as it is. A text in a text column goes
+  // into the grid as it stands (the grid shares it with the cell above
+  // when they are equal).
+  void put(grid::GridModel& m, int r, const db::Statement& st, int col, size_t f) {
+    if (kFields[f].kind == Kind::Text && st.kind(col) == db::Statement::Kind::Text)
+      m.setUtf8(r, kFields[f].col, st.utf8(col));
+    else if (const QString* t = text(st, col, f))
+      m.setText(r, kFields[f].col, *t);
+  }
+
+ private:
   // The cell of field f (list statement column `col`); null for a Null value.
   const QString* text(const db::Statement& st, int col, size_t f) {
     Last& last = last_[f];
@@ -85,8 +102,7 @@ class Cells {
           last.kind = kind;
           last.bytes.assign(bytes);
           last.text =
-              cellText(vb::Variant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))),
-                       kFields[f].kind);
+              cellText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), kFields[f].kind);
         }
         return &last.text;
       }
@@ -108,7 +124,6 @@ class Cells {
     return &last.text;
   }
 
- private:
   struct Last {
     db::Statement::Kind kind = db::Statement::Kind::Null;
     long long number = 0;
@@ -216,9 +231,6 @@ int pf_伝票Set(grid::GridModel& m) {
   };
   try {
     db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
-    // Room for a row per estimate at once (more when an estimate has more
-    // than one customer row): the rows then need not move while the list grows.
-    const vb::Variant estimates = d.scalar(QStringLiteral("SELECT COUNT(*) FROM ZQ見積"));
     db::Statement st = d.prepare(listSql());
     const int idIndex = st.columnIndex(QStringLiteral("ID"));
     int index[std::size(kFields)];
@@ -232,8 +244,6 @@ int pf_伝票Set(grid::GridModel& m) {
     ui::WaitCursor wait;
     m.setRedraw(false);
     Redraw redraw{m};
-    if (estimates.isNumber() && estimates.number() < 2e9)
-      m.reserveRows(static_cast<int>(estimates.number()) + 1);
     // Neighbouring rows often hold the same value in a column (a sale's
     // date and venue, a customer): a cell equal to the one above shares its
     // text instead of converting and formatting it again.
@@ -243,11 +253,9 @@ int pf_伝票Set(grid::GridModel& m) {
       // A row is appended only when the grid has no free row left; cells
       // go straight into the grid's store.
       if (r >= m.rows()) m.setRows(r + 1);
-      const QString id = st.value(idIndex).toText();
-      m.setText(r, 0, id);
-      m.setText(r, kIdCol, id);
-      for (size_t i = 0; i < std::size(kFields); ++i)
-        if (const QString* t = cells.text(st, index[i], i)) m.setText(r, kFields[i].col, *t);
+      m.setText(r, 0, st.value(idIndex).toText());
+      m.setText(r, kIdCol, m.view(r, 0));  // shares the text just stored
+      for (size_t i = 0; i < std::size(kFields); ++i) cells.put(m, r, st, index[i], i);
       ++r;
       ++written;
     } while (st.step());

@@ -9,20 +9,57 @@
 #include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStringDecoder>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <type_traits>
 
 namespace grid {
 
 namespace {
 
-const QString& emptyText() {
-  static const QString empty;
-  return empty;
+// Below this many unused units chars_ is left as it is.
+constexpr size_t kReclaimAbove = 1 << 16;
+
+// An Array of this many bytes and more is memory mapped, in steps of one
+// large page.
+constexpr size_t kMapFrom = size_t{1} << 20;
+constexpr size_t kLargePage = size_t{2} << 20;
+
+// Decodes UTF-8 whose characters take one to three bytes, none of them a
+// surrogate or a noncharacter, into out (room for n units): the common
+// case, where every decoder gives the same units. Anything else (a byte
+// that is no such UTF-8, a character beyond the basic plane, a leading
+// byte-order mark) returns nullptr, and the caller asks Qt's decoder.
+char16_t* decodeCommonUtf8(const unsigned char* in, size_t n, char16_t* out) {
+  if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) return nullptr;
+  auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      *out++ = b;
+      ++i;
+    } else if (b >= 0xC2 && b < 0xE0) {
+      if (i + 1 >= n || !tail(in[i + 1])) return nullptr;
+      *out++ = static_cast<char16_t>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      if (i + 2 >= n || !tail(in[i + 1]) || !tail(in[i + 2])) return nullptr;
+      const char32_t u = ((b & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || (u >= 0xFDD0 && u < 0xFDF0) || u >= 0xFFFE) return nullptr;
+      *out++ = static_cast<char16_t>(u);
+      i += 3;
+    } else {
+      return nullptr;
+    }
+  }
+  return out;
 }
 
 [[noreturn]] void outOfRange(const char* what, int r, int c) {
@@ -46,10 +83,13 @@ void GridModel::setRows(int n) {
     else
       beginRemoveRows({}, n, rows_ - 1);
   }
-  cells_.resize(static_cast<size_t>(n) * static_cast<size_t>(cols_));
+  const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(cols_);
+  if (!grow) dropSpans(cells_.begin() + cells, cells_.end());
+  cells_.resize(cells);
   rowHeights_.resize(n, -1);
   rows_ = n;
   fixedRows_ = std::min(fixedRows_, n);
+  reclaim();
   if (redraw_) {
     if (grow)
       endInsertRows();
@@ -69,17 +109,20 @@ void GridModel::setCols(int n) {
       beginRemoveColumns({}, n, cols_ - 1);
   }
   // Row-major store: every row moves to its new place.
-  std::vector<QString> cells(static_cast<size_t>(rows_) * static_cast<size_t>(n));
+  Array<Span> cells;
+  cells.resize(static_cast<size_t>(rows_) * static_cast<size_t>(n));
   const int keep = std::min(n, cols_);
   for (size_t r = 0; r < static_cast<size_t>(rows_); ++r) {
-    auto from = cells_.begin() + static_cast<std::ptrdiff_t>(r * cols_);
-    std::move(from, from + keep, cells.begin() + static_cast<std::ptrdiff_t>(r * n));
+    const Span* from = cells_.begin() + r * cols_;
+    std::copy(from, from + keep, cells.begin() + r * n);
+    if (!grow) dropSpans(from + keep, from + cols_);
   }
   cells_.swap(cells);
   colWidths_.resize(n, -1);
   colHidden_.resize(n, 0);
   cols_ = n;
   fixedCols_ = std::min(fixedCols_, n);
+  reclaim();
   if (redraw_) {
     if (grow)
       endInsertColumns();
@@ -114,24 +157,152 @@ void GridModel::setFixedCols(int n) {
   if (redraw_ && rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
-const QString& GridModel::text(int r, int c) const {
-  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) return emptyText();
-  return cells_[static_cast<size_t>(r) * cols_ + c];
+QString GridModel::text(int r, int c) const { return view(r, c).toString(); }
+
+QStringView GridModel::view(int r, int c) const {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) return {};
+  return spanText(cellAt(r, c));
 }
 
-void GridModel::setText(int r, int c, const QString& s) {
-  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
-  QString& cell = cells_[static_cast<size_t>(r) * cols_ + c];
-  if (cell == s) return;
-  cell = s;
+GridModel::Span GridModel::place(int r, int c, QStringView s) {
+  if (s.isEmpty()) return s.isNull() ? Span{} : kEmpty;
+  if (r > 0) {
+    const Span above = cellAt(r - 1, c);
+    if (spanText(above) == s) return above;
+  }
+  const std::less<const char16_t*> before;
+  const char16_t* p = s.utf16();
+  const auto size = static_cast<quint32>(s.size());
+  if (!chars_.empty() && !before(p, chars_.data()) && before(p, chars_.data() + chars_.size()))
+    return Span{static_cast<quint32>(p - chars_.data()), size};
+  if (p == chars_.data() + chars_.size()) {  // setUtf8 made room for it
+    const Span span{static_cast<quint32>(chars_.size()), size};
+    chars_.commit(size);
+    return span;
+  }
+  roomFor(size);  // may rewrite chars_
+  const Span span{static_cast<quint32>(chars_.size()), size};
+  chars_.append(p, size);
+  return span;
+}
+
+void GridModel::roomFor(size_t n) {
+  constexpr size_t kMax = std::numeric_limits<quint32>::max();
+  if (chars_.size() + n <= kMax) return;
+  compact();
+  if (chars_.size() + n > kMax) throw std::length_error("grid: the cells' texts exceed the store");
+}
+
+void GridModel::replace(int r, int c, Span span) {
+  Span& cell = cellAt(r, c);
+  dropped_ += cell.size;
+  cell = span;
+  reclaim();
   if (redraw_) {
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
   }
 }
 
+void* GridModel::growStore(void* p, size_t used, size_t capacity, size_t& bytes, bool& mapped) {
+  if (!mapped && bytes < kMapFrom) {
+    bytes = std::max<size_t>(bytes, 256);
+    void* q = std::realloc(p, bytes);
+    if (!q) throw std::bad_alloc();
+    return q;
+  }
+  bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* q = mapped ? mremap(p, capacity, bytes, MREMAP_MAYMOVE)
+                   : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (q == MAP_FAILED) throw std::bad_alloc();
+  if (!mapped) {
+    // A hint: without large pages the store works the same, only slower.
+    madvise(q, bytes, MADV_HUGEPAGE);
+    if (used > 0) std::memcpy(q, p, used);
+    std::free(p);
+    mapped = true;
+  }
+  return q;
+}
+
+void GridModel::releaseStore(void* p, size_t capacity, bool mapped) {
+  if (mapped)
+    munmap(p, capacity);
+  else
+    std::free(p);
+}
+
+void GridModel::dropSpans(const Span* from, const Span* to) {
+  for (; from != to; ++from) dropped_ += from->size;
+}
+
+void GridModel::reclaim() {
+  if (cells_.empty()) {
+    chars_.clear();
+    dropped_ = 0;
+  } else if (dropped_ > kReclaimAbove && dropped_ * 2 > chars_.size()) {
+    compact();
+  }
+}
+
+void GridModel::compact() {
+  // Cells sharing units with the cell above keep sharing them; other shared
+  // units (after a sort, a view given to setText) are copied once per cell.
+  Array<char16_t> chars;
+  chars.reserve(chars_.size() - std::min(dropped_, chars_.size()));
+  std::vector<Span> lastOld(cols_), lastNew(cols_);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    Span& cell = cells_[i];
+    if (cell.size == 0) continue;
+    const size_t c = i % static_cast<size_t>(cols_);
+    if (cell == lastOld[c]) {
+      cell = lastNew[c];
+      continue;
+    }
+    lastOld[c] = cell;
+    const Span moved{static_cast<quint32>(chars.size()), cell.size};
+    chars.append(chars_.data() + cell.at, cell.size);
+    cell = lastNew[c] = moved;
+  }
+  chars_.swap(chars);
+  dropped_ = 0;
+}
+
+void GridModel::setText(int r, int c, QStringView s) {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
+  if (spanText(cellAt(r, c)) == s) return;
+  replace(r, c, place(r, c, s));
+}
+
+void GridModel::setUtf8(int r, int c, std::string_view bytes) {
+  if (r < 0 || r >= rows_ || c < 0 || c >= cols_) outOfRange("cell", r, c);
+  if (!bytes.data()) {
+    setText(r, c, QStringView());
+    return;
+  }
+  // The text is decoded into the store's spare room, where place() keeps
+  // it when it is new. Decoded as QString::fromUtf8 does: without state
+  // between texts, a leading byte-order mark dropped, a bad sequence as
+  // U+FFFD.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const auto room = static_cast<size_t>(utf8.requiredSpace(static_cast<qsizetype>(bytes.size())));
+  roomFor(room);
+  char16_t* out = chars_.spare(room);
+  const char16_t* end =
+      decodeCommonUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
+  if (!end) {
+    end = reinterpret_cast<const char16_t*>(
+        utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(bytes.data(), bytes.size())));
+  }
+  const QStringView s(out, end - out);
+  if (spanText(cellAt(r, c)) == s) return;
+  replace(r, c, place(r, c, s));
+}
+
 void GridModel::clear() {
-  for (QString& s : cells_) s.clear();
+  std::fill(cells_.begin(), cells_.end(), Span{});
+  chars_.clear();
+  dropped_ = 0;
   if (redraw_ && rows_ > 0 && cols_ > 0)
     emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
 }
@@ -168,45 +339,57 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   if (n < 2) return;
 
   // The sort keys, read once: each row's text and, for a numeric sort, its
-  // number. The first eight UTF-16 units of the text, packed in order, decide
-  // most text compares without reading the text itself (texts compare unit
-  // by unit, a shorter text before its longer continuations).
+  // number (read once for a run of rows sharing one text). The first eight
+  // UTF-16 units of the text, packed in order, decide most text compares
+  // without reading the text itself (texts compare unit by unit, a shorter
+  // text before its longer continuations).
   struct Key {
-    const QString* text;
     quint64 head[2];
     double num;
-    bool isNum;
+    Span text;
     int row;
-  };
-  auto headOf = [](const QString& t, quint64(&head)[2]) {
-    head[0] = head[1] = 0;
-    const qsizetype n = std::min<qsizetype>(t.size(), 8);
-    for (qsizetype i = 0; i < n; ++i)
-      head[i / 4] |= static_cast<quint64>(t[i].unicode()) << (48 - 16 * (i % 4));
+    bool isNum;
   };
   std::vector<Key> keys(n);
+  Span parsed{};
+  std::optional<double> parsedNum;
   for (int i = 0; i < n; ++i) {
-    const QString& t = cells_[static_cast<size_t>(first + i) * cols_ + col];
-    Key k{&t, {0, 0}, 0.0, false, first + i};
-    headOf(t, k.head);
+    Key& k = keys[i];
+    k.text = cellAt(first + i, col);
+    k.row = first + i;
+    const QStringView t = spanText(k.text);
+    k.head[0] = k.head[1] = 0;
+    k.num = 0.0;
+    k.isNum = false;
     if (numeric) {
-      if (const std::optional<double> v = vb::parseNumeric(t); v && !std::isnan(*v)) {
-        k.num = *v;
+      if (i == 0 || !(k.text == parsed)) {
+        parsed = k.text;
+        parsedNum = vb::parseNumeric(t);
+        if (parsedNum && std::isnan(*parsedNum)) parsedNum.reset();
+      }
+      if (parsedNum) {
+        k.num = *parsedNum;
         k.isNum = true;
+        continue;  // a number never compares as text
       }
     }
-    keys[i] = k;
+    const qsizetype units = std::min<qsizetype>(t.size(), 8);
+    for (qsizetype u = 0; u < units; ++u)
+      k.head[u / 4] |= static_cast<quint64>(t[u].unicode()) << (48 - 16 * (u % 4));
   }
-  auto less = [numeric](const Key& a, const Key& b) {
+  auto less = [this, numeric](const Key& a, const Key& b) {
     if (numeric) {
       if (a.isNum && b.isNum) return a.num < b.num;
       if (a.isNum != b.isNum) return a.isNum;
     }
-    // Unequal heads order as their texts; equal ones (a unit 0 among them
-    // would pass for the end) leave it to the whole texts.
+    // Unequal heads order as their texts. Equal ones: two texts of at most
+    // eight units then differ only in length (the shorter is the other's
+    // start; a unit 0 would pass for the end in the head); longer texts are
+    // compared whole.
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    return QString::compare(*a.text, *b.text) < 0;
+    if (a.text.size <= 8 && b.text.size <= 8) return a.text.size < b.text.size;
+    return spanText(a.text).compare(spanText(b.text)) < 0;
   };
   if (order == SortOrder::Ascending)
     std::stable_sort(keys.begin(), keys.end(), less);
@@ -220,8 +403,9 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   if (redraw_) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
   // Apply the permutation in place, one cycle at a time, through one row
-  // of scratch: no second store of every cell.
-  const size_t w = static_cast<size_t>(cols_);
+  // of scratch: the rows' spans and heights move, the texts stay put, and
+  // no second store of every cell is needed.
+  const auto w = static_cast<std::ptrdiff_t>(cols_);
   std::vector<int> sourceOf(n);  // position i (from `first`) takes row sourceOf[i]
   std::vector<int> newRowOf(rows_);
   std::iota(newRowOf.begin(), newRowOf.end(), 0);
@@ -231,25 +415,23 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   }
   keys.clear();
   keys.shrink_to_fit();
-  auto rowAt = [&](int i) {
-    return cells_.begin() + static_cast<std::ptrdiff_t>((first + static_cast<size_t>(i)) * w);
-  };
-  std::vector<QString> scratch(w);
+  auto rowAt = [&](int i) { return cells_.begin() + (first + static_cast<std::ptrdiff_t>(i)) * w; };
+  std::vector<Span> scratch(static_cast<size_t>(w));
   std::vector<char> done(n, 0);
   for (int start = 0; start < n; ++start) {
     if (done[start] || sourceOf[start] == start) continue;
-    std::move(rowAt(start), rowAt(start) + static_cast<std::ptrdiff_t>(w), scratch.begin());
+    std::copy_n(rowAt(start), w, scratch.begin());
     const int startHeight = rowHeights_[first + start];
     int to = start;
     for (;;) {
       done[to] = 1;
       const int from = sourceOf[to];
       if (from == start) {
-        std::move(scratch.begin(), scratch.end(), rowAt(to));
+        std::copy(scratch.begin(), scratch.end(), rowAt(to));
         rowHeights_[first + to] = startHeight;
         break;
       }
-      std::move(rowAt(from), rowAt(from) + static_cast<std::ptrdiff_t>(w), rowAt(to));
+      std::copy_n(rowAt(from), w, rowAt(to));
       rowHeights_[first + to] = rowHeights_[first + from];
       to = from;
     }
@@ -267,49 +449,38 @@ void GridModel::sortRows(int col, SortOrder order, bool numeric) {
   }
 }
 
-template <class Cells>
-void GridModel::appendRow(Cells&& cells) {
+void GridModel::addRow(const std::vector<QString>& cells) {
   if (cells.size() > static_cast<size_t>(cols_))
     throw std::invalid_argument("grid: addRow with " + std::to_string(cells.size()) + " cells in a grid of " +
                                 std::to_string(cols_) + " columns");
   if (redraw_) beginInsertRows({}, rows_, rows_);
-  const size_t at = cells_.size();
-  cells_.resize(at + static_cast<size_t>(cols_));
-  const auto dest = cells_.begin() + static_cast<std::ptrdiff_t>(at);
-  if constexpr (std::is_const_v<std::remove_reference_t<Cells>>)
-    std::copy(cells.begin(), cells.end(), dest);
-  else
-    std::move(cells.begin(), cells.end(), dest);
+  cells_.resize(cells_.size() + static_cast<size_t>(cols_));
   rowHeights_.push_back(-1);
   ++rows_;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    const int col = static_cast<int>(c);
+    cellAt(rows_ - 1, col) = place(rows_ - 1, col, cells[c]);
+  }
   if (redraw_) endInsertRows();
-}
-
-void GridModel::addRow(const std::vector<QString>& cells) { appendRow(cells); }
-
-void GridModel::addRow(std::vector<QString>&& cells) { appendRow(std::move(cells)); }
-
-void GridModel::reserveRows(int n) {
-  if (n <= rows_) return;
-  cells_.reserve(static_cast<size_t>(n) * static_cast<size_t>(cols_));
-  rowHeights_.reserve(static_cast<size_t>(n));
 }
 
 void GridModel::removeRow(int r) {
   if (r < 0 || r >= rows_) outOfRange("remove row", r, 0);
   if (redraw_) beginRemoveRows({}, r, r);
-  auto at = cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(r) * cols_);
+  Span* at = cells_.begin() + static_cast<size_t>(r) * cols_;
+  dropSpans(at, at + cols_);
   cells_.erase(at, at + cols_);
   rowHeights_.erase(rowHeights_.begin() + r);
   --rows_;
   if (r < fixedRows_) --fixedRows_;
+  reclaim();
   if (redraw_) endRemoveRows();
 }
 
 int GridModel::findRow(int c, const QString& text, int from) const {
   if (c < 0 || c >= cols_) return -1;
   for (int r = std::max(0, from); r < rows_; ++r)
-    if (cells_[static_cast<size_t>(r) * cols_ + c] == text) return r;
+    if (spanText(cellAt(r, c)) == text) return r;
   return -1;
 }
 
@@ -325,15 +496,26 @@ void GridModel::setRedraw(bool on) {
   }
 }
 
-void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
+void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols, const std::vector<QStringView>& cells,
                        std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
                        std::vector<char>&& colHidden) {
+  size_t units = 0;
+  for (QStringView t : cells) units += static_cast<size_t>(t.size());
+  if (units > std::numeric_limits<quint32>::max()) throw std::length_error("grid: the cells' texts exceed the store");
   if (redraw_) beginResetModel();
   rows_ = rows;
   cols_ = cols;
   fixedRows_ = fixedRows;
   fixedCols_ = fixedCols;
-  cells_ = std::move(cells);
+  cells_.clear();
+  cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  chars_.clear();
+  chars_.reserve(units);
+  dropped_ = 0;
+  for (size_t i = 0; i < cells.size() && i < cells_.size(); ++i) {
+    const int r = static_cast<int>(i / static_cast<size_t>(cols)), c = static_cast<int>(i % static_cast<size_t>(cols));
+    cellAt(r, c) = place(r, c, cells[i]);
+  }
   colWidths_ = std::move(colWidths);
   rowHeights_ = std::move(rowHeights);
   colHidden_ = std::move(colHidden);

@@ -8,8 +8,12 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringView>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <type_traits>
 #include <stdexcept>
 #include <vector>
 
@@ -20,9 +24,27 @@ namespace grid {
 constexpr int kDefaultColWidth = 960;
 constexpr int kDefaultRowHeight = 255;
 
-// Cells are strings in one contiguous store (row-major). Row 0.. include the
-// fixed rows, as in the original: cell (0, c) of a grid with one fixed row
-// is its header.
+// Row 0.. include the fixed rows, as in the original: cell (0, c) of a grid
+// with one fixed row is its header.
+//
+// The cell store. A grid may hold millions of cells (the estimate list), so
+// a cell is no QString of its own: every text lies in one array of UTF-16
+// units (chars_), and a cell (Span, 8 bytes, row-major in cells_) is where
+// its text starts there and how long it is. Filling a grid thus allocates
+// nothing per cell, and moving rows (a sort, removeRow) moves spans only.
+// - A text once written is never changed in place: a cell given a new text
+//   points at the new text's units, appended at the end. Any number of
+//   cells may point at the same units: a cell whose text equals that of the
+//   cell above it, or that is given a view of another cell, shares its
+//   units (neighbouring rows of a list often repeat a value).
+// - Units no cell points at any more (a cell changed, rows or columns
+//   dropped) are counted; once they are half the array and more than a
+//   little, the array is written anew with only the units in use.
+// - A cell of length 0 is null (the start of every cell, and what clear()
+//   leaves) or empty (a cell given a non-null empty text), as a QString is.
+// Readers: text() builds the cell's QString (a copy the caller owns);
+// view() reads the units in place for the many-cell readers (sort, find,
+// save), valid until the model next changes.
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -38,8 +60,15 @@ class GridModel : public QAbstractTableModel {
   void setFixedRows(int n);
   void setFixedCols(int n);
 
-  const QString& text(int r, int c) const;       // "" outside the grid
-  void setText(int r, int c, const QString& s);  // throws std::out_of_range outside
+  QString text(int r, int c) const;  // null outside the grid
+  // The cell's text in place; valid until the model next changes (any
+  // setter, sort, row or column change). Null outside the grid.
+  QStringView view(int r, int c) const;
+  void setText(int r, int c, QStringView s);  // throws std::out_of_range outside
+  void setText(int r, int c, const QString& s) { setText(r, c, QStringView(s)); }
+  // setText(r, c, QString::fromUtf8(bytes)) decoded straight into the store
+  // (a fill from a database); a null view gives a null cell.
+  void setUtf8(int r, int c, std::string_view bytes);
   void clear();                                  // every cell emptied, size kept
 
   // Column widths and row heights in twips; -1 means the default.
@@ -60,13 +89,9 @@ class GridModel : public QAbstractTableModel {
   enum class SortOrder { Ascending, Descending };
   void sortRows(int col, SortOrder order, bool numeric);
 
-  // Appends a row of cells (a missing cell is empty; more cells than
+  // Appends a row of cells (a missing cell is null; more cells than
   // columns throw std::invalid_argument).
   void addRow(const std::vector<QString>& cells);
-  void addRow(std::vector<QString>&& cells);  // moves the texts in
-  // Makes room for n rows in all, so that appending rows up to that count
-  // moves no cells (a hint: more rows can still be added).
-  void reserveRows(int n);
   void removeRow(int r);  // throws std::out_of_range outside
 
   // The first row from `from` on whose cell in column c is exactly `text`;
@@ -96,15 +121,117 @@ class GridModel : public QAbstractTableModel {
 
  private:
   friend void loadGrid(GridModel& m, const QString& path);
-  // Replaces everything at once (the loader's last step).
-  void assign(int rows, int cols, int fixedRows, int fixedCols, std::vector<QString>&& cells,
+  // Replaces everything at once (the loader's last step): the cells' texts
+  // are copied in, row-major.
+  void assign(int rows, int cols, int fixedRows, int fixedCols, const std::vector<QStringView>& cells,
               std::vector<int>&& colWidths, std::vector<int>&& rowHeights, std::vector<char>&& colHidden);
   QModelIndex cellIndex(int r, int c) const { return createIndex(r, c); }
-  // Both addRows: a row of cells copied or moved in.
-  template <class Cells>
-  void appendRow(Cells&& cells);
+
+  // Where a cell's text lies in chars_. Length 0: at 0 is null, at 1 empty.
+  struct Span {
+    quint32 at = 0;
+    quint32 size = 0;
+    bool operator==(const Span&) const = default;
+  };
+  static constexpr Span kEmpty{1, 0};
+  QStringView spanText(Span s) const {
+    if (s.size == 0) return s.at == 0 ? QStringView() : QStringView(u"");
+    return QStringView(chars_.data() + s.at, static_cast<qsizetype>(s.size));
+  }
+  Span& cellAt(int r, int c) { return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c]; }
+  const Span& cellAt(int r, int c) const {
+    return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c];
+  }
+  // The span for text s in cell (r, c): that of the cell above when the
+  // texts are equal, the units' own when s lies in chars_ already, s
+  // itself when it was decoded into chars_'s spare room, else s appended.
+  // Leaves the cell itself unchanged.
+  Span place(int r, int c, QStringView s);
+  // Room for n more units in chars_, within what a span can address.
+  void roomFor(size_t n);
+  // Cell (r, c) takes `span` in place of its text, which is counted as
+  // dropped; views learn of the change.
+  void replace(int r, int c, Span span);
+  // Counts the units of spans no cell will point at any more.
+  void dropSpans(const Span* from, const Span* to);
+  // Writes chars_ anew when it is mostly units no cell points at.
+  void reclaim();
+  void compact();
+
+  // An array of plain values (spans, units) for stores of millions of
+  // cells. Small, it lives on the heap; from a megabyte on it is
+  // memory mapped in large pages where the system has them, and grows by
+  // moving its pages (mremap): what it holds is never copied to grow, and
+  // a fill does not pay a page fault per 4 KiB (on some machines the
+  // larger part of a fill's time). Values added by resize() are zero.
+  template <class T>
+  class Array {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+   public:
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array() { releaseStore(data_, capacity_ * sizeof(T), mapped_); }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    void reserve(size_t n) {
+      if (n <= capacity_) return;
+      size_t bytes = n * sizeof(T);
+      data_ = static_cast<T*>(growStore(data_, size_ * sizeof(T), capacity_ * sizeof(T), bytes, mapped_));
+      capacity_ = bytes / sizeof(T);
+    }
+    void resize(size_t n) {
+      if (n > size_) {
+        T* from = spare(n - size_);  // may move data_
+        std::fill(from, data_ + n, T{});
+      }
+      size_ = n;
+    }
+    // Room for n more values after the last (the array grows by half at
+    // least); commit(k) makes the first k of them part of the array.
+    T* spare(size_t n) {
+      if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ + capacity_ / 2));
+      return data_ + size_;
+    }
+    void commit(size_t n) { size_ += n; }
+    void append(const T* p, size_t n) {
+      std::copy_n(p, n, spare(n));
+      size_ += n;
+    }
+    void erase(T* from, T* to) {
+      std::copy(to, end(), from);
+      size_ -= static_cast<size_t>(to - from);
+    }
+    void swap(Array& o) noexcept {
+      std::swap(data_, o.data_);
+      std::swap(size_, o.size_);
+      std::swap(capacity_, o.capacity_);
+      std::swap(mapped_, o.mapped_);
+    }
+
+   private:
+    T* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+    bool mapped_ = false;
+  };
+  // The memory of an Array: grown from `capacity` to at least `bytes`
+  // (set to what it got) keeping its first `used` bytes; released.
+  static void* growStore(void* p, size_t used, size_t capacity, size_t& bytes, bool& mapped);
+  static void releaseStore(void* p, size_t capacity, bool mapped);
+
   int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
-  std::vector<QString> cells_;
+  Array<Span> cells_;
+  Array<char16_t> chars_;
+  size_t dropped_ = 0;  // units of chars_ no cell points at (at most)
   std::vector<int> colWidths_, rowHeights_;
   std::vector<char> colHidden_;
   bool editable_ = false;
@@ -130,7 +257,7 @@ class Grid : public QTableView {
   int cols() const { return model_->cols(); }
   void setRows(int n) { model_->setRows(n); }
   void setCols(int n) { model_->setCols(n); }
-  const QString& text(int r, int c) const { return model_->text(r, c); }
+  QString text(int r, int c) const { return model_->text(r, c); }
   void setText(int r, int c, const QString& s) { model_->setText(r, c, s); }
   void setColWidth(int c, int tw);  // twips, applied to the view too
   void setRowHeight(int r, int tw);

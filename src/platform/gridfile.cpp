@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool needsEscape(QStringView s, int version) {
   return false;
 }
 
-void appendEscaped(QString& out, const QString& s) {
+void appendEscaped(QString& out, QStringView s) {
   if (!needsEscape(s, kVersion)) {
     out += s;
     return;
@@ -122,7 +123,7 @@ bool saveGrid(const GridModel& m, const QString& path) {
   const int rows = m.rows(), cols = m.cols();
   qsizetype size = 64 + 8 * (qsizetype(rows) + cols);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) size += m.text(r, c).size() + 1;
+    for (int c = 0; c < cols; ++c) size += m.view(r, c).size() + 1;
   QString out;
   out.reserve(size + size / 16);
   out += QStringLiteral("%1 %2 %3 %4 %5 %6\r\n")
@@ -135,7 +136,7 @@ bool saveGrid(const GridModel& m, const QString& path) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       if (c > 0) out += u'\t';
-      appendEscaped(out, m.text(r, c));
+      appendEscaped(out, m.view(r, c));
     }
     out += QLatin1String("\r\n");
   }
@@ -210,10 +211,12 @@ void loadGrid(GridModel& m, const QString& path) {
     }
   }
 
-  std::vector<QString> cells;
+  // The cells as views of the file's text; a cell with escapes is read
+  // into a text of its own, kept here until the model has copied it.
+  std::vector<QStringView> cells;
+  std::deque<QString> unescaped;
   // Each cell takes at least its separator, so the file's size bounds the store.
   cells.reserve(std::min(static_cast<size_t>(rows) * cols, static_cast<size_t>(text.size()) + rows));
-  QString cell;
   for (int r = 0; r < rows; ++r) {
     const QStringView line = lines[r + 1];
     if (cols == 0) {
@@ -229,9 +232,9 @@ void loadGrid(GridModel& m, const QString& path) {
       if (++n > cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが多すぎます").arg(r));
       const QStringView raw = line.mid(pos, end - pos);
       if (!needsEscape(raw, version)) {
-        cells.emplace_back(raw.toString());
+        cells.push_back(raw);
       } else {
-        cell.clear();
+        QString& cell = unescaped.emplace_back();
         for (qsizetype i = 0; i < raw.size(); ++i) {
           const QChar ch = raw[i];
           if (!isBackslash(ch, version)) {
@@ -259,8 +262,7 @@ void loadGrid(GridModel& m, const QString& path) {
     if (n < cols) fail(path, QStringLiteral("ファイルが壊れています：%1 行目のセルが足りません").arg(r));
   }
 
-  m.assign(rows, cols, fixedRows, fixedCols, std::move(cells), std::move(widths), std::move(heights),
-           std::move(hidden));
+  m.assign(rows, cols, fixedRows, fixedCols, cells, std::move(widths), std::move(heights), std::move(hidden));
 }
 
 }  // namespace grid

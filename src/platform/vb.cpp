@@ -98,6 +98,25 @@ double readRadix(const QString& s, qsizetype i, int radix) {
 
 enum class PatternKind { Number, Date, Other };
 
+// A letter of a date pattern (year, month, day, era).
+bool isDateLetter(char16_t c) {
+  switch (c) {
+    case u'y':
+    case u'Y':
+    case u'm':
+    case u'M':
+    case u'd':
+    case u'D':
+    case u'g':
+    case u'G':
+    case u'e':
+    case u'E':
+      return true;
+    default:
+      return false;
+  }
+}
+
 PatternKind patternKind(const QString& p) {
   bool placeholder = false;
   bool dateLetter = false;
@@ -106,7 +125,7 @@ PatternKind patternKind(const QString& p) {
     const char16_t c = qc.unicode();
     if (c == u'0' || c == u'#')
       placeholder = true;
-    else if (QStringView(u"yYmMdDgGeE").contains(qc))
+    else if (isDateLetter(c))
       dateLetter = true;
     else if (qc.isLetter())
       otherLetter = true;
@@ -474,7 +493,7 @@ double Val(const QString& s) {
   return negative ? -v : v;
 }
 
-std::optional<double> parseNumeric(const QString& s) {
+std::optional<double> parseNumeric(QStringView s) {
   const qsizetype n = s.size();
   qsizetype i = 0;
   while (i < n && s[i] == u' ') ++i;
@@ -594,6 +613,9 @@ QString CStr(double x) {
   if (std::isnan(x)) return QStringLiteral("NaN");
   if (std::isinf(x)) return x < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
   if (x == 0) return QStringLiteral("0");
+  // A whole number of up to 15 digits: its digits, as the general form
+  // below writes it (lists convert hundreds of thousands of these).
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) return QString::number(static_cast<long long>(x));
   std::array<char, 64> buf{};
   auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general, 15);
   if (ec != std::errc()) return QStringLiteral("0");
@@ -604,6 +626,9 @@ QString CStr(double x) {
 // ------------------------------------------------------------------ Format
 
 QString Format(double x, const QString& pattern) {
+  // An amount under "###,###,##0" and the like: the pattern is a number
+  // pattern, so the kind need not be read first.
+  if (std::optional<QString> s = groupedWhole(x, pattern)) return *std::move(s);
   switch (patternKind(pattern)) {
     case PatternKind::Number:
       return formatNumber(x, pattern);

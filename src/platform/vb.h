@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -85,7 +86,7 @@ double Val(const QString& s);
 bool IsNumeric(const QString& s);
 bool IsNumeric(const Variant& v);  // numbers and Empty are numeric; Null is not
 // The number of a text that IsNumeric accepts; nullopt otherwise.
-std::optional<double> parseNumeric(const QString& s);
+std::optional<double> parseNumeric(QStringView s);
 
 // Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double x);

@@ -179,7 +179,7 @@ void autoSizeCols(grid::Grid& g) {
   for (int c = 0; c < m.cols(); ++c) {
     double widest = 0;
     for (int r = 0; r < m.rows(); ++r) {
-      const QString& t = m.text(r, c);
+      const QStringView t = m.view(r, c);  // read in place: no copy per cell
       if (!t.isEmpty()) widest = std::max(widest, widthOf(t));
     }
     g.setColWidth(c, static_cast<int>(twips::fromPx(static_cast<int>(widest + 0.999) + 8)));

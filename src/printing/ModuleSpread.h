@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -77,7 +78,7 @@ class TextWidths {
  public:
   explicit TextWidths(const QFont& f) : fm_(f), advance_(65536, -1.0f) {}
   const QFontMetricsF& metrics() const { return fm_; }
-  double operator()(const QString& t) {
+  double operator()(QStringView t) {
     double w = 0;
     for (const QChar ch : t) {
       float& a = advance_[ch.unicode()];
