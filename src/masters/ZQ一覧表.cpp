@@ -101,8 +101,8 @@ class Cells {
         if (last.kind != kind || last.bytes != bytes) {
           last.kind = kind;
           last.bytes.assign(bytes);
-          last.text =
-              cellText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), kFields[f].kind);
+          last.text = cellText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                               kFields[f].kind);
         }
         return &last.text;
       }

@@ -52,7 +52,8 @@ char16_t* decodeCommonUtf8(const unsigned char* in, size_t n, char16_t* out) {
     } else if ((b & 0xF0) == 0xE0) {
       if (i + 2 >= n || !tail(in[i + 1]) || !tail(in[i + 2])) return nullptr;
       const char32_t u = ((b & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
-      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || (u >= 0xFDD0 && u < 0xFDF0) || u >= 0xFFFE) return nullptr;
+      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || (u >= 0xFDD0 && u < 0xFDF0) || u >= 0xFFFE)
+        return nullptr;
       *out++ = static_cast<char16_t>(u);
       i += 3;
     } else {
@@ -496,12 +497,13 @@ void GridModel::setRedraw(bool on) {
   }
 }
 
-void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols, const std::vector<QStringView>& cells,
-                       std::vector<int>&& colWidths, std::vector<int>&& rowHeights,
-                       std::vector<char>&& colHidden) {
+void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols,
+                       const std::vector<QStringView>& cells, std::vector<int>&& colWidths,
+                       std::vector<int>&& rowHeights, std::vector<char>&& colHidden) {
   size_t units = 0;
   for (QStringView t : cells) units += static_cast<size_t>(t.size());
-  if (units > std::numeric_limits<quint32>::max()) throw std::length_error("grid: the cells' texts exceed the store");
+  if (units > std::numeric_limits<quint32>::max())
+    throw std::length_error("grid: the cells' texts exceed the store");
   if (redraw_) beginResetModel();
   rows_ = rows;
   cols_ = cols;
@@ -513,7 +515,8 @@ void GridModel::assign(int rows, int cols, int fixedRows, int fixedCols, const s
   chars_.reserve(units);
   dropped_ = 0;
   for (size_t i = 0; i < cells.size() && i < cells_.size(); ++i) {
-    const int r = static_cast<int>(i / static_cast<size_t>(cols)), c = static_cast<int>(i % static_cast<size_t>(cols));
+    const int r = static_cast<int>(i / static_cast<size_t>(cols)),
+              c = static_cast<int>(i % static_cast<size_t>(cols));
     cellAt(r, c) = place(r, c, cells[i]);
   }
   colWidths_ = std::move(colWidths);

@@ -69,7 +69,7 @@ class GridModel : public QAbstractTableModel {
   // setText(r, c, QString::fromUtf8(bytes)) decoded straight into the store
   // (a fill from a database); a null view gives a null cell.
   void setUtf8(int r, int c, std::string_view bytes);
-  void clear();                                  // every cell emptied, size kept
+  void clear();  // every cell emptied, size kept
 
   // Column widths and row heights in twips; -1 means the default.
   int colWidth(int c) const;

@@ -100,7 +100,8 @@ class Mirror {
       if (order == GridModel::SortOrder::Ascending)
         std::stable_sort(cells.begin() + 1, cells.end(), less);
       else
-        std::stable_sort(cells.begin() + 1, cells.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+        std::stable_sort(cells.begin() + 1, cells.end(),
+                         [&](const auto& a, const auto& b) { return less(b, a); });
     }
     m.sortRows(col, order, numeric);
   }
@@ -149,9 +150,10 @@ class Texts {
         return s;
       }
       default: {
-        static const QString units[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("0"),
-                                        QStringLiteral("1"), QStringLiteral(","), QString(QChar(u'\0')),
-                                        QStringLiteral("あ"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+        static const QString units[] = {QStringLiteral("a"),       QStringLiteral("b"),
+                                        QStringLiteral("0"),       QStringLiteral("1"),
+                                        QStringLiteral(","),       QString(QChar(u'\0')),
+                                        QStringLiteral("あ"),      QString::fromUtf8("\xF0\x9F\x98\x80"),
                                         QStringLiteral("車名1234")};
         QString s;
         const int n = pick(12);
@@ -216,13 +218,15 @@ TEST(GridStore, EveryChangeLeavesEveryCellAsPlainStringsWould) {
         x.addRow(row);
       } else if (what < 99) {
         name = "sort";
-        x.sort(t.pick(x.cols()), t.pick(2) ? GridModel::SortOrder::Ascending : GridModel::SortOrder::Descending,
+        x.sort(t.pick(x.cols()),
+               t.pick(2) ? GridModel::SortOrder::Ascending : GridModel::SortOrder::Descending,
                t.pick(2) != 0);
       } else {
         name = "clear";
         x.clear();
       }
-      ASSERT_NO_FATAL_FAILURE(x.check("seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + name));
+      ASSERT_NO_FATAL_FAILURE(
+          x.check("seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + name));
     }
     // One cell rewritten with long texts again and again: the unused units
     // outgrow the live ones many times, and every other cell stays.
@@ -263,18 +267,34 @@ TEST(GridStore, Utf8TextsReadAsFromUtf8MakesThem) {
       {"ASCII", "ABC 123"},
       {"Japanese", "車名１２３　ｶﾅ"},
       {"beyond the basic plane", "\xF0\x9F\x98\x80x\xF0\xA0\x80\x8B"},
-      {"byte-order mark first", "\xEF\xBB\xBF" "abc"},
-      {"byte-order mark inside", "a\xEF\xBB\xBF" "b"},
-      {"byte FF", "a\xFF" "b"},
+      {"byte-order mark first",
+       "\xEF\xBB\xBF"
+       "abc"},
+      {"byte-order mark inside",
+       "a\xEF\xBB\xBF"
+       "b"},
+      {"byte FF",
+       "a\xFF"
+       "b"},
       {"cut sequence at the end", "ab\xE3\x81"},
-      {"cut sequence inside", "a\xE3\x81" "b"},
-      {"overlong form", "\xC0\xAF" "x"},
-      {"lone continuation byte", "\x80" "a"},
-      {"encoded surrogate", "\xED\xA0\x80" "a"},
+      {"cut sequence inside",
+       "a\xE3\x81"
+       "b"},
+      {"overlong form",
+       "\xC0\xAF"
+       "x"},
+      {"lone continuation byte",
+       "\x80"
+       "a"},
+      {"encoded surrogate",
+       "\xED\xA0\x80"
+       "a"},
       {"unit 0", std::string("a\0b", 3)},
       {"two-byte characters", "\xC3\xA9t\xC3\xA9 \xC2\xA5"},
       {"last characters of the plane", "\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBF"},
-      {"noncharacters", "\xEF\xB7\x90" "a\xEF\xB7\xAF"},
+      {"noncharacters",
+       "\xEF\xB7\x90"
+       "a\xEF\xB7\xAF"},
       {"just below the surrogates", "\xED\x9F\xBF"},
       {"just above the surrogates", "\xEE\x80\x80"},
       {"overlong three bytes", "\xE0\x80\xAF"},
