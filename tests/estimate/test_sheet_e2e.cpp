@@ -126,7 +126,7 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     at("ZQお見積書", 70, 13);
     at("00007", 170, 15);
     at("見本", 15, 30);
-    at(vb::Format(vb::Variant(f->ImNM[11]->value()), "###,###,###"), 0, 195);
+    at(vb::Format(vb::Variant(f->ImNM[11]->value()), "###,###,###"), 0, 220);
     EXPECT_TRUE(testing_support::pdfFonts(pdf).contains("IPA"));
 
     // The sheet stays open with its number.
