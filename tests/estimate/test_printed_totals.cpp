@@ -73,7 +73,7 @@ std::vector<SummaryLine> readSummary(const std::vector<PdfWord>& words) {
       else if (mm(w.xMin) < 92)
         cells += w.text;
       else
-        EXPECT_EQ(w.text, "円") << s.caption.toStdString();
+        EXPECT_EQ(w.text.toStdString(), "円") << s.caption.toStdString();
     }
     for (const QString& mark : {QStringLiteral("－"), QStringLiteral("＋")})
       if (cells.startsWith(mark)) {
@@ -203,8 +203,8 @@ TEST_F(PrintedTotals, BothCopiesAddUpToTheSheetsTotal) {
     // One 支払総額 closes the block; the estimate total is not printed a
     // second time above it.
     const SummaryLine& closing = lines.back();
-    ASSERT_EQ(closing.caption, "支払総額");
-    EXPECT_TRUE(closing.sign.isEmpty());
+    ASSERT_EQ(closing.caption.toStdString(), "支払総額");
+    EXPECT_EQ(closing.sign.toStdString(), "");
     EXPECT_EQ(findWords(words, "支払総額").size(), 1u);
     EXPECT_EQ(findWords(words, "販売金額合計").size(), 0u);
 
@@ -231,10 +231,10 @@ TEST_F(PrintedTotals, BothCopiesAddUpToTheSheetsTotal) {
     }
     ASSERT_NE(trade, nullptr);
     ASSERT_NE(loan, nullptr);
-    EXPECT_EQ(trade->sign, "－");
-    EXPECT_EQ(trade->amount, "200,000");
-    EXPECT_EQ(loan->sign, "＋");
-    EXPECT_EQ(loan->amount, "50,000");
+    EXPECT_EQ(trade->sign.toStdString(), "－");
+    EXPECT_EQ(trade->amount.toStdString(), "200,000");
+    EXPECT_EQ(loan->sign.toStdString(), "＋");
+    EXPECT_EQ(loan->amount.toStdString(), "50,000");
     EXPECT_EQ(sum, closing.value());
     EXPECT_EQ(closing.value(), total);
 
