@@ -302,9 +302,8 @@ TEST_F(SheetEndToEnd, TotalsThatCannotBeComputedAreNotSaved) {
     const QByteArray before = fileBytes(zq_);
     const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
     ui::setMsgBoxHandler({});  // real boxes, modal over the sheet
-    MessageBoxAnswerer answer({{QMessageBox::Ok, byKey}, {QMessageBox::Ok, byKey}}, [f] {
-      QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); });
-    });
+    MessageBoxAnswerer answer({{QMessageBox::Ok, byKey}, {QMessageBox::Ok, byKey}},
+                              [f] { QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); }); });
     const QStringList& asked = answer.asked;
 
     f->ImNHika[0]->setValue(999999999);
