@@ -2,6 +2,7 @@
 // layers; include it from tests of the estimate layer and above.
 #pragma once
 
+#include "core/ModuleZQ.h"
 #include "estimate/frmZQ.h"
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
@@ -60,20 +61,28 @@ inline std::vector<int16_t> printCustomerCopy(frmPrnMenu* menu) {
   return printed;
 }
 
-// Enter in the staff box (given the focus by a click) moves on to the
-// trade-in maker box with its page brought forward: what the user types
-// next lands in a box on screen. Keys go through the window.
-inline void expectStaffEnterShowsTheMakerBox(ZQSheet* f) {
-  ASSERT_FALSE(f->cmbメーカー名->isVisible());  // its page lies behind another
+// Enter in the staff box (given the focus by a click, a key typed there)
+// moves on to the trade-in maker box with its page brought forward and the
+// maker shown selected, as Tab enters it: the maker typed next replaces it,
+// and leaving by Tab confirms it. Keys go through the window. The sheet
+// shows a maker, on a page that lies behind another; `typed` is ASCII.
+inline void expectStaffEnterReplacesTheMaker(ZQSheet* f, const QString& typed) {
+  const QString shown = f->cmbメーカー名->currentText();
+  ASSERT_FALSE(shown.isEmpty());
+  ASSERT_FALSE(f->cmbメーカー名->isVisible());
   clickOn(f->Combo2->lineEdit());
   ASSERT_EQ(focusIn(f), f->Combo2);
+  pressKey(f, Qt::Key_End);
+  typeText(f, QStringLiteral("1"));
   pressKey(f, Qt::Key_Return);
   EXPECT_EQ(focusIn(f), f->cmbメーカー名);
   EXPECT_TRUE(f->cmbメーカー名->isVisible());
-  const QString before = f->cmbメーカー名->currentText();
-  typeText(f, QStringLiteral("X"));
-  EXPECT_EQ(f->cmbメーカー名->currentText().size(), before.size() + 1);
-  EXPECT_TRUE(f->cmbメーカー名->currentText().contains(u'X'));
+  EXPECT_EQ(f->cmbメーカー名->lineEdit()->selectedText(), shown);
+  typeText(f, typed);
+  EXPECT_EQ(f->cmbメーカー名->currentText(), typed);
+  pressKey(f, Qt::Key_Tab);
+  EXPECT_NE(focusIn(f), f->cmbメーカー名);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.下取.メーカー, typed);
 }
 
 }  // namespace testing_support

@@ -139,6 +139,10 @@ class ZQSheet : public forms::Form {
   // Line grid i (0..2): its amount total into ImNM(3 + i), its tax into
   // ImNSZ(3 + i), then the totals.
   bool gridGoukeiKeisan(int16_t i);
+  // Whether every total can be computed, run before a save: the line
+  // grids' sums (without writing them over the amounts shown), then the
+  // totals. A sum beyond 32 bits shows its message (false).
+  bool checkTotals();
 
   // The lists.
   void SetKubunCombo();

@@ -136,7 +136,10 @@ void ZQSheet::connectEvents() {
   Combo2->installEventFilter(new ComboWatch(
       Combo2, [this] { guarded("Combo2_LostFocus", [&] { Combo2_LostFocus(); }); },
       [this] {
+        // The maker box is entered as Tab enters it, its text selected:
+        // what the user types next replaces the maker shown.
         focusShown(cmbメーカー名);
+        if (QLineEdit* e = cmbメーカー名->lineEdit()) e->selectAll();
         return true;
       }));
 
@@ -342,6 +345,9 @@ void ZQSheet::Command2_Click() {
 }
 
 ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
+  // Totals that cannot be computed (the message has named the one) are
+  // neither stored nor printed beside lines they do not add up.
+  if (!checkTotals()) return SaveResult::NotSaved;
   {
     ui::WaitCursor wait;
     if (!GetGamenData()) return SaveResult::NotSaved;

@@ -53,11 +53,21 @@ bool ZQSheet::lineTaxKeisan(int16_t k) {
   return GoukeiKeisan();
 }
 
+namespace {
+
+// The amount texts of a line grid, rows 1 on.
+std::vector<QString> amountTexts(const grid::Grid* g) {
+  std::vector<QString> texts;
+  for (int r = 1; r < g->rows(); ++r) texts.push_back(g->text(r, 2));
+  return texts;
+}
+
+}  // namespace
+
 bool ZQSheet::gridGoukeiKeisan(int16_t i) {
   if (i < 0 || i > 2) return GoukeiKeisan();
   grid::Grid* g = vsF[i];
-  std::vector<QString> texts;
-  for (int r = 1; r < g->rows(); ++r) texts.push_back(g->text(r, 2));
+  const std::vector<QString> texts = amountTexts(g);
   try {
     const ZQSheetCalc::GridTotal t = ZQSheetCalc::gridSum(texts, MitsumoriRec.税金.消費税率);
     ImNM[3 + i]->setValue(t.sum);
@@ -65,6 +75,18 @@ bool ZQSheet::gridGoukeiKeisan(int16_t i) {
   } catch (const ZQSheetCalc::AmountOverflow&) {
     showOverflow(g->accessibleName());
     return false;
+  }
+  return GoukeiKeisan();
+}
+
+bool ZQSheet::checkTotals() {
+  for (const grid::Grid* g : vsF) {
+    try {
+      (void)ZQSheetCalc::gridSum(amountTexts(g), MitsumoriRec.税金.消費税率);
+    } catch (const ZQSheetCalc::AmountOverflow&) {
+      showOverflow(g->accessibleName());
+      return false;
+    }
   }
   return GoukeiKeisan();
 }

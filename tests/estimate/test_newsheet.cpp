@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,13 +166,30 @@ TEST_F(NewSheet, VenueFeesAtActivation) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
-// Enter in the staff box shows the trade-in maker box it moves to.
-TEST_F(NewSheet, EnterInTheStaffBoxShowsTheTradeInMakerBox) {
+// Enter in the staff box shows the trade-in maker box it moves to, the
+// maker typed before selected: typing "ZZB" after "ZZA" replaces it, and
+// the maker list gains the two makers, never the two run together.
+TEST_F(NewSheet, EnterInTheStaffBoxShowsTheTradeInMakerBoxWithItsMakerSelected) {
   dir_.createDatabase("ZQD97");
   frmZQ* f = showSheet();
   QApplication::setActiveWindow(f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-  testing_support::expectStaffEnterShowsTheMakerBox(f);
+  // A maker typed on the trade-in page, then the customer page in front,
+  // each by a click on its tab.
+  QTabBar* tabs = f->SSTab1->tabBar();
+  testing_support::clickOn(tabs, tabs->tabRect(3).center());
+  testing_support::clickOn(f->cmbメーカー名->lineEdit());
+  ASSERT_EQ(testing_support::focusIn(f), f->cmbメーカー名);
+  testing_support::typeText(f, QStringLiteral("ZZA"));
+  testing_support::pressKey(f, Qt::Key_Tab);
+  ASSERT_EQ(MitsumoriRec.下取.メーカー, "ZZA");
+  testing_support::clickOn(tabs, tabs->tabRect(4).center());
+
+  testing_support::expectStaffEnterReplacesTheMaker(f, QStringLiteral("ZZB"));
+  db::Database d(dir_.file("Tovra.db"));
+  EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM MD_車名 WHERE 車名 LIKE '%ZZ%'").number(), 2);
+  EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM MD_車名 WHERE 車名 IN ('ZZA', 'ZZB')").number(), 2);
+  EXPECT_TRUE(boxes_.calls.empty());
 }
 
 // A number that cannot be read: no number, no save, until one is taken.

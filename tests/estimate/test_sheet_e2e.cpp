@@ -12,6 +12,9 @@
 #include "sheet_support.h"
 
 #include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <functional>
 
 using namespace testing_support;
@@ -272,6 +275,86 @@ TEST_F(SheetEndToEnd, AGatheringThatFailsSavesNothing) {
     const QByteArray before = fileBytes(zq_);
     EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
     ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(fileBytes(zq_), before);
+    EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
+  });
+}
+
+// Amounts whose totals leave 32 bits: leaving the box says so, and
+// "印刷(保存)" runs the totals, says so again naming the total, and stops.
+// Nothing is written (no row, no picture, no print data, no print menu) and
+// the total shown stays. The stored sheet's messages are answered by Enter,
+// the new sheet's by a click.
+TEST_F(SheetEndToEnd, TotalsThatCannotBeComputedAreNotSaved) {
+  for (const bool stored : {true, false}) {
+    const bool byKey = stored;
+    SCOPED_TRACE(stored ? "stored estimate, answered by Enter" : "new estimate, answered by a click");
+    ZQSheet* f = nullptr;
+    if (stored) {
+      f = open();
+    } else {
+      f = forms::FormInstance<frmZQ>::instance();
+      ASSERT_TRUE(testing_support::activate(f));
+      QImage picture(40, 30, QImage::Format_RGB32);
+      picture.fill(Qt::red);
+      f->Pic[1]->setPicture(picture);
+    }
+    const QByteArray before = fileBytes(zq_);
+    const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+    ui::setMsgBoxHandler({});  // real boxes, modal over the sheet
+    MessageBoxAnswerer answer({{QMessageBox::Ok, byKey}, {QMessageBox::Ok, byKey}},
+                              [f] { QTimer::singleShot(0, f, [f] { QApplication::setActiveWindow(f); }); });
+    const QStringList& asked = answer.asked;
+
+    f->ImNHika[0]->setValue(999999999);
+    f->ImNHika[1]->setValue(999999999);
+    const double total = f->ImNM[11]->value();
+    ctl::NumberBox* box = f->ImNHika[2];
+    bringToFront(box);
+    clickOn(box);
+    ASSERT_EQ(focusIn(f), box);
+    pressKey(f, Qt::Key_A, Qt::ControlModifier);
+    testing_support::typeText(f, QStringLiteral("999999999"));
+    pressKey(f, Qt::Key_Tab);
+    QTest::qWait(50);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(f->ImNM[11]->value(), total);
+
+    EXPECT_FALSE(saveAndClosePrintMenu(f));
+    ASSERT_EQ(asked.size(), 2) << asked.join(" / ").toStdString();
+    for (const QString& text : asked) {
+      EXPECT_TRUE(text.contains(QStringLiteral("「非課税諸費」"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("合計を計算できません"))) << text.toStdString();
+    }
+    EXPECT_EQ(fileBytes(zq_), before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), files);
+    EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
+    EXPECT_EQ(f->ImNM[11]->value(), total);
+    EXPECT_TRUE(f->isVisible());
+    ui::setMsgBoxHandler({});
+    forms::FormInstance<frmZQ>::unload();
+    forms::FormInstance<frmZQ2>::unload();
+    testing_support::flushDeletes();
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// Lines of a grid whose total cannot be computed (its tax leaves 32 bits):
+// the total was refused when the line was entered, and "印刷(保存)" refuses
+// the save, naming the grid.
+TEST_F(SheetEndToEnd, GridLinesWithoutATotalAreNotSaved) {
+  runSheet([&](frmZQ2* f) {
+    editCell(f->vsF[1], 1, 2, "400000000");
+    EXPECT_TRUE(boxes_.calls.empty());
+    editCell(f->vsF[1], 2, 2, "400000000");
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(f->vsF[1]->text(2, 2), "400000000");
+    const QByteArray before = fileBytes(zq_);
+    boxes_.calls.clear();
+    EXPECT_FALSE(pressSave(f, [](frmPrnMenu*) {}));
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_TRUE(boxes_.calls[0].text.contains(QStringLiteral("「特別仕様品」")))
+        << boxes_.calls[0].text.toStdString();
     EXPECT_EQ(fileBytes(zq_), before);
     EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
   });

@@ -302,8 +302,13 @@ TEST_F(SheetEvents, StaffBoxKeepsTheNameAndRegistersANewOne) {
   choose(f->Combo2, f->Combo2->findText("新人 太郎"));
   EXPECT_EQ(MitsumoriRec.顧客.受付担当者, "新人 太郎");
 
-  // Enter moves on to the trade-in maker, brought to the front.
-  testing_support::expectStaffEnterShowsTheMakerBox(f);
+  // Enter moves on to the trade-in maker, brought to the front with the
+  // maker shown selected: typing replaces it, and only the maker typed is
+  // registered when the box is left.
+  ASSERT_EQ(f->cmbメーカー名->currentText(), "メーカーＡ");
+  testing_support::expectStaffEnterReplacesTheMaker(f, "ZZB");
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"MD_車名\" WHERE \"車名\" LIKE '%ZZB%'"), 1);
+  EXPECT_EQ(count(tovra_, "SELECT COUNT(*) FROM \"MD_車名\" WHERE \"車名\" = 'ZZB'"), 1);
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
@@ -497,6 +502,7 @@ void SheetRoad::walkSheetRoad(ZQSheet* f) {
   EXPECT_TRUE(road.contains(f->Command1));
   EXPECT_TRUE(road.contains(f->Command2));
   EXPECT_TRUE(road.contains(f->vsF[0]) || road.contains(f->ImNM[2]));
+  EXPECT_FALSE(road.contains(f->Text2));  // the number is given, not typed
 
   testing_support::pressKey(f, Qt::Key_Escape);
   EXPECT_TRUE(f->isVisible());
@@ -524,6 +530,40 @@ TEST_F(SheetRoad, OfTheNewEstimateSheet) {
   EXPECT_EQ(count(zq_, "SELECT COUNT(*) FROM \"ZQ見積\""), 2);  // the stored one and the new one
   forms::FormInstance<frmZQ>::unload();
   testing_support::flushDeletes();
+}
+
+// The estimate's number is given, never typed: a click does not enter it,
+// keys change nothing even with the focus put there, and a screen reader
+// reads it as read-only.
+TEST_F(SheetEvents, TheNumberTakesNoTypingInEitherSheet) {
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored estimate" : "new estimate");
+    ZQSheet* f = nullptr;
+    if (stored) {
+      f = open();
+    } else {
+      f = forms::FormInstance<frmZQ>::instance();
+      ASSERT_TRUE(testing_support::activate(f));
+    }
+    const QString number = f->Text2->text();
+    EXPECT_EQ(number, stored ? "7" : "8");
+    testing_support::clickOn(f->Text2);
+    EXPECT_NE(testing_support::focusIn(f), f->Text2);
+    f->Text2->setFocus(Qt::OtherFocusReason);
+    testing_support::pressKey(f, Qt::Key_End);
+    testing_support::typeText(f, QStringLiteral("9"));
+    testing_support::pressKey(f, Qt::Key_Backspace);
+    EXPECT_EQ(f->Text2->text(), number);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Text2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_FALSE(a->state().focusable);
+    EXPECT_EQ(a->text(QAccessible::Value), number);
+    if (!stored) forms::FormInstance<frmZQ>::unload();
+    forms::FormInstance<frmZQ2>::unload();
+    testing_support::flushDeletes();
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
 }
 
 // The two boxes of the consumption-tax total are told apart, and a line
