@@ -462,8 +462,7 @@ JibaisekiResult SetJibaiseki() {
       const QString marked = vb::LTrim(year);
       if (const ModuleZQ::EraMark mark = ModuleZQ::eraMarkOf(marked); !mark.letter.isEmpty())
         eraYear = mark.letter + mark.rest;
-      const QString era =
-          eraYear + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
+      const QString era = eraYear + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
       expiry = vb::Variant(vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
       inspectionFlag = 1;
     }

@@ -249,7 +249,8 @@ void frmUser::cmdOK_Click() {
   if (!ui::guarded("pf_KihonSetteiSave", [&] { pf_KihonSetteiSave(); })) return;
   // New estimates take the rate from now on; the menu shows the shop's name.
   ModuleZQ::setKojinTaxRate(*rate);
-  if (forms::FormInstance<frmZQ見積Menu>::exists()) forms::FormInstance<frmZQ見積Menu>::instance()->showShopName();
+  if (forms::FormInstance<frmZQ見積Menu>::exists())
+    forms::FormInstance<frmZQ見積Menu>::instance()->showShopName();
   unload();
 }
 

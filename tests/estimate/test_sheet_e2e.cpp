@@ -370,8 +370,8 @@ TEST_F(SheetEndToEnd, GridAmountsTypedWithThousandsCommasCount) {
   const struct {
     const char* typed;
     int32_t amount;
-  } cases[] = {{"25,000", 25000}, {"1,000円", 1000}, {"1000円", 1000}, {"-1,500", -1500},
-               {"1,5", 15},        {"￥25,000", 25000}, {"abc", 0},     {"1,234,567", 1234567}};
+  } cases[] = {{"25,000", 25000}, {"1,000円", 1000},   {"1000円", 1000}, {"-1,500", -1500},
+               {"1,5", 15},       {"￥25,000", 25000}, {"abc", 0},       {"1,234,567", 1234567}};
   runSheet([&](frmZQ2* f) {
     // Each case alone in the first line of 仕様 (ImNM(4)).
     for (const auto& c : cases) {

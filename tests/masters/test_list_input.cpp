@@ -178,7 +178,8 @@ TEST_F(ListInput, AfterAModalWindowTheWindowItselfTakesTheNextKeys) {
 // number order, highest first.
 TEST_F(ListInput, TheDeleteQuestionNamesTheHighlightedEstimateInASortedList) {
   // Car names that sort 3, 1, 5, 2, 4.
-  const std::pair<int, const char*> names[] = {{3, "車名Ａ"}, {1, "車名Ｂ"}, {5, "車名Ｃ"}, {2, "車名Ｄ"}, {4, "車名Ｅ"}};
+  const std::pair<int, const char*> names[] = {
+      {3, "車名Ａ"}, {1, "車名Ｂ"}, {5, "車名Ｃ"}, {2, "車名Ｄ"}, {4, "車名Ｅ"}};
   for (const auto& [id, name] : names) {
     db::Database d(zq_);
     d.exec("UPDATE \"ZQ見積\" SET \"車名\" = ?1 WHERE \"ID\" = ?2",
@@ -195,7 +196,9 @@ TEST_F(ListInput, TheDeleteQuestionNamesTheHighlightedEstimateInASortedList) {
   ASSERT_EQ(highlighted(f), std::vector<int>({3}));  // estimate 5 in row 3, while estimate 3 exists
 
   QString asked;
-  ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, {"はい by mouse", QMessageBox::Yes, false}, &asked); }));
+  ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"はい by mouse", QMessageBox::Yes, false}, &asked);
+  }));
   EXPECT_EQ(asked, question(5));
   EXPECT_EQ(rowsOf("ZQ見積", 5), 0);
   for (int id : {1, 2, 3, 4}) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
