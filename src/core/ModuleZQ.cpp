@@ -64,7 +64,7 @@ namespace {
 MitsumoriType clearedRecord() {
   // Every member back to its initial value (texts empty, numbers 0), then the rate.
   MitsumoriType r{};
-  r.税金.消費税率 = kojinTaxRate();
+  r.税金.消費税率 = jishaTaxRate();
   return r;
 }
 
@@ -96,7 +96,7 @@ std::optional<double> storedTaxRate() {
 
 bool isTaxRate(double rate) { return rate >= 0 && rate <= 100 && rate == static_cast<int32_t>(rate); }
 
-int32_t kojinTaxRate() {
+int32_t jishaTaxRate() {
   // Read again only when the database is another file or has been written
   // since (by the settings of another copy, or by hand).
   const QString path = tovraPath();
@@ -109,7 +109,7 @@ int32_t kojinTaxRate() {
   return keptRate->rate;
 }
 
-void setKojinTaxRate(int32_t rate) {
+void setJishaTaxRate(int32_t rate) {
   const QString path = tovraPath();
   keptRate = KeptRate{path, QFileInfo(path).lastModified(), rate};
 }

@@ -109,7 +109,7 @@ extern int32_t NewMitsumoriID;
 extern std::unique_ptr<db::Database> DB97;
 
 // Resets every member: texts empty, numbers 0, 消費税率 the company's rate
-// (kojinTaxRate). Leaves NewMitsumoriID and DB97 alone.
+// (jishaTaxRate). Leaves NewMitsumoriID and DB97 alone.
 int16_t puf_ClearZQData();
 
 // The consumption-tax rate when none is stored, in percent.
@@ -120,12 +120,13 @@ constexpr int32_t kDefaultTaxRate = 5;
 std::optional<double> storedTaxRate();
 // Whether a rate is one an estimate takes: a whole number from 0 to 100.
 bool isTaxRate(double rate);
-// The rate of a new estimate: the stored rate when it is a whole number from
-// 0 to 100, else kDefaultTaxRate. Read once for the program folder and kept;
-// the company settings give the new rate with setKojinTaxRate when they
-// store one.
-int32_t kojinTaxRate();
-void setKojinTaxRate(int32_t rate);
+// The rate of a new estimate (自社's rate): the stored rate when it is a
+// whole number from 0 to 100, else kDefaultTaxRate. Read once and kept; read
+// again only when Tovra.db is another file (another program folder) or has
+// been written since. The company settings give a rate they store with
+// setJishaTaxRate.
+int32_t jishaTaxRate();
+void setJishaTaxRate(int32_t rate);
 
 // Opens ZQD97.db in the program folder into DB97 (shared, read-write, never
 // created). True when DB97 is open; false, silently, when the file is

@@ -2,8 +2,8 @@
 
 #include "core/MenuLinks.h"
 #include "core/NEN000M.h"
-#include "platform/database.h"
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"

@@ -248,7 +248,7 @@ void frmUser::cmdOK_Click() {
   // A failed save writes nothing, says so, and leaves what was typed.
   if (!ui::guarded("pf_KihonSetteiSave", [&] { pf_KihonSetteiSave(); })) return;
   // New estimates take the rate from now on; the menu shows the shop's name.
-  ModuleZQ::setKojinTaxRate(*rate);
+  ModuleZQ::setJishaTaxRate(*rate);
   if (forms::FormInstance<frmZQ見積Menu>::exists())
     forms::FormInstance<frmZQ見積Menu>::instance()->showShopName();
   unload();

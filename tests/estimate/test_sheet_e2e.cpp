@@ -413,7 +413,7 @@ TEST_F(SheetEndToEnd, AStoredEstimateKeepsItsTaxRateThroughASave) {
     db::Database d(tovra_);
     d.exec("INSERT INTO \"T_基本設定\" (\"中古車消費税\") VALUES (10)");
   }
-  ASSERT_EQ(ModuleZQ::kojinTaxRate(), 10);
+  ASSERT_EQ(ModuleZQ::jishaTaxRate(), 10);
   runSheet([&](frmZQ2* f) {
     EXPECT_EQ(MitsumoriRec.税金.消費税率, 5);
     typeInto(f, f->ImNM[2], "100000");

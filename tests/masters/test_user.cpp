@@ -194,7 +194,7 @@ TEST_F(UserTest, TaxBoxTakesAWholeRateFrom0To100) {
     EXPECT_FALSE(User::exists());
     for (const char* col : {"中古車消費税", "新車消費税", "付属品税率", "特別仕様税率"})
       EXPECT_DOUBLE_EQ(cell("T_基本設定", col).toNumber(), c.stored) << col;
-    EXPECT_EQ(ModuleZQ::kojinTaxRate(), c.stored);
+    EXPECT_EQ(ModuleZQ::jishaTaxRate(), c.stored);
     ModuleZQ::puf_ClearZQData();
     EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, c.stored);
   }
@@ -217,7 +217,7 @@ TEST_F(UserTest, TaxBoxTakesAWholeRateFrom0To100) {
     EXPECT_EQ(f->TextZei->text(), QString::fromUtf8(typed));
     EXPECT_EQ(dumpTable(dbPath, "T_基本設定"), kihon);
     EXPECT_TRUE(cell("自店マスター", "自店名").toText() != "変更");
-    EXPECT_EQ(ModuleZQ::kojinTaxRate(), 10);
+    EXPECT_EQ(ModuleZQ::jishaTaxRate(), 10);
     User::unload();
     testing_support::flushEvents();
   }
@@ -230,14 +230,14 @@ TEST_F(UserTest, TaxBoxShowsTheStoredRate) {
   frmUser* f = open();
   ASSERT_TRUE(f);
   EXPECT_EQ(f->TextZei->text(), "8");
-  EXPECT_EQ(ModuleZQ::kojinTaxRate(), 8);
+  EXPECT_EQ(ModuleZQ::jishaTaxRate(), 8);
   User::unload();
   testing_support::flushEvents();
   exec("UPDATE \"T_基本設定\" SET \"中古車消費税\" = 5.5");
   f = open();
   ASSERT_TRUE(f);
   EXPECT_EQ(f->TextZei->text(), "5.5");
-  EXPECT_EQ(ModuleZQ::kojinTaxRate(), 5);
+  EXPECT_EQ(ModuleZQ::jishaTaxRate(), 5);
 }
 
 TEST_F(UserTest, StoredLandOfficePositions) {
