@@ -4,6 +4,7 @@
 #include "platform/progdir.h"
 #include "platform/vb.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -63,11 +64,55 @@ namespace {
 MitsumoriType clearedRecord() {
   // Every member back to its initial value (texts empty, numbers 0), then the rate.
   MitsumoriType r{};
-  r.税金.消費税率 = 5;
+  r.税金.消費税率 = jishaTaxRate();
   return r;
 }
 
+// The company's rate as last read or set, and the database file (its path
+// and the time it was last written) it came from.
+struct KeptRate {
+  QString path;
+  QDateTime written;
+  int32_t rate = kDefaultTaxRate;
+  bool from(const QString& p) const { return path == p && written == QFileInfo(p).lastModified(); }
+};
+std::optional<KeptRate> keptRate;
+
+QString tovraPath() { return progdir::path(QStringLiteral("Tovra.db")); }
+
 }  // namespace
+
+std::optional<double> storedTaxRate() {
+  try {
+    db::Database d(tovraPath());
+    const vb::Variant v =
+        d.scalar(QStringLiteral("SELECT \"中古車消費税\" FROM \"T_基本設定\" ORDER BY rowid LIMIT 1"));
+    if (!v.isNumber()) return std::nullopt;
+    return v.number();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool isTaxRate(double rate) { return rate >= 0 && rate <= 100 && rate == static_cast<int32_t>(rate); }
+
+int32_t jishaTaxRate() {
+  // Read again only when the database is another file or has been written
+  // since (by the settings of another copy, or by hand).
+  const QString path = tovraPath();
+  if (!keptRate || !keptRate->from(path)) {
+    const QDateTime written = QFileInfo(path).lastModified();
+    const std::optional<double> stored = storedTaxRate();
+    keptRate = KeptRate{path, written,
+                        stored && isTaxRate(*stored) ? static_cast<int32_t>(*stored) : kDefaultTaxRate};
+  }
+  return keptRate->rate;
+}
+
+void setJishaTaxRate(int32_t rate) {
+  const QString path = tovraPath();
+  keptRate = KeptRate{path, QFileInfo(path).lastModified(), rate};
+}
 
 int16_t puf_ClearZQData() {
   MitsumoriRec = clearedRecord();
@@ -312,15 +357,45 @@ LoadResult puf_LoadZQData(const int32_t& id) {
 
 namespace ModuleZQ {
 
+namespace {
+
+// The eras a year text may name, with their letters.
+struct Era {
+  const char16_t* name;
+  char16_t letter;
+};
+constexpr Era kEras[] = {{u"明治", u'M'}, {u"大正", u'T'}, {u"昭和", u'S'}, {u"平成", u'H'}, {u"令和", u'R'}};
+
+}  // namespace
+
+EraMark eraMarkOf(const QString& year) {
+  for (const Era& e : kEras) {
+    const QString name = QString::fromUtf16(e.name);
+    if (year.startsWith(name)) return {QString(QChar(e.letter)), year.mid(name.size())};
+  }
+  if (!year.isEmpty())
+    for (const Era& e : kEras)
+      if (year[0].toUpper() == QChar(e.letter)) return {QString(QChar(e.letter)), year.mid(1)};
+  return {};
+}
+
 QString eraBefore(const QString& year) {
-  static const QStringList eraNames = {QStringLiteral("明治"), QStringLiteral("大正"), QStringLiteral("昭和"),
-                                       QStringLiteral("平成"), QStringLiteral("令和")};
-  static const QString eraLetters = QStringLiteral("MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ");
-  const QString t = year.trimmed();
+  const QString t = year.trimmed().normalized(QString::NormalizationForm_KC);
   if (t.isEmpty()) return QString();
-  for (const QString& e : eraNames)
-    if (t.startsWith(e)) return QString();
-  if (t.size() >= 2 && eraLetters.contains(t[0]) && t[1].isDigit()) return QString();
+  // An era's name counts as a mark; a letter only before a digit ("H15年",
+  // not "Hybrid").
+  const EraMark mark = eraMarkOf(t);
+  const bool byName = t.size() - mark.rest.size() > 1;
+  if (!mark.letter.isEmpty() && (byName || (!mark.rest.isEmpty() && mark.rest[0].isDigit())))
+    return QString();
+  return QStringLiteral("平成");
+}
+
+QString inspectionText(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
+
+QString inspectionEraBefore(const QString& text) {
+  const QString t = inspectionText(text).trimmed();
+  if (t.isEmpty() || !eraMarkOf(t).letter.isEmpty()) return QString();
   return QStringLiteral("平成");
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ModuleZQ {
 
@@ -107,9 +108,25 @@ extern int32_t NewMitsumoriID;
 // The estimate database, open around each job of the estimate sheet.
 extern std::unique_ptr<db::Database> DB97;
 
-// Resets every member: texts empty, numbers 0, 消費税率 5. Leaves
-// NewMitsumoriID and DB97 alone.
+// Resets every member: texts empty, numbers 0, 消費税率 the company's rate
+// (jishaTaxRate). Leaves NewMitsumoriID and DB97 alone.
 int16_t puf_ClearZQData();
+
+// The consumption-tax rate when none is stored, in percent.
+constexpr int32_t kDefaultTaxRate = 5;
+// The rate stored in the company settings (T_基本設定.中古車消費税 of
+// Tovra.db, first row) as it stands; nullopt when there is none (no row,
+// Null) or the database cannot be read. Reads the database each time.
+std::optional<double> storedTaxRate();
+// Whether a rate is one an estimate takes: a whole number from 0 to 100.
+bool isTaxRate(double rate);
+// The rate of a new estimate (自社's rate): the stored rate when it is a
+// whole number from 0 to 100, else kDefaultTaxRate. Read once and kept; read
+// again only when Tovra.db is another file (another program folder) or has
+// been written since. The company settings give a rate they store with
+// setJishaTaxRate.
+int32_t jishaTaxRate();
+void setJishaTaxRate(int32_t rate);
 
 // Opens ZQD97.db in the program folder into DB97 (shared, read-write, never
 // created). True when DB97 is open; false, silently, when the file is
@@ -158,6 +175,27 @@ LoadResult puf_LoadZQData(const int32_t& id);
 // "R2"), or when it is blank. So the era is never shown twice, and never
 // without a year.
 QString eraBefore(const QString& year);
+
+// An era mark at the start of a year text, as a lot page or a dealer writes
+// it: the letters M, T, S, H and R in either case, or the era names 明治,
+// 大正, 昭和, 平成 and 令和. `letter` is the era's capital letter (empty when
+// the text starts with no mark) and `rest` the text after the mark. The text
+// is taken as it stands: make full-width characters half-width first.
+struct EraMark {
+  QString letter;
+  QString rest;
+};
+EraMark eraMarkOf(const QString& year);
+
+// An inspection text (見積.車検) as it is read for the insurance months and
+// printed: full-width digits, letters and "．" made half-width (NFKC), so
+// that "Ｒ９．３" reads as "R9.3".
+QString inspectionText(const QString& text);
+
+// The era printed before the inspection text: "平成" when the text is read
+// in Heisei (a bare year such as "9.8"); empty when it starts with its own
+// era mark ("R9.3", "令和9.3", "Ｒ９．３") or is blank.
+QString inspectionEraBefore(const QString& text);
 
 // The lot picture a stored 画像ファイル名 names, to show or print: the stored
 // path when it names a regular file; otherwise, as after the program folder

@@ -78,12 +78,16 @@ vb::Variant puf_WarekiToSeireki(const QString& text) {
   if (day.isEmpty()) day = QStringLiteral("01");
 
   long long western = 0;
-  if (era == u"H")
+  if (era == u"R")
+    western = year + 2018;
+  else if (era == u"H")
     western = year + 1988;
   else if (era == u"S")
     western = year + 1925;
   else if (era == u"T")
     western = year + 1911;
+  else if (era == u"M")
+    western = year + 1867;
   return vb::Variant(QString::number(western) + month + day);
 }
 

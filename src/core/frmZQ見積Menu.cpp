@@ -3,8 +3,10 @@
 #include "core/MenuLinks.h"
 #include "core/NEN000M.h"
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
+#include "platform/progdir.h"
 #include "platform/twips.h"
 
 #include <QEvent>
@@ -151,6 +153,7 @@ void frmZQ見積Menu::build() {
         makeLabel(band, QStringLiteral("Label14_%1").arg(i),
                   i == 2 ? QStringLiteral("（自店名）") : QString(), 5400, 120 + (i - 2) * 150, 1900, 150);
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (i == 2) shopName_ = s;
   }
 
   makeLabel(this, "Label4_1", QStringLiteral("日常業務"), 255, 1230, 1635, 420);
@@ -288,6 +291,19 @@ void frmZQ見積Menu::formLoad() {
   MonthView1->setSelectedDate(today);
   MonthView1->setCurrentPage(today.year(), today.month());
   MenuIdx = 99;
+  showShopName();
+}
+
+void frmZQ見積Menu::showShopName() {
+  QString name;
+  try {
+    db::Database d(progdir::path(QStringLiteral("Tovra.db")));
+    const vb::Variant v = d.scalar(QStringLiteral("SELECT \"自店名\" FROM \"自店マスター\" ORDER BY rowid LIMIT 1"));
+    if (!v.isNull() && !v.isEmpty()) name = v.toText();
+  } catch (const std::exception&) {
+    // No settings to read: the placeholder stays.
+  }
+  shopName_->setText(name.trimmed().isEmpty() ? QStringLiteral("（自店名）") : name);
 }
 
 bool frmZQ見積Menu::eventFilter(QObject* o, QEvent* e) {

@@ -30,6 +30,11 @@ class frmZQ見積Menu : public forms::Form {
   // Index of the tile last moved onto its shadow; 99 when none.
   int16_t MenuIdx = 99;
 
+  // The shop's name (自店マスター.自店名 of Tovra.db) in Label14(2); the
+  // placeholder "（自店名）" while none is stored or it cannot be read.
+  void showShopName();
+  QLabel* shopName() const { return shopName_; }
+
   // Event handlers.
   void ImFrame3D2_Click(int16_t Index);
   void ImFrame3D2_MouseMove(int16_t Index);
@@ -44,4 +49,6 @@ class frmZQ見積Menu : public forms::Form {
   void build();
   // The click's work: opens what tile Index opens.
   void openTile(int16_t Index);
+
+  QLabel* shopName_ = nullptr;  // Label14(2)
 };

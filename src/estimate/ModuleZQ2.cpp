@@ -441,7 +441,8 @@ AzukariResult GetAzukariHoutei(int16_t 新中区分, int16_t 車種区分) {
 // ---- Inspection and insurance ----------------------------------------------
 
 JibaisekiResult SetJibaiseki() {
-  const QString& inspection = ModuleZQ::MitsumoriRec.見積.車検;
+  // Full-width digits, letters and "．" read as their half-width forms.
+  const QString inspection = ModuleZQ::inspectionText(ModuleZQ::MitsumoriRec.見積.車検);
   const QString today = vb::Format(clk::today(), QStringLiteral("yyyy/mm/dd"));
 
   vb::Variant expiry;  // Empty until a step sets it
@@ -455,8 +456,13 @@ JibaisekiResult SetJibaiseki() {
     const QString& year = pieces[0];
     const QString month = pieces.size() > 1 ? pieces[1] : QString();
     if (!year.isEmpty()) {
-      const QString era =
-          QStringLiteral("H") + year + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
+      // A year that starts with an era mark ("R9", "令和9") is read in that
+      // era; a bare year in Heisei, as stored estimates have it.
+      QString eraYear = QStringLiteral("H") + year;
+      const QString marked = vb::LTrim(year);
+      if (const ModuleZQ::EraMark mark = ModuleZQ::eraMarkOf(marked); !mark.letter.isEmpty())
+        eraYear = mark.letter + mark.rest;
+      const QString era = eraYear + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
       expiry = vb::Variant(vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
       inspectionFlag = 1;
     }

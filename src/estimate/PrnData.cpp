@@ -183,7 +183,6 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   const auto& z = rec.税金;
   // The trade-in's year is a number: its era is always written.
   const QString heisei = u("平成");
-  const QString five = QStringLiteral("5");
   using vb::Trim;
 
   Cells v;
@@ -201,7 +200,8 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   // The era only before a bare year: a captured year names its own.
   v[15] = ModuleZQ::eraBefore(m.年式);
   v[16] = Trim(m.年式);
-  v[18] = ModuleZQ::eraBefore(m.車検);
+  // The inspection's era as its insurance months read it.
+  v[18] = ModuleZQ::inspectionEraBefore(m.車検);
   v[19] = Trim(m.車検);
   v[22] = num(m.支払総額);
   v[23] = num(z.取得税);
@@ -249,8 +249,8 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   v[87] = num(m.装備品消費税額);
   v[88] = num(m.登録諸費消費税額);
   v[89] = num(m.消費税合計);
-  // The tax rates printed are fixed, whatever rate the estimate holds.
-  for (int item = 90; item <= 94; ++item) v[item] = five;
+  // The estimate's tax rate, for every kind of amount.
+  for (int item = 90; item <= 94; ++item) v[item] = num(z.消費税率);
   v[95] = num(m.見積合計);
   v[97] = num(s.下取価格);
   v[104] = num(s.下取残債);

@@ -73,7 +73,7 @@ GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   std::vector<double> values;
   values.reserve(amountTexts.size());
   for (const QString& t : amountTexts) {
-    const auto n = textNumber(t);
+    const auto n = gridAmount(t);
     if (!n) throw AmountOverflow(QStringLiteral("明細の金額"));
     values.push_back(*n);
   }
@@ -81,6 +81,26 @@ GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   g.sum = runningSum(values, QStringLiteral("明細の合計"));
   g.tax = rateProduct(rate, g.sum, QStringLiteral("明細の消費税")) / 100.0;
   return g;
+}
+
+std::optional<double> gridAmount(const QString& s) {
+  auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  QString t;
+  t.reserve(s.size());
+  qsizetype i = 0;
+  while (i < s.size() && s[i].isSpace()) t.append(s[i++]);
+  if (i < s.size() && (s[i] == u'\uFFE5' || s[i] == u'\u00A5')) ++i;  // ￥ or ¥
+  for (; i < s.size(); ++i) {
+    if (s[i] == u',' && i > 0 && i + 1 < s.size() && isDigit(s[i - 1]) && isDigit(s[i + 1])) continue;
+    t.append(s[i]);
+  }
+  return textNumber(t);
+}
+
+std::optional<int32_t> gridAmountToLong(const QString& s) {
+  const auto n = gridAmount(s);
+  if (!n) return std::nullopt;
+  return toLong(*n);
 }
 
 std::optional<int32_t> textToLong(const QString& s) {

@@ -65,8 +65,8 @@ TotalsOut Totals(const TotalsIn& in);
 // no 32-bit limit on the product.
 double lineTax(double amount, int32_t rate);
 
-// Total of a line grid's amount cells (rows 1 on), each read as the number
-// its text begins with ("1,000" reads 1, "1000円" 1000, "" 0), and its tax
+// Total of a line grid's amount cells (rows 1 on), each read by gridAmount,
+// and its tax
 // (rate x total in 32 bits, divided by 100 with the fraction kept). Throws
 // AmountOverflow when the sum or the product leaves 32 bits.
 struct GridTotal {
@@ -74,6 +74,16 @@ struct GridTotal {
   double tax = 0;
 };
 GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate);
+
+// The amount a line grid's cell holds: the number its text begins with,
+// where a comma between two digits is skipped and a yen sign before the
+// number is passed over, as a dealer types amounts ("25,000" and "￥25,000"
+// read 25000, "1,000円" and "1000円" 1000, "-1,500" -1500, "1,5" 15, "abc"
+// and "" 0). nullopt for a number beyond a double's range. The cell keeps
+// its text as typed.
+std::optional<double> gridAmount(const QString& s);
+// The same to a 32-bit integer (halves to even); nullopt when it does not fit.
+std::optional<int32_t> gridAmountToLong(const QString& s);
 
 // ---- Gathering conversions
 

@@ -140,7 +140,8 @@ std::vector<Binding> recordBindings(ZQSheet& s, MitsumoriType& rec) {
       {&f.費用名7, s.lblHiyoT[6], Way::GatherOnly},
       {&f.費用名8, s.lblHiyoT[7], Way::GatherOnly},
       {&f.費用名9, s.lblHiyoT[8], Way::GatherOnly},
-      // Taxes and deposits; the rate is 5.
+      // Taxes and deposits. The rate is the record's: a new estimate's
+      // from the company settings, a stored one's as it was saved.
       {&t.取得税, s.ImNZei[0]},
       {&t.自動車税, s.ImNZei[1]},
       {&t.重量税, s.ImNZei[2]},
@@ -148,7 +149,6 @@ std::vector<Binding> recordBindings(ZQSheet& s, MitsumoriType& rec) {
       {&t.預り検査費用, s.ImNHika[0]},
       {&t.預り車庫提出, s.ImNHika[1]},
       {&t.預り下取諸費, s.ImNHika[2]},
-      {&t.消費税率, QStringLiteral("5"), Way::GatherOnly},
       {&t.任意保険料, s.ImNHika[3]},
       {&t.JAF, s.ImNHika[4]},
       // Line grids: every line 1 to 9, so that an emptied row clears its line.
@@ -255,7 +255,8 @@ class Gatherer {
     const QString page = g->accessibleName();
     for (int r = 1; r <= 9; ++r) {
       part.名称(r) = g->text(r, 1);
-      text(&part.金額(r), g->text(r, 2), QStringLiteral("%1 %2行目の金額").arg(page).arg(r));
+      checked(part.金額(r), ZQSheetCalc::gridAmountToLong(g->text(r, 2)),
+              QStringLiteral("%1 %2行目の金額").arg(page).arg(r));
     }
   }
   template <class T>

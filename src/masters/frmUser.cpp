@@ -1,5 +1,8 @@
 #include "masters/frmUser.h"
 
+#include "core/ModuleZQ.h"
+#include "core/frmZQ見積Menu.h"
+
 #include "masters/ImeControl.h"
 #include "platform/database.h"
 #include "platform/formkit.h"
@@ -12,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <stdexcept>
 
 namespace {
 
@@ -118,7 +122,12 @@ void frmUser::formLoad() {
   Kouza->setCurrentIndex(-1);
   Kouza->setEditText(QString());
 
-  const bool ok = ui::guarded("Form_Load", [&] { readJitenMaster(); });
+  const bool ok = ui::guarded("Form_Load", [&] {
+    readJitenMaster();
+    // The rate stored before, or the rate new estimates take when none is.
+    const std::optional<double> rate = ModuleZQ::storedTaxRate();
+    TextZei->setText(QString::number(rate ? *rate : ModuleZQ::kDefaultTaxRate));
+  });
   if (!ok) unload();  // the settings cannot be read: the form does not open
 }
 
@@ -150,7 +159,22 @@ void frmUser::readJitenMaster() {
     else
       Rikuun->setCurrentIndex(-1);
   }
-  TextZei->setText(QStringLiteral("5"));
+}
+
+std::optional<int32_t> frmUser::taxRateOf(const QString& text) {
+  QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
+  if (t.endsWith(u'%')) t.chop(1);
+  if (t.isEmpty() || t.size() > 3) return std::nullopt;
+  for (const QChar c : t)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  const int32_t rate = t.toInt();
+  if (rate > 100) return std::nullopt;
+  return rate;
+}
+
+const QString& frmUser::kTaxRateMessage() {
+  static const QString m = QStringLiteral("消費税は 0 から 100 までの整数（%）で入力してください。");
+  return m;
 }
 
 int frmUser::rikuunPosition() const {
@@ -184,7 +208,9 @@ void frmUser::pf_KihonSetteiSave() {
     }
   };
 
-  const double rate = vb::Val(TextZei->text());
+  const std::optional<int32_t> typed = taxRateOf(TextZei->text());
+  if (!typed) throw std::invalid_argument("tax rate out of range");  // cmdOK_Click refuses it first
+  const vb::Variant rate(*typed);
   store("T_基本設定",
         {"会社名", "代表者名", "郵便番号", "住所1", "住所2", "電話", "Fax", "中古車消費税", "新車消費税",
          "付属品税率", "特別仕様税率", "銀行名", "支店名", "当座普通", "名義人", "口座番号"},
@@ -211,8 +237,20 @@ void frmUser::pf_KihonSetteiSave() {
 }
 
 void frmUser::cmdOK_Click() {
+  // A rate that is no whole percentage is refused before anything is written.
+  const std::optional<int32_t> rate = taxRateOf(TextZei->text());
+  if (!rate) {
+    ui::msgBox(kTaxRateMessage(), ui::vbOKOnly + ui::vbExclamation);
+    TextZei->setFocus(Qt::OtherFocusReason);
+    TextZei->selectAll();
+    return;
+  }
   // A failed save writes nothing, says so, and leaves what was typed.
   if (!ui::guarded("pf_KihonSetteiSave", [&] { pf_KihonSetteiSave(); })) return;
+  // New estimates take the rate from now on; the menu shows the shop's name.
+  ModuleZQ::setJishaTaxRate(*rate);
+  if (forms::FormInstance<frmZQ見積Menu>::exists())
+    forms::FormInstance<frmZQ見積Menu>::instance()->showShopName();
   unload();
 }
 

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class frmUser : public forms::Form {
   Q_OBJECT
@@ -28,6 +30,13 @@ class frmUser : public forms::Form {
   // Writes T_基本設定, then 自店マスター, from the controls, in one
   // transaction. Throws on failure; nothing is then written.
   void pf_KihonSetteiSave();
+  // The rate the tax box holds: a whole number from 0 to 100, blanks around
+  // it and a "%" after it allowed, full-width digits too ("10", " 8 ",
+  // "8%", "１０"); nullopt for anything else ("", "5.5", "101", "abc").
+  static std::optional<int32_t> taxRateOf(const QString& text);
+  // What the tax box says when it holds no rate.
+  static const QString& kTaxRateMessage();
+
   // The selected land-office position, -1 when the box holds a typed text
   // that was not chosen from the list (or nothing is selected).
   int rikuunPosition() const;

@@ -173,8 +173,10 @@ void frmZQ一覧表::deleteCommand() {
     ui::msgBox(noSelection(), ui::vbOKOnly + ui::vbCritical);
     return;
   }
+  // The question names the estimate's number (管理番号), whatever row it
+  // stands in after a sort.
   const QString ask =
-      QString::number(SelRow) + QStringLiteral(" 番のデータを削除します。") + QStringLiteral("\r\n") +
+      QString::number(SelID) + QStringLiteral(" 番のデータを削除します。") + QStringLiteral("\r\n") +
       QStringLiteral("削除した場合復帰できませんが、よろしいですか？") + QStringLiteral("\r\n") +
       QStringLiteral("削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
   if (ui::msgBox(ask, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) return;

@@ -215,6 +215,49 @@ TEST_F(MenuTest, SettingsTileOpensOneWindowBesideTheMenu) {
   EXPECT_TRUE(Menu::exists());
 }
 
+// The menu names the shop: the placeholder while no name is stored, the
+// name saved in 自社 as soon as 自社 closes with OK (not with ｷｬﾝｾﾙ), and the
+// stored name at the next start. The rate saved there is the rate of the
+// next new estimate.
+TEST_F(MenuTest, TheMenuShowsTheShopNameSavedInTheSettings) {
+  QLabel* name = menu->findChild<QLabel*>("Label14_2");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(menu->shopName(), name);
+  EXPECT_EQ(name->text(), "（自店名）");
+
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  testing_support::flushEvents();
+  frmUser* user = forms::FormInstance<frmUser>::instance();
+  ASSERT_TRUE(forms::FormInstance<frmUser>::exists());
+  user->JitenMei->setText("自店Ａ");
+  user->TextZei->setText("10");
+  testing_support::clickOn(user->cmdOK);
+  testing_support::flushEvents();
+  EXPECT_FALSE(forms::FormInstance<frmUser>::exists());
+  EXPECT_EQ(name->text(), "自店Ａ");
+  ModuleZQ::puf_ClearZQData();
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 10);
+
+  // ｷｬﾝｾﾙ changes nothing.
+  QTest::mouseClick(menu->ImFrame3D2[3], Qt::LeftButton);
+  testing_support::flushEvents();
+  user = forms::FormInstance<frmUser>::instance();
+  EXPECT_EQ(user->JitenMei->text(), "自店Ａ");
+  EXPECT_EQ(user->TextZei->text(), "10");
+  user->JitenMei->setText("自店Ｂ");
+  testing_support::clickOn(user->cmdCancel);
+  testing_support::flushEvents();
+  EXPECT_EQ(name->text(), "自店Ａ");
+
+  // The next start reads it.
+  closeAll();
+  ModuleZQ::Main();
+  menu = Menu::instance();
+  ASSERT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->findChild<QLabel*>("Label14_2")->text(), "自店Ａ");
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
 TEST_F(MenuTest, EquipmentTileIsModalAndTheMenuStays) {
   bool sawModal = false;
   testing_support::ModalDriver close([&](QWidget* modal) {

@@ -5,6 +5,9 @@
 #include "capture/HttpFetch.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
+#include "estimate/frmZQ.h"
+#include "input_support.h"
+#include "platform/database.h"
 #include "fetch_progress_support.h"
 #include "local_http_server.h"
 #include "sample_lot_page.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -213,6 +217,43 @@ TEST_F(FetchAndParseTest, FailedFetchResetsTheRecordAndSaysSo) {
   const HttpFetch::Result notFound = HttpFetch::fetch(Q(server.url("/nothing-here")));
   EXPECT_TRUE(notFound.ok);
   EXPECT_EQ(notFound.status, 404);
+}
+
+// The company's rate (10 stored by the settings) is the rate of the new
+// estimate a fetch makes, also of the empty one after a failed fetch, and
+// the sheet's lines tax at it.
+TEST(FetchAndParseRate, ANewEstimateTakesTheCompanysRateAlsoAfterAFailedFetch) {
+  testing_support::TempProgramDir dir;
+  for (const char* name : {"ZQD97", "Tovra", "Zei"}) dir.createDatabase(QString::fromLatin1(name));
+  {
+    db::Database d(dir.file("Tovra.db"));
+    d.exec("INSERT INTO \"T_基本設定\" (\"中古車消費税\") VALUES (10)");
+  }
+  LocalHttpServer server{route};
+  MsgBoxRecorder boxes;
+  ModuleZQ::MitsumoriRec.税金.消費税率 = 5;
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(server.url("/lot"))).ok);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 10);
+  ModuleZQ::MitsumoriRec.税金.消費税率 = 5;
+  EXPECT_FALSE(frmBrowserCapture::fetchAndParse(Q(server.url("/login"))).ok);
+  expectFetchFailedMessage(boxes.calls);
+  EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, 10);
+
+  // The empty estimate's sheet: the vehicle's line taxes at 10 %.
+  boxes.calls.clear();
+  frmZQ* f = forms::FormInstance<frmZQ>::instance();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  testing_support::clickOn(f->ImNM[2]);
+  ASSERT_TRUE(f->ImNM[2]->hasFocus());
+  testing_support::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+  testing_support::typeText(f, "100000");
+  testing_support::pressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ImNSZ[2]->value(), 10000);
+  EXPECT_TRUE(boxes.calls.empty());
+  forms::FormInstance<frmZQ>::unload();
+  testing_support::flushDeletes();
 }
 
 TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {

@@ -347,6 +347,7 @@ TEST(NewSheetWithoutMasters, ActivationReportsAndTheSheetStays) {
   dir.createDatabase("ZQD97");
   dir.createDatabase("Zei");
   ModuleZQ::puf_ClearZQData();
+  EXPECT_EQ(MitsumoriRec.税金.消費税率, 5);  // no company rate to read
   frmZQ* f = forms::FormInstance<frmZQ>::instance();
   f->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
@@ -561,6 +562,43 @@ TEST_F(NewSheetFaults, ATypedTotalCannotDisagreeWithItsLines) {
   EXPECT_EQ(scalar("SELECT 消費税合計 FROM ZQ見積 WHERE ID = 1").number(), taxTotal);
   EXPECT_EQ(scalar("SELECT 見積合計 FROM ZQ見積 WHERE ID = 1").number(),
             scalar("SELECT 支払総額 FROM ZQ見積 WHERE ID = 1").number());
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// The company's rate (10 stored by the settings) is the rate of a new
+// estimate: its lines tax at 10 %, and the saved estimate and its print data
+// hold 10. With no rate stored a new estimate takes 5.
+TEST_F(NewSheetFaults, ANewEstimateTakesTheCompanysTaxRate) {
+  for (const int32_t rate : {10, 5}) {
+    SCOPED_TRACE(rate);
+    {
+      db::Database d(dir_.file("Tovra.db"));
+      d.exec("DELETE FROM \"T_基本設定\"");
+      if (rate != 5) d.exec("INSERT INTO \"T_基本設定\" (\"中古車消費税\") VALUES (?1)", {vb::Variant(rate)});
+    }
+    ModuleZQ::puf_ClearZQData();
+    EXPECT_EQ(MitsumoriRec.税金.消費税率, rate);
+    frmZQ* f = showCaptured();
+    const int32_t id = ModuleZQ::NewMitsumoriID;
+    click(f->ImNM[2]);
+    ASSERT_TRUE(f->ImNM[2]->hasFocus());
+    QTest::keyClick(f->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    typeKeys(f, "100000");
+    QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(f->ImNSZ[2]->value(), 100000 * rate / 100);
+    expectTotalsAgree(f);
+
+    EXPECT_TRUE(saveAndClosePrintMenu(f));
+    const QString where = QStringLiteral(" FROM ZQ見積 WHERE ID = %1").arg(id);
+    EXPECT_EQ(scalar("SELECT 消費税率" + where).number(), rate);
+    EXPECT_EQ(scalar("SELECT 見積車輌消費税額" + where).number(), 100000 * rate / 100);
+    grid::GridModel data;
+    grid::loadGrid(data, dir_.file("ZQData.vsg"));
+    for (int item = 90; item <= 94; ++item) EXPECT_EQ(data.text(1, item), QString::number(rate)) << item;
+    forms::FormInstance<frmPrnMenu>::unload();
+    forms::FormInstance<frmZQ>::unload();
+    testing_support::flushDeletes();
+  }
   EXPECT_TRUE(boxes_.calls.empty());
 }
 

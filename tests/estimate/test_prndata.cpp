@@ -125,11 +125,11 @@ std::array<Item, PrnData::kCols> expectedColumns(const ModuleZQ::MitsumoriType& 
       {87, {"付属品消費税", n(m.装備品消費税額)}},
       {88, {"諸費用消費税", n(m.登録諸費消費税額)}},
       {89, {"消費税合計", n(m.消費税合計)}},
-      {90, {"中古車消費税", "5"}},
-      {91, {"新車消費税", "5"}},
-      {92, {"付属品税率", "5"}},
-      {93, {"特別仕様税率", "5"}},
-      {94, {"車検整備費用消費税", "5"}},
+      {90, {"中古車消費税", n(z.消費税率)}},
+      {91, {"新車消費税", n(z.消費税率)}},
+      {92, {"付属品税率", n(z.消費税率)}},
+      {93, {"特別仕様税率", n(z.消費税率)}},
+      {94, {"車検整備費用消費税", n(z.消費税率)}},
       {95, {"販売金額合計", n(m.見積合計)}},
       {96, {"現金価格", ""}},
       {97, {"下取り価格", n(s.下取価格)}},
@@ -298,6 +298,45 @@ TEST_F(PrnDataTest, EraOnlyBeforeABareYear) {
     for (int item : {15, 18, 184}) EXPECT_EQ(g.text(1, item), QString::fromUtf8(c.era)) << item;
     EXPECT_EQ(g.text(1, 16), r.見積.年式.trimmed());
     EXPECT_EQ(g.text(1, 153), "平成");
+  }
+}
+
+// The inspection's era (item 18) as the insurance reads the inspection
+// text: none when the text starts with its own era mark, full-width or
+// half-width, letter or name; Heisei before a bare year. The model-year
+// items stay as they were.
+TEST_F(PrnDataTest, InspectionEraFollowsTheInspectionReading) {
+  const struct {
+    const char* text;
+    const char* era;
+  } cases[] = {
+      {"R9.3", ""},  {"令和9.3", ""}, {"Ｒ９．３", ""},   {"r9.3", ""},   {"H30.3", ""},  {"S63.12", ""},
+      {"M45.7", ""}, {"9.8", "平成"}, {"９．８", "平成"}, {".5", "平成"}, {"無", "平成"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ModuleZQ::MitsumoriType r;
+    r.見積.車検 = QString::fromUtf8(c.text);
+    r.見積.年式 = QStringLiteral("15");
+    grid::GridModel g;
+    PrnData::SetPrnTitle(g);
+    PrnData::setPrnValues(g, r, {1}, QDate(2026, 12, 14));
+    EXPECT_EQ(g.text(1, 18), QString::fromUtf8(c.era));
+    EXPECT_EQ(g.text(1, 19), r.見積.車検.trimmed());
+    for (int item : {15, 184}) EXPECT_EQ(g.text(1, item), "平成") << item;
+    EXPECT_EQ(g.text(1, 153), "平成");
+  }
+}
+
+// The tax-rate items print the estimate's own rate.
+TEST_F(PrnDataTest, TaxRateItemsPrintTheEstimatesRate) {
+  for (int32_t rate : {5, 8, 10, 0}) {
+    ModuleZQ::MitsumoriType r;
+    r.税金.消費税率 = rate;
+    grid::GridModel g;
+    PrnData::SetPrnTitle(g);
+    PrnData::setPrnValues(g, r, {1}, QDate(2026, 12, 14));
+    for (int item = 90; item <= 94; ++item) EXPECT_EQ(g.text(1, item), QString::number(rate)) << item;
   }
 }
 

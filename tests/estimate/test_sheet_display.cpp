@@ -313,14 +313,14 @@ TEST_F(SheetDisplay, GatheringConvertsTypedTextsAndSetsTheFixedValues) {
   ASSERT_TRUE(f.GetGamenData());
   const MitsumoriType& r = MitsumoriRec;
   EXPECT_EQ(r.装備.名称1, "ナビ");
-  EXPECT_EQ(r.装備.金額1, 1);
+  EXPECT_EQ(r.装備.金額1, 1200);  // the thousands comma is skipped
   EXPECT_EQ(r.装備.金額2, 12);
   EXPECT_EQ(r.装備.名称3, "マット");
   EXPECT_EQ(r.装備.金額3, 0);
   EXPECT_EQ(r.下取.年式年, 14);
   EXPECT_EQ(r.下取.年式月, 0);
   EXPECT_EQ(r.下取.年式, "");
-  EXPECT_EQ(r.税金.消費税率, 5);
+  EXPECT_EQ(r.税金.消費税率, 8);  // the estimate keeps its rate
   EXPECT_EQ(r.顧客.敬称, "様");
   EXPECT_EQ(r.見積.見積車輌消費税額, 617);
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(r.費用.費用名(k), QString::fromUtf8(ZQSheet::kHiyouNames[k - 1]));

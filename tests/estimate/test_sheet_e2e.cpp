@@ -446,4 +446,74 @@ TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
   EXPECT_EQ(d.scalar("SELECT count(*) FROM \"D画像\"").number(), 0);
 }
 
+// Amounts typed into the line grids as a dealer types them, with thousands
+// commas, a unit or a yen sign: each cell keeps what was typed, its grid
+// total counts the amount, and the saved lines and the print data hold it.
+TEST_F(SheetEndToEnd, GridAmountsTypedWithThousandsCommasCount) {
+  const struct {
+    const char* typed;
+    int32_t amount;
+  } cases[] = {{"25,000", 25000}, {"1,000円", 1000},   {"1000円", 1000}, {"-1,500", -1500},
+               {"1,5", 15},       {"￥25,000", 25000}, {"abc", 0},       {"1,234,567", 1234567}};
+  runSheet([&](frmZQ2* f) {
+    // Each case alone in the first line of 仕様 (ImNM(4)).
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      editCell(f->vsF[1], 1, 2, QString::fromUtf8(c.typed));
+      EXPECT_EQ(f->vsF[1]->text(1, 2), QString::fromUtf8(c.typed));
+      EXPECT_EQ(f->ImNM[4]->value(), c.amount);
+      EXPECT_DOUBLE_EQ(f->ImNSZ[4]->value(), c.amount * 5 / 100.0);
+      expectTotalsAgree(f);
+    }
+    // One of each grid, then saved and printed.
+    editCell(f->vsF[0], 2, 2, "12,000");
+    editCell(f->vsF[1], 1, 2, "￥18,000");
+    editCell(f->vsF[2], 1, 2, "35,000円");
+    EXPECT_EQ(f->ImNM[3]->value(), 15000);  // 3,000 stored in line 1 and 12,000
+    EXPECT_EQ(f->ImNM[4]->value(), 18000);
+    EXPECT_EQ(f->ImNM[5]->value(), 35000);
+    expectTotalsAgree(f);
+    EXPECT_TRUE(pressSave(f, [](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); }));
+    db::Database d(zq_);
+    EXPECT_EQ(d.scalar("SELECT \"装備金額2\" FROM \"D装備\"").number(), 12000);
+    EXPECT_EQ(d.scalar("SELECT \"仕様金額1\" FROM \"D仕様\"").number(), 18000);
+    EXPECT_EQ(d.scalar("SELECT \"加修金額1\" FROM \"D加修\"").number(), 35000);
+    EXPECT_EQ(d.scalar("SELECT \"加修金額\" FROM \"ZQ見積\"").number(), 35000);
+    grid::GridModel back;
+    grid::loadGrid(back, dir_.file("ZQData.vsg"));
+    const std::pair<int, const char*> items[] = {{48, "15000"},  {47, "18000"},  {191, "18000"},
+                                                 {209, "12000"}, {248, "35000"}, {259, "35000"}};
+    for (const auto& [item, value] : items) EXPECT_EQ(back.text(1, item), value) << item;
+  });
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A stored estimate keeps the rate it was saved with, whatever rate the
+// company settings hold now: through the loading, the recomputation, the
+// save and the print data.
+TEST_F(SheetEndToEnd, AStoredEstimateKeepsItsTaxRateThroughASave) {
+  {
+    db::Database d(tovra_);
+    d.exec("INSERT INTO \"T_基本設定\" (\"中古車消費税\") VALUES (10)");
+  }
+  ASSERT_EQ(ModuleZQ::jishaTaxRate(), 10);
+  runSheet([&](frmZQ2* f) {
+    EXPECT_EQ(MitsumoriRec.税金.消費税率, 5);
+    typeInto(f, f->ImNM[2], "100000");
+    EXPECT_EQ(f->ImNSZ[2]->value(), 5000);
+    editCell(f->vsF[2], 1, 2, "20,000");
+    EXPECT_EQ(f->ImNSZ[5]->value(), 1000);
+    expectTotalsAgree(f);
+    EXPECT_TRUE(pressSave(f, [](frmPrnMenu* m) { QTest::mouseClick(m->Command3, Qt::LeftButton); }));
+    db::Database d(zq_);
+    EXPECT_EQ(d.scalar("SELECT \"消費税率\" FROM \"ZQ見積\"").number(), 5);
+    EXPECT_EQ(d.scalar("SELECT \"見積車輌消費税額\" FROM \"ZQ見積\"").number(), 5000);
+    grid::GridModel back;
+    grid::loadGrid(back, dir_.file("ZQData.vsg"));
+    for (int item = 90; item <= 94; ++item) EXPECT_EQ(back.text(1, item), "5") << item;
+    EXPECT_EQ(MitsumoriRec.税金.消費税率, 5);
+  });
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
 }  // namespace

@@ -163,9 +163,9 @@ TEST_F(SheetEvents, GridEditsSumTheirSectionOnlyFromTheAmountColumn) {
   EXPECT_EQ(f->ImNSZ[3]->value(), 400);
   expectTotalsAgree(f);
 
-  // "1,000" reads as 1; "200.5" and "300.5" round the running sum to even.
+  // "1,000" reads as 1000; "200.5" and "300.5" round the running sum to even.
   editCell(f->vsF[2], 1, 2, "1,000");
-  EXPECT_EQ(f->ImNM[5]->value(), 1);
+  EXPECT_EQ(f->ImNM[5]->value(), 1000);
   editCell(f->vsF[2], 1, 2, "100");
   editCell(f->vsF[2], 2, 2, "200.5");
   editCell(f->vsF[2], 3, 2, "300.5");

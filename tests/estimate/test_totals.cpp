@@ -96,8 +96,14 @@ struct GridCase {
 TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
   const GridCase cases[] = {
       {"100, 200.5, 300.5: 300.5 -> 300, 600.5 -> 600", {"100", "200.5", "300.5"}, 600, 30},
-      {"a thousands comma stops the reading", {"1,000"}, 1, 0.05},
+      {"a thousands comma between digits is skipped", {"25,000"}, 25000, 1250},
       {"a unit after the number", {"1000円"}, 1000, 50},
+      {"a unit after a grouped number", {"1,000円"}, 1000, 50},
+      {"a negative grouped number", {"-1,500"}, -1500, -75},
+      {"a comma between any two digits", {"1,5"}, 15, 0.75},
+      {"a yen sign before the number", {"￥25,000", "¥1,000"}, 26000, 1300},
+      {"a comma not between digits stops the reading", {"1,", ",5", "1,,000", "1, 000"}, 3, 0.15},
+      {"groups of a larger amount", {"1,234,567"}, 1234567, 61728.35},
       {"empty cells and text count 0", {"", "abc", " 5 0 0"}, 500, 25},
       {"nine empty rows", std::vector<QString>(9), 0, 0},
   };

@@ -36,7 +36,7 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
       {"17年3月", 1, 24, true, 0},  // no "."
       {".3", 1, 24, true, 1},       // an empty year part leaves the flag alone
       {".3", 0, 24, true, 0},
-      {"H17.3", 0, -206, false, 1},  // "H17" reads as year 0 of Heisei: March 1988
+      {"H17.3", 0, -2, false, 1},  // "H17" names its own era, Heisei: March 2005
       {"abc.3", 0, -206, false, 1},
       {"17.3月", 0, 0, false, 1},  // the expiry text is no date: 0 months
   };
@@ -47,6 +47,50 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
     EXPECT_EQ(r.months, c.months) << c.text;
     EXPECT_EQ(r.premium, c.premiumFromMonths ? premium(1, 1, c.months) : 0) << c.text;
     EXPECT_EQ(車検有無(), c.flagAfter) << c.text;
+  }
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// Inspection texts with an era mark, full-width or half-width, letter or
+// name, are read in that era; a bare year in Heisei. On 14 December 2026.
+TEST_F(ZeiSheetTest, AnEraMarkedInspectionYearIsReadInItsEra) {
+  setDay(2026, 12, 14);
+  struct Case {
+    const char* text;
+    int16_t flagBefore;
+    int32_t months;
+    bool premiumFromMonths;
+    int16_t flagAfter;
+  };
+  const Case cases[] = {
+      {"R9.3", 0, 3, true, 1},           // March 2027
+      {"令和9.3", 0, 3, true, 1},        // the era's name
+      {"Ｒ９．３", 0, 3, true, 1},       // full-width
+      {"r9.3", 0, 3, true, 1},           // either case
+      {" R9.03", 0, 3, true, 1},         // a blank before the mark
+      {"R10.12", 0, 24, true, 1},        // December 2028
+      {"ｒ１０．１２", 0, 24, true, 1},  // full-width, small letter
+      {"平成30.3", 0, -105, false, 1},   // March 2018: past
+      {"H30.3", 0, -105, false, 1},      // the same
+      {"H17.3", 0, -261, false, 1},      // March 2005
+      {"S63.12", 0, -456, false, 1},     // December 1988
+      {"M45.7", 0, -1373, false, 1},     // July 1912
+      {"9.8", 0, -352, false, 1},        // a bare year: Heisei 9, August 1997
+      {"９．８", 0, -352, false, 1},     // the same, full-width
+      {"無", 1, 24, true, 0},            // no date: a used private passenger car's 24 months
+      {".5", 1, 24, true, 1},            // an empty year part: the class table, the flag left alone
+      {".5", 0, 24, true, 0},            // the same
+      {"R.3", 0, -105, false, 1},        // a mark without a year: Reiwa 0, 2018
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setInspection(QString::fromUtf8(c.text));
+    set車検有無(c.flagBefore);
+    const JibaisekiResult r = SetJibaiseki();
+    EXPECT_EQ(r.months, c.months);
+    EXPECT_EQ(r.premium, c.premiumFromMonths ? premium(1, 1, c.months) : 0);
+    EXPECT_GT(c.premiumFromMonths ? r.premium : 1, 0);
+    EXPECT_EQ(車検有無(), c.flagAfter);
   }
   EXPECT_TRUE(boxes_.calls.empty());
 }

@@ -17,8 +17,8 @@ using namespace testing_support::list;
 
 namespace {
 
-QString confirmation(int row) {
-  return QString::number(row) +
+QString confirmation(int id) {
+  return QString::number(id) +
          QStringLiteral(
              " 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
              "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
@@ -297,8 +297,8 @@ TEST_F(ListTest, SortsOnTheCurrentColumnNumbersAsNumbers) {
 }
 
 // The selected estimate is followed through a sort: the confirmation names
-// the row where it now stands, and the delete removes that estimate from
-// the seven tables and no other.
+// its number (not the row where it now stands), and the delete removes that
+// estimate from the seven tables and no other.
 TEST_F(ListTest, SortThenDeleteRemovesTheEstimateShownAtTheSelectedRow) {
   addThree();
   frmZQ一覧表* f = openList();
@@ -314,7 +314,7 @@ TEST_F(ListTest, SortThenDeleteRemovesTheEstimateShownAtTheSelectedRow) {
   boxes_.answers = {ui::vbNo};
   press(f, Qt::Key_F3);
   ASSERT_EQ(boxes_.calls.size(), 1u);
-  EXPECT_EQ(boxes_.calls[0].text, confirmation(2));
+  EXPECT_EQ(boxes_.calls[0].text, confirmation(3));
   EXPECT_EQ(boxes_.calls[0].buttons + boxes_.calls[0].icon, ui::vbYesNo + ui::vbExclamation);
   for (const QString& t : deletedTables()) EXPECT_EQ(rowsOf(t, 3), 1) << t.toStdString();
   EXPECT_EQ(column(f, 0), QStringList({"2", "3", "1", "1"}));
@@ -323,7 +323,7 @@ TEST_F(ListTest, SortThenDeleteRemovesTheEstimateShownAtTheSelectedRow) {
   boxes_.answers = {ui::vbYes};
   QTest::mouseClick(f->cmdFkey[2], Qt::LeftButton);
   ASSERT_EQ(boxes_.calls.size(), 2u);
-  EXPECT_EQ(boxes_.calls[1].text, confirmation(2));
+  EXPECT_EQ(boxes_.calls[1].text, confirmation(3));
   for (const QString& t : deletedTables()) {
     EXPECT_EQ(rowsOf(t, 3), 0) << t.toStdString();
     EXPECT_EQ(rowsOf(t, 2), t == "ZQ顧客" ? 0 : 1) << t.toStdString();

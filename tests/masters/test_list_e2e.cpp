@@ -150,7 +150,8 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
       else
         clickOn(box->button(QMessageBox::No));
     }));
-    EXPECT_TRUE(asked.startsWith(QString::number(row) + " 番のデータを削除します。")) << asked.toStdString();
+    EXPECT_TRUE(asked.startsWith(QString::number(shownId) + " 番のデータを削除します。"))
+        << asked.toStdString();
 
     int opened = 0;
     EXPECT_TRUE(pressIntoModal(list, Qt::Key_F4, [&](QWidget* w) {

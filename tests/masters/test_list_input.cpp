@@ -43,16 +43,17 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
   testing_support::answerBox(box, a.button, a.byKey);
 }
 
-QString question(int row) {
-  return QString::number(row) +
+// The question names the estimate's number.
+QString question(int id) {
+  return QString::number(id) +
          QStringLiteral(
              " 番のデータを削除します。\r\n削除した場合復帰できませんが、よろしいですか？"
              "\r\n削除する場合は「はい」を、処理を取り消しの場合は「いいえ」を押してください。");
 }
 
-// A click, F3, "いいえ", Down, F3, "はい": the second question names the row now
-// highlighted and exactly its estimate goes, whichever way each question
-// was answered.
+// A click, F3, "いいえ", Down, F3, "はい": the second question names the estimate
+// now highlighted and exactly that estimate goes, whichever way each
+// question was answered.
 TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimate) {
   const struct {
     Answer no, yes;
@@ -74,7 +75,7 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     ASSERT_EQ(f->FGrid->row(), 1);
     QString asked;
     ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.no, &asked); }));
-    EXPECT_EQ(asked, question(1));
+    EXPECT_EQ(asked, question(before[0]));
     for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
 
     key(Qt::Key_Down, {});
@@ -84,7 +85,7 @@ TEST_F(ListInput, AfterAnAnsweredQuestionTheNextDeleteTakesTheHighlightedEstimat
     EXPECT_EQ(f->SelID, shown);
     asked.clear();
     ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) { answerBox(m, way.yes, &asked); }));
-    EXPECT_EQ(asked, question(2));
+    EXPECT_EQ(asked, question(shown));
     for (int id : before) EXPECT_EQ(rowsOf("ZQ見積", id), id == shown ? 0 : 1) << id;
 
     // Read again; nothing current, highlighted or selected.
@@ -154,7 +155,7 @@ TEST_F(ListInput, AfterAModalWindowTheWindowItselfTakesTheNextKeys) {
   ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
     answerBox(m, {"いいえ by mouse", QMessageBox::No, false}, &asked);
   }));
-  EXPECT_EQ(asked, question(2));
+  EXPECT_EQ(asked, question(4));  // row 2 of the list, highest number first
   f->FGrid->clearFocus();
   ASSERT_EQ(f->focusWidget(), nullptr);
   key(Qt::Key_F2, {});  // by car name, ascending
@@ -168,7 +169,40 @@ TEST_F(ListInput, AfterAModalWindowTheWindowItselfTakesTheNextKeys) {
   EXPECT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
     answerBox(m, {"いいえ by key", QMessageBox::No, true}, &asked);
   }));
-  EXPECT_EQ(asked, question(2));
+  EXPECT_EQ(asked, question(4));
+}
+
+// In a list sorted by car name, the highlighted estimate stands in a row
+// whose position is another estimate's number: F3 names the highlighted
+// estimate, "はい" clicked deletes exactly it, and the list is read again in
+// number order, highest first.
+TEST_F(ListInput, TheDeleteQuestionNamesTheHighlightedEstimateInASortedList) {
+  // Car names that sort 3, 1, 5, 2, 4.
+  const std::pair<int, const char*> names[] = {
+      {3, "車名Ａ"}, {1, "車名Ｂ"}, {5, "車名Ｃ"}, {2, "車名Ｄ"}, {4, "車名Ｅ"}};
+  for (const auto& [id, name] : names) {
+    db::Database d(zq_);
+    d.exec("UPDATE \"ZQ見積\" SET \"車名\" = ?1 WHERE \"ID\" = ?2",
+           {vb::Variant(QString::fromUtf8(name)), vb::Variant(id)});
+  }
+  frmZQ一覧表* f = openList();
+  const auto key = [&](Qt::Key k, const std::function<void(QWidget*)>& answer) {
+    return pressKey(f, k, Qt::NoModifier, answer);
+  };
+  clickCellThroughWindow(f, 1, 8);  // estimate 5, in the car-name column
+  ASSERT_EQ(estimateAt(f, 1), 5);
+  key(Qt::Key_F2, {});
+  ASSERT_EQ(column(f, 0), QStringList({"3", "1", "5", "2", "4"}));
+  ASSERT_EQ(highlighted(f), std::vector<int>({3}));  // estimate 5 in row 3, while estimate 3 exists
+
+  QString asked;
+  ASSERT_TRUE(key(Qt::Key_F3, [&](QWidget* m) {
+    answerBox(m, {"はい by mouse", QMessageBox::Yes, false}, &asked);
+  }));
+  EXPECT_EQ(asked, question(5));
+  EXPECT_EQ(rowsOf("ZQ見積", 5), 0);
+  for (int id : {1, 2, 3, 4}) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
+  EXPECT_EQ(column(f, 0), QStringList({"4", "3", "2", "1"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The company settings driven through the real form on a real Tovra.db.
+#include "core/ModuleZQ.h"
 #include "masters/frmUser.h"
 #include "masters/ImeControl.h"
 #include "masters_support.h"
@@ -62,8 +63,10 @@ TEST_F(UserTest, FirstOpeningShowsEmptyBoxesAndOkAddsOneRowToEachTable) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->windowTitle(), "ﾕｰｻﾞｰ登録");
   for (QLineEdit* e : {f->JitenMei, f->Daihyo, f->Mail, f->Add1, f->Add2, f->Tel, f->Fax, f->Bank,
-                       f->SitenMei, f->Num, f->KouzaMei, f->TextZei})
+                       f->SitenMei, f->Num, f->KouzaMei})
     EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+  // No rate is stored yet: the box shows the one new estimates take.
+  EXPECT_EQ(f->TextZei->text(), "5");
   EXPECT_TRUE(f->Kouza->currentText().isEmpty());
   ASSERT_EQ(f->Kouza->count(), 2);
   EXPECT_EQ(f->Kouza->itemText(0), "普通");
@@ -87,7 +90,7 @@ TEST_F(UserTest, FirstOpeningShowsEmptyBoxesAndOkAddsOneRowToEachTable) {
   EXPECT_TRUE(cell("自店マスター", "自店名").isNull());
   EXPECT_TRUE(cell("T_基本設定", "会社名").isNull());
   for (const char* c : {"中古車消費税", "新車消費税", "付属品税率", "特別仕様税率"})
-    EXPECT_EQ(cell("T_基本設定", c).toNumber(), 0) << c;
+    EXPECT_EQ(cell("T_基本設定", c).toNumber(), 5) << c;
 }
 
 TEST_F(UserTest, BoxesGetTheirInputMethodOrAreLeftAlone) {
@@ -127,6 +130,7 @@ TEST_F(UserTest, SettingsRoundTripWithNullBlanksAndAwkwardTexts) {
   typeText(f->Kouza->lineEdit(), "貯蓄");  // not one of the two entries
   typeText(f->Num, "0012345");
   typeText(f->KouzaMei, "見本太郎");
+  f->TextZei->clear();
   typeText(f->TextZei, "8%");
   f->Rikuun->setCurrentIndex(19);  // the first 群馬, chosen from the list
   clickOK(f);
@@ -152,7 +156,7 @@ TEST_F(UserTest, SettingsRoundTripWithNullBlanksAndAwkwardTexts) {
   EXPECT_EQ(cell("自店マスター", "口座名義").toText(), "見本太郎");
   EXPECT_EQ(cell("自店マスター", "陸運支局").toNumber(), 19);
 
-  // The next opening shows it all again; the tax box always shows 5.
+  // The next opening shows it all again, the stored rate too.
   f = open();
   ASSERT_TRUE(f);
   EXPECT_EQ(f->JitenMei->text(), "株式会社サンプル商会 \"本店\" 100%");
@@ -162,7 +166,7 @@ TEST_F(UserTest, SettingsRoundTripWithNullBlanksAndAwkwardTexts) {
   EXPECT_TRUE(f->Fax->text().isEmpty());
   EXPECT_EQ(f->Kouza->currentText(), "貯蓄");
   EXPECT_EQ(f->Rikuun->currentIndex(), 19);
-  EXPECT_EQ(f->TextZei->text(), "5");
+  EXPECT_EQ(f->TextZei->text(), "8");
 
   // Emptying a box stores Null again.
   f->Add2->clear();
@@ -173,20 +177,67 @@ TEST_F(UserTest, SettingsRoundTripWithNullBlanksAndAwkwardTexts) {
   EXPECT_EQ(rows("T_基本設定"), 1);
 }
 
-TEST_F(UserTest, TaxBoxStoresItsLeadingNumberInAllFourRates) {
+// The tax box takes a whole rate from 0 to 100, stores it in all four rate
+// columns and makes it the rate of every new estimate; anything else is
+// refused with a message, nothing is written and the box keeps the text.
+TEST_F(UserTest, TaxBoxTakesAWholeRateFrom0To100) {
   const struct {
     const char* typed;
-    double stored;
-  } cases[] = {{"8", 8}, {"8%", 8}, {"5.5", 5.5}, {"", 0}, {"abc", 0}, {" 10 ", 10}};
-  for (const auto& c : cases) {
+    int32_t stored;
+  } taken[] = {{"8", 8}, {"8%", 8}, {" 10 ", 10}, {"１０", 10}, {"0", 0}, {"100", 100}, {"10", 10}};
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.typed);
     frmUser* f = open();
     ASSERT_TRUE(f);
     f->TextZei->setText(QString::fromUtf8(c.typed));
     clickOK(f);
+    EXPECT_FALSE(User::exists());
     for (const char* col : {"中古車消費税", "新車消費税", "付属品税率", "特別仕様税率"})
-      EXPECT_DOUBLE_EQ(cell("T_基本設定", col).toNumber(), c.stored) << c.typed << " " << col;
+      EXPECT_DOUBLE_EQ(cell("T_基本設定", col).toNumber(), c.stored) << col;
+    EXPECT_EQ(ModuleZQ::jishaTaxRate(), c.stored);
+    ModuleZQ::puf_ClearZQData();
+    EXPECT_EQ(ModuleZQ::MitsumoriRec.税金.消費税率, c.stored);
   }
+  EXPECT_TRUE(boxes.calls.empty());
   EXPECT_EQ(rows("T_基本設定"), 1);
+
+  const QStringList kihon = dumpTable(dbPath, "T_基本設定");
+  for (const char* typed : {"", "5.5", "101", "-1", "abc", "1e1", "10円"}) {
+    SCOPED_TRACE(typed);
+    boxes.calls.clear();
+    frmUser* f = open();
+    ASSERT_TRUE(f);
+    f->JitenMei->setText("変更");
+    f->TextZei->setText(QString::fromUtf8(typed));
+    clickOK(f);
+    ASSERT_TRUE(User::exists());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, frmUser::kTaxRateMessage());
+    EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+    EXPECT_EQ(f->TextZei->text(), QString::fromUtf8(typed));
+    EXPECT_EQ(dumpTable(dbPath, "T_基本設定"), kihon);
+    EXPECT_TRUE(cell("自店マスター", "自店名").toText() != "変更");
+    EXPECT_EQ(ModuleZQ::jishaTaxRate(), 10);
+    User::unload();
+    testing_support::flushEvents();
+  }
+}
+
+// The box shows the stored rate as it stands, also one an earlier version
+// stored that is no whole percentage; new estimates then take 5.
+TEST_F(UserTest, TaxBoxShowsTheStoredRate) {
+  exec("INSERT INTO \"T_基本設定\" (\"中古車消費税\") VALUES (8)");
+  frmUser* f = open();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TextZei->text(), "8");
+  EXPECT_EQ(ModuleZQ::jishaTaxRate(), 8);
+  User::unload();
+  testing_support::flushEvents();
+  exec("UPDATE \"T_基本設定\" SET \"中古車消費税\" = 5.5");
+  f = open();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TextZei->text(), "5.5");
+  EXPECT_EQ(ModuleZQ::jishaTaxRate(), 5);
 }
 
 TEST_F(UserTest, StoredLandOfficePositions) {
