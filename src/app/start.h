@@ -11,12 +11,13 @@ inline constexpr char kLockFileName[] = "Lotscope.lock";
 
 // Takes the program folder's lock, then shows the main menu (ModuleZQ::Main)
 // and, once the menu has been drawn, removes the leftovers of earlier runs
-// (removeLeftovers). The lock is held until the program ends; one left by a
-// copy that was killed never blocks (its owner is found dead). When another
-// copy runs on the folder, this shows "Lotscope は既に起動しています。" and
+// (removeLeftovers). The lock is held until the program ends. A lock file
+// that no running copy holds never blocks, whatever it holds (a killed
+// copy's, an empty or garbled one): it is taken over. When another copy
+// runs on the folder, this shows "Lotscope は既に起動しています。" and
 // returns false, having changed nothing: the caller ends. Where the lock
-// cannot be made at all (a read-only folder) the program starts all the
-// same.
+// cannot be made at all (a read-only folder, with or without a killed
+// copy's lock in it) the program starts all the same.
 bool start();
 
 // Removes, in `folder`, only files that the program itself stages and that

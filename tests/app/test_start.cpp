@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,6 +64,7 @@ class Copy {
     p_.waitForFinished(10000);
   }
   bool running() const { return p_.state() == QProcess::Running; }
+  qint64 pid() const { return p_.processId(); }
   int exitCode() const { return p_.exitCode(); }
   const QByteArray& output() const { return out_; }
 
@@ -121,6 +123,70 @@ TEST(Start, AReadOnlyFolderStillStarts) {
   EXPECT_FALSE(copy.output().contains("message"));
   EXPECT_TRUE(filesIn(dir.path()).isEmpty());
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A lock file that no running copy holds never blocks, whatever it holds: it
+// is taken over, and the copy that took it holds the folder in its turn.
+TEST(Start, ALockFileThatNoRunningCopyHoldsIsTakenOver) {
+  const struct {
+    const char* what;
+    QByteArray content;
+  } cases[] = {
+      {"empty", ""},
+      {"garbled", QByteArray("\xff\x00\x13garbage\n\n", 13)},
+      {"a dead process", "2147483646\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+      // A number reused by a running program that is no copy of this one.
+      {"a running stranger", QByteArray::number(::getpid()) + "\nLotscope\n" +
+                                 QSysInfo::machineHostName().toUtf8() + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(app::kLockFileName);
+    writeFile(lock, c.content);
+    Copy first(dir.path());
+    ASSERT_TRUE(first.waitFor("swept")) << first.output().toStdString();
+    EXPECT_FALSE(first.output().contains("message"));
+    EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(first.pid()) + '\n'));
+    Copy second(dir.path());
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+    EXPECT_TRUE(first.running());
+  }
+}
+
+// A read-only folder holding a killed copy's lock starts, without a lock,
+// as one without it does; a running copy's lock still blocks there.
+TEST(Start, AReadOnlyFolderWithAKilledCopysLockStartsAndARunningCopyStillBlocks) {
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+  const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  QTemporaryDir dir;
+  const QString lock = dir.filePath(app::kLockFileName);
+  {
+    Copy killed(dir.path());
+    ASSERT_TRUE(killed.waitFor("swept")) << killed.output().toStdString();
+    killed.kill();
+  }
+  ASSERT_TRUE(QFile::exists(lock));
+  const QByteArray left = fileBytes(lock);
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+  {
+    Copy copy(dir.path(), ::geteuid() == 0);
+    EXPECT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_FALSE(copy.output().contains("message"));
+    EXPECT_EQ(fileBytes(lock), left);
+  }
+
+  // A running copy, then the folder made read-only.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), writable));
+  Copy running(dir.path());
+  ASSERT_TRUE(running.waitFor("swept")) << running.output().toStdString();
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+  Copy second(dir.path(), ::geteuid() == 0);
+  EXPECT_TRUE(second.finished());
+  EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  EXPECT_TRUE(running.running());
+  QFile::setPermissions(dir.path(), writable);
 }
 
 // The start removes the staged files of an earlier run by their exact forms
