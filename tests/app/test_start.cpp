@@ -1,10 +1,14 @@
 // The program's start: one running copy per program folder, and the removal
 // of an earlier run's leftovers. Each copy is a process of its own.
 #include "app/start.h"
+#include "platform/database.h"
+#include "platform/picture.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -227,6 +231,58 @@ TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
   files.sort();
   EXPECT_EQ(files, expected);
   EXPECT_TRUE(QDir(dir.filePath(".hyou.vsg.tmp-lotscope-folder")).exists());
+}
+
+// One save of a new estimate in a process of its own, killed at `step`
+// ("" runs to the end); its output.
+QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no, const char* step) {
+  QProcess p;
+  p.start(QStringLiteral(LOTSCOPE_SAVE_PROBE),
+          {folder, QString::number(number), QString::fromUtf8(kai), QString::fromUtf8(no), step});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  return p.readAllStandardOutput();
+}
+
+// A save killed at any step leaves, once the next start has swept, no file
+// but the databases and the pictures that stored estimates name; a stored
+// estimate's picture stays whole, and a new estimate is stored only when
+// its commit went through.
+TEST(Start, ASaveKilledAtAnyStepLeavesNoPictureThatNoEstimateNames) {
+  const struct {
+    const char* step;
+    bool stored;
+  } cases[] = {{"staged", false}, {"rows", false}, {"committed", true}, {"placed", true}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    testing_support::TempProgramDir dir;
+    const QString db = dir.createDatabase("ZQD97");
+    ASSERT_EQ(saveKilledAt(dir.path(), 1, "512", "123", ""), "saved\n");
+    // A new lot, and the stored estimate's lot again, each killed there.
+    saveKilledAt(dir.path(), 2, "600", "7", c.step);
+    saveKilledAt(dir.path(), 3, "512", "123", c.step);
+    {
+      Copy next(dir.path());
+      ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
+    }
+
+    QStringList named;
+    int estimates = 0;
+    {
+      db::Database d(db);
+      db::Statement st = d.prepare("SELECT \"画像ファイル名\" FROM \"ZQ見積\" ORDER BY \"ID\"");
+      while (st.step()) {
+        ++estimates;
+        named << QFileInfo(st.value(0).toText()).fileName();
+      }
+    }
+    EXPECT_EQ(estimates, c.stored ? 3 : 1);
+    for (const QString& f : filesIn(dir.path())) {
+      if (f.startsWith("ZQD97.db") || f == app::kLockFileName) continue;
+      EXPECT_TRUE(named.contains(f)) << "a picture no estimate names: " << f.toStdString();
+    }
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(picture::load(dir.file(named[0])).pixelColor(1, 1), QColor(Qt::darkCyan));
+  }
 }
 
 // The same rule in this process: the count removed, and a second sweep
