@@ -1,11 +1,13 @@
 #include "app/start.h"
 
+#include "capture/BrowserProfile.h"
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSave.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/safefile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -99,7 +101,10 @@ bool start() {
   ModuleZQ::Main();
   // After the menu's first drawing, so that the start is not held up.
   const QString folder = progdir::folder();
-  QTimer::singleShot(0, [folder] { removeLeftovers(folder); });
+  QTimer::singleShot(0, [folder] {
+    removeLeftovers(folder);
+    removeCookieLeftovers(BrowserProfile::folder());
+  });
   return true;
 }
 
@@ -110,6 +115,21 @@ int removeLeftovers(const QString& folder) {
   for (const QString& name : names) {
     if (!ZQSave::isStagedPictureName(name) && !safefile::isTemporaryName(name)) continue;
     if (QFile::remove(dir.filePath(name))) ++removed;
+  }
+  return removed;
+}
+
+int removeCookieLeftovers(const QString& browserFolder) {
+  static const QString prefix = QStringLiteral(".") + QLatin1String(BrowserProfile::kCookieFileName) + QStringLiteral(".");
+  int removed = 0;
+  const QDir dir(browserFolder);
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kCookieLeftoverAgeSeconds);
+  const QFileInfoList files =
+      dir.entryInfoList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& fi : files) {
+    if (!safefile::isTemporaryName(fi.fileName())) continue;
+    if (fi.lastModified() > before) continue;  // a running copy may be writing it
+    if (QFile::remove(fi.filePath())) ++removed;
   }
   return removed;
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QColor>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
@@ -283,6 +284,36 @@ TEST(Start, ASaveKilledAtAnyStepLeavesNoPictureThatNoEstimateNames) {
     ASSERT_FALSE(named.isEmpty());
     EXPECT_EQ(picture::load(dir.file(named[0])).pixelColor(1, 1), QColor(Qt::darkCyan));
   }
+}
+
+// The start also removes the cookie writer's temporary files that a killed
+// run left in the browser's profile folder, once they are old enough not to
+// be another copy's file in the writing; nothing else there.
+TEST(Start, TheCookieWritersLeftoversAreRemoved) {
+  const QString browser = qEnvironmentVariable("XDG_DATA_HOME") + "/lotscope/browser";
+  ASSERT_TRUE(browser.startsWith(QDir::tempPath()));  // the tests' own home
+  ASSERT_TRUE(QDir().mkpath(browser));
+  const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-2 * app::kCookieLeftoverAgeSeconds);
+  const QStringList leftovers = {".cookies.txt.tmp-lotscope-AbC123", ".cookies.txt.tmp-lotscope-000000"};
+  const QStringList kept = {"cookies.txt", ".cookies.txt.tmp-lotscope-AbC12", ".Cookies.tmp-lotscope-AbC123",
+                            ".other.txt.tmp-lotscope-AbC123", "cookies.txt.tmp-lotscope-AbC123"};
+  for (const QString& name : leftovers + kept) {
+    writeFile(browser + "/" + name, "x");
+    QFile f(browser + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  const QString young = ".cookies.txt.tmp-lotscope-XyZ789";  // being written by another copy
+  writeFile(browser + "/" + young, "x");
+
+  QTemporaryDir dir;
+  Copy copy(dir.path());
+  ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+  QStringList expected = kept;
+  expected << young;
+  expected.sort();
+  EXPECT_EQ(filesIn(browser), expected);
+  QDir(browser).removeRecursively();
 }
 
 // The same rule in this process: the count removed, and a second sweep
