@@ -10,11 +10,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +70,31 @@ OldLock takeOverStale(const QString& path) {
 }
 
 }  // namespace
+
+bool useDataFolderOption(const QStringList& arguments) {
+  static const QString option = QStringLiteral("--data-folder");
+  std::optional<QString> dir;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a == option) {
+      if (i + 1 >= arguments.size()) {
+        std::fprintf(stderr, "lotscope: --data-folder needs a folder\n");
+        return false;
+      }
+      dir = arguments[++i];
+    } else if (a.startsWith(option + u'=')) {
+      dir = a.mid(option.size() + 1);
+    }
+  }
+  if (!dir) return true;
+  const QFileInfo fi(*dir);
+  if (dir->isEmpty() || !fi.isDir()) {
+    std::fprintf(stderr, "lotscope: the data folder %s is not a folder\n", qUtf8Printable(*dir));
+    return false;
+  }
+  progdir::setFolder(fi.absoluteFilePath());
+  return true;
+}
 
 bool start() {
   auto lock = std::make_unique<QLockFile>(progdir::path(QString::fromLatin1(kLockFileName)));

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace app {
 
 // The lock file that marks the folder's running copy.
 inline constexpr char kLockFileName[] = "Lotscope.lock";
+
+// The command line's "--data-folder DIR" (or "--data-folder=DIR"): the
+// program folder becomes DIR, made absolute, so that every path the program
+// stores is whole. Without the option the folder stays the executable's.
+// False, with the reason on standard error and the folder unchanged, when
+// the option has no value or DIR is no folder.
+bool useDataFolderOption(const QStringList& arguments);
 
 // Takes the program folder's lock, then shows the main menu (ModuleZQ::Main)
 // and, once the menu has been drawn, removes the leftovers of earlier runs

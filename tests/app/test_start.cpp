@@ -3,6 +3,7 @@
 #include "app/start.h"
 #include "platform/database.h"
 #include "platform/picture.h"
+#include "platform/progdir.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -314,6 +315,40 @@ TEST(Start, TheCookieWritersLeftoversAreRemoved) {
   expected.sort();
   EXPECT_EQ(filesIn(browser), expected);
   QDir(browser).removeRecursively();
+}
+
+// "--data-folder DIR" sets the program folder, made absolute; a missing or
+// wrong folder is refused and changes nothing.
+TEST(Start, TheDataFolderOption) {
+  testing_support::TempProgramDir before;
+  QTemporaryDir data;
+  ASSERT_TRUE(QDir(data.path()).mkdir("データ"));
+  const QString full = data.path() + "/データ";
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(data.path()));
+  const struct {
+    QStringList args;
+    bool ok;
+    QString folder;
+  } cases[] = {
+      {{"lotscope"}, true, before.path()},
+      {{"lotscope", "--data-folder", full}, true, full},
+      {{"lotscope", "--data-folder=" + full + "/"}, true, full},
+      {{"lotscope", "--data-folder", "データ"}, true, full},
+      {{"lotscope", "--data-folder"}, false, before.path()},
+      {{"lotscope", "--data-folder", full + "/none"}, false, before.path()},
+      {{"lotscope", "--data-folder="}, false, before.path()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    progdir::setFolder(before.path());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::useDataFolderOption(c.args), c.ok);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.empty(), c.ok) << err;
+    EXPECT_EQ(progdir::folder(), c.folder);
+  }
+  QDir::setCurrent(old);
 }
 
 // The same rule in this process: the count removed, and a second sweep
