@@ -88,6 +88,8 @@ move_data() {
   # What a copy that was killed left.
   rm -rf -- "$parent/.$name".moving-??????
   stage="$(mktemp -d "$parent/.$name.moving-XXXXXX")" || return 1
+  # A folder as mkdir would make it.
+  chmod -- "$(printf '%o' $((0777 & ~0$(umask))))" "$stage" || return 1
   for f in "${files[@]}"; do
     if ! cp -p -- "$f" "$stage/" || ! cmp -s -- "$f" "$stage/$(basename "$f")"; then
       echo "datafolder: $f could not be copied to $stage; nothing was moved" >&2
