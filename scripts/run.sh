@@ -63,4 +63,4 @@ fi
 # Started in its data folder, so that nothing it writes by a relative name
 # lands in the source tree.
 cd -- "$data"
-exec "$build/lotscope" --data-folder "$data" "$@"
+exec "$build/lotscope" --data-folder="$data" "$@"
