@@ -56,7 +56,8 @@ OldLock takeOverStale(const QString& path) {
     // judgement counts.
     result = OldLock::Held;
   } else {
-    struct stat opened {}, named {};
+    struct stat opened = {};
+    struct stat named = {};
     if (::fstat(fd, &opened) != 0)
       result = OldLock::Kept;
     else if (::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
@@ -148,7 +149,8 @@ int removeLeftovers(const QString& folder) {
 }
 
 int removeCookieLeftovers(const QString& browserFolder) {
-  static const QString prefix = QStringLiteral(".") + QLatin1String(BrowserProfile::kCookieFileName) + QStringLiteral(".");
+  static const QString prefix =
+      QStringLiteral(".") + QLatin1String(BrowserProfile::kCookieFileName) + QStringLiteral(".");
   int removed = 0;
   const QDir dir(browserFolder);
   const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kCookieLeftoverAgeSeconds);

@@ -507,8 +507,9 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     if (pic) {
       // The estimate is stored: its picture takes its place.
       if (!pic->place()) {
-        ui::msgBox(QString::fromUtf8(kPictureNotPlaced).arg(QFileInfo(MitsumoriRec.見積.画像ファイル名).fileName()),
-                   ui::vbOKOnly + ui::vbExclamation);
+        ui::msgBox(
+            QString::fromUtf8(kPictureNotPlaced).arg(QFileInfo(MitsumoriRec.見積.画像ファイル名).fileName()),
+            ui::vbOKOnly + ui::vbExclamation);
         return true;
       }
       step("placed");

@@ -152,7 +152,8 @@ void setDrawFontName(const QString& name);
 
 // The PDF file the "PDF" entry writes: asks with the save dialog (seam),
 // proposing `proposedName` in the user's documents folder
-// (ui::proposedSavePath); nullopt when cancelled. The name is confined to a plain file name (no folders) and ends in ".pdf".
+// (ui::proposedSavePath); nullopt when cancelled.
+// The name is confined to a plain file name (no folders) and ends in ".pdf".
 std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 
 // One print document on a printer. begin() opens it with a painter scaled to

@@ -142,8 +142,8 @@ TEST(Start, ALockFileThatNoRunningCopyHoldsIsTakenOver) {
       {"garbled", QByteArray("\xff\x00\x13garbage\n\n", 13)},
       {"a dead process", "2147483646\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
       // A number reused by a running program that is no copy of this one.
-      {"a running stranger", QByteArray::number(::getpid()) + "\nLotscope\n" +
-                                 QSysInfo::machineHostName().toUtf8() + "\n"},
+      {"a running stranger",
+       QByteArray::number(::getpid()) + "\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,7 +237,8 @@ TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
 
 // One save of a new estimate in a process of its own, killed at `step`
 // ("" runs to the end); its output.
-QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no, const char* step) {
+QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no,
+                        const char* step) {
   QProcess p;
   p.start(QStringLiteral(LOTSCOPE_SAVE_PROBE),
           {folder, QString::number(number), QString::fromUtf8(kai), QString::fromUtf8(no), step});

@@ -137,7 +137,8 @@ TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
   ASSERT_EQ(boxes.calls.size(), 2u);
   for (const ui::MsgBoxCall& c : boxes.calls) {
     // The file by its name and the cause (the size limit stands in for a full disk).
-    EXPECT_EQ(c.text, "一覧表印刷用のファイルを書き込めませんでした！\r\nTITL.DAT\r\nファイルが大きすぎます。");
+    EXPECT_EQ(c.text,
+              "一覧表印刷用のファイルを書き込めませんでした！\r\nTITL.DAT\r\nファイルが大きすぎます。");
     EXPECT_EQ(c.icon, ui::vbCritical);
   }
   EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
@@ -150,7 +151,8 @@ TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
   EXPECT_EQ(fileBytes(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
   EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
   ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "一覧表印刷用のファイルを書き込めませんでした！\r\nhyou.vsg\r\nファイルが大きすぎます。");
+  EXPECT_EQ(boxes.calls[0].text,
+            "一覧表印刷用のファイルを書き込めませんでした！\r\nhyou.vsg\r\nファイルが大きすぎます。");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -169,8 +171,7 @@ TEST(ListHandOffFiles, AFailureSaysWhichFileAndWhy) {
        [&] { QDir(dir.path()).rmdir("hyou.vsg"); }, "hyou.vsg\r\n同じ名前のフォルダがあります。"},
       {"a missing folder", [&] { progdir::setFolder(dir.file("gone")); },
        [&] { progdir::setFolder(dir.path()); }, "TITL.DAT\r\n保存先のフォルダがありません。"},
-      {"a read-only folder",
-       [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); },
+      {"a read-only folder", [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); },
        [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
        "TITL.DAT\r\n保存先に書き込む権限がありません。"},
   };
@@ -184,7 +185,8 @@ TEST(ListHandOffFiles, AFailureSaysWhichFileAndWhy) {
     const std::string err = testing::internal::GetCapturedStderr();
     c.undo();
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + QString::fromUtf8(c.shown));
+    EXPECT_EQ(boxes.calls[0].text,
+              "一覧表印刷用のファイルを書き込めませんでした！\r\n" + QString::fromUtf8(c.shown));
     EXPECT_FALSE(boxes.calls[0].text.contains(dir.path()));
     EXPECT_NE(err.find(dir.path().toStdString()), std::string::npos) << err;
   }

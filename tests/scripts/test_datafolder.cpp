@@ -106,7 +106,10 @@ class DataFolder : public ::testing::Test {
   }
   static QStringList dataSet() {
     QStringList names = shippedDatabases();
-    names << "TITL.DAT" << "ZQ512000123.Jpg" << "ZQData.vsg" << "hyou.vsg";
+    names << "TITL.DAT"
+          << "ZQ512000123.Jpg"
+          << "ZQData.vsg"
+          << "hyou.vsg";
     names.sort();
     return names;
   }
@@ -148,7 +151,8 @@ TEST_F(DataFolder, FolderIsResolvedAndMadeWithEveryDatabase) {
 TEST_F(DataFolder, OldDataSetIsCopiedOnceAndLeftInPlace) {
   fillOldFolder();
   // A killed copy's lock holds nothing.
-  writeFile(oldDir() + "/Lotscope.lock", "2147483646\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  writeFile(oldDir() + "/Lotscope.lock",
+            "2147483646\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   const QMap<QString, QByteArray> old = snapshot(oldDir());
 
   const Outcome first = run();
@@ -157,10 +161,12 @@ TEST_F(DataFolder, OldDataSetIsCopiedOnceAndLeftInPlace) {
   EXPECT_TRUE(first.err.contains("copied 9 files")) << first.err.toStdString();
   EXPECT_TRUE(first.err.contains(oldDir())) << first.err.toStdString();
   EXPECT_EQ(filesIn(defaultFolder()), dataSet());
-  for (const QString& f : dataSet()) EXPECT_EQ(fileBytes(defaultFolder() + "/" + f), fileBytes(oldDir() + "/" + f));
+  for (const QString& f : dataSet())
+    EXPECT_EQ(fileBytes(defaultFolder() + "/" + f), fileBytes(oldDir() + "/" + f));
   EXPECT_EQ(snapshot(oldDir()), old);
   // Nothing of the copy's own is left beside the folder.
-  EXPECT_EQ(QDir(home() + "/.local/share/lotscope").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(home() + "/.local/share/lotscope")
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"data"});
 
   const QMap<QString, QByteArray> copied = snapshot(defaultFolder());
