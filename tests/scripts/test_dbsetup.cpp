@@ -152,8 +152,13 @@ TEST_F(DbSetup, AnOlderDatabaseGainsTheMissingTablesWithTheirRowsAndKeepsItsOwn)
 TEST_F(DbSetup, MissingTablesOfEveryFormAreAdded) {
   writeSql("Shop", "CREATE TABLE \"A\" (\"X\" TEXT);\n");
   ASSERT_EQ(run().exitCode, 0);
+  // Two on one line.
+  writeSql("Shop", "CREATE TABLE \"A\" (\"X\" TEXT); CREATE TABLE \"G\" (\"T\" TEXT);\n");
+  ASSERT_EQ(run().exitCode, 0);
+  EXPECT_EQ(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (QStringList{"A", "G"}));
   writeSql("Shop",
-           "CREATE TABLE \"A\" (\"X\" TEXT);\n"
+           "CREATE TABLE \"A\" (\"X\" TEXT); CREATE TABLE \"G\" (\"T\" TEXT);\n"
            "create table if not exists \"B\" (\"Y\" TEXT);\n"
            "CREATE TABLE C (Z TEXT);\n"
            "CREATE TABLE\n  \"D\"\n  (\"W\" TEXT);\n"
@@ -161,7 +166,7 @@ TEST_F(DbSetup, MissingTablesOfEveryFormAreAdded) {
   const Outcome r = run();
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            (QStringList{"A", "B", "C", "D", "E", "F"}));
+            (QStringList{"A", "B", "C", "D", "E", "F", "G"}));
   const QByteArray before = hashOf(db("Shop"));
   ASSERT_EQ(run().exitCode, 0);
   EXPECT_EQ(hashOf(db("Shop")), before);
