@@ -10,7 +10,9 @@
 # - brought up to date when present: each table the script defines and the
 #   database lacks is added with its indexes, triggers and default rows, all
 #   in one transaction. Tables that exist, and their rows, are never touched;
-#   a database that lacks nothing is not written at all.
+#   a database that lacks nothing is not written at all. Whether it lacks a
+#   table is first told cheaply from the names (the daily start's case),
+#   and only then by building the script into a scratch database.
 # A BEGIN or COMMIT of the script's own is dropped, so that the whole script
 # is the one transaction. Each file is handled on its own; the exit status is
 # non-zero when any of them failed.
@@ -79,8 +81,24 @@ create_db() {  # sql db
   mv -f -- "$tmp" "$db"
 }
 
+# Whether the database has every table the script creates, told cheaply
+# from the script's text and the database's table names, without building
+# anything. False when unsure (a CREATE TABLE of a form not read here, a
+# database that cannot be read): the full comparison then decides.
+has_every_table() {  # sql db
+  local sql="$1" db="$2" creates names have
+  creates="$(grep -oiE 'CREATE[[:space:]]+(TEMP[[:space:]]+|TEMPORARY[[:space:]]+)?TABLE' "$sql" | wc -l)"
+  names="$(sed -nE 's/^[[:space:]]*CREATE[[:space:]]+TABLE[[:space:]]+"([^"]+)"[[:space:]]*\(.*$/\1/p' "$sql")"
+  [ -n "$names" ] && [ "$(printf '%s\n' "$names" | wc -l)" -eq "$creates" ] || return 1
+  have="$(sqlite3 -readonly -batch -noheader -list "$db" \
+    "SELECT name FROM sqlite_master WHERE type = 'table'" 2>/dev/null)" || return 1
+  [ -z "$(LC_ALL=C comm -23 <(printf '%s\n' "$names" | LC_ALL=C sort -u) \
+                            <(printf '%s\n' "$have" | LC_ALL=C sort -u))" ]
+}
+
 update_db() {  # sql db
   local sql="$1" db="$2" fresh plan
+  has_every_table "$sql" "$db" && return 0
   temp_in_db_dir "$(basename "$db").fresh" || return 1
   fresh="$temp"
   temp_in_db_dir "$(basename "$db").plan" || return 1

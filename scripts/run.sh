@@ -1,19 +1,53 @@
 #!/usr/bin/env bash
-# Builds Lotscope (Release), creates or updates the databases beside the
-# executable from data/*.sql (scripts/dbsetup.sh), and starts the program.
+# Builds Lotscope (Release), finds the dealer's data folder, creates or
+# updates the databases there (scripts/datafolder.sh) and starts the
+# program on it. The packages are checked, and CMake configures the build,
+# only when scripts/setup.sh or the CMake files changed since the last
+# start; the build itself is always checked.
+#
+#   run.sh [ARGUMENTS...]   starts Lotscope, ARGUMENTS going to the program
+#   run.sh --prepare        does everything but the start and prints the
+#                           data folder (no display needed)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/setup.sh"
-
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DLOTSCOPE_TESTS=OFF -DLOTSCOPE_BENCH=OFF >/dev/null
+
+# A stamp of some files' content (and of any text given on stdin).
+stamp_of() {
+  { cat; cat -- "$@"; } | md5sum | cut -d' ' -f1
+}
+# Whether the stamp `name` in the build folder holds `value`.
+stamp_is() {
+  [ "$(cat -- "$build/.lotscope-$1.stamp" 2>/dev/null)" = "$2" ]
+}
+write_stamp() {
+  mkdir -p -- "$build" && printf '%s\n' "$2" >"$build/.lotscope-$1.stamp"
+}
+
+setup_stamp="$(stamp_of "$root/scripts/setup.sh" </dev/null)"
+if ! stamp_is setup "$setup_stamp"; then
+  bash "$root/scripts/setup.sh"
+  write_stamp setup "$setup_stamp"
+fi
+
+configure=(cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+           -DLOTSCOPE_TESTS=OFF -DLOTSCOPE_BENCH=OFF)
+cmake_stamp="$(printf '%s\n' "${configure[@]}" | stamp_of "$root/CMakeLists.txt" "$root"/cmake/*.cmake)"
+if [ ! -f "$build/build.ninja" ] || ! stamp_is cmake "$cmake_stamp"; then
+  "${configure[@]}" >/dev/null
+  write_stamp cmake "$cmake_stamp"
+fi
 cmake --build "$build" --target lotscope
 
-# Missing databases are created, older ones gain the tables a newer
-# data/*.sql defines; a failure stops the start.
-bash "$root/scripts/dbsetup.sh" "$root/data" "$build"
+# The data folder outside the source and build trees: made, filled from
+# build/release on its first use, its databases created or updated; a
+# failure stops the start.
+data="$(bash "$root/scripts/datafolder.sh" "$build" "$root/data" | tail -n 1)"
 
+if [ "${1:-}" = "--prepare" ]; then
+  printf '%s\n' "$data"
+  exit 0
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found; start it under a display server, for example: xvfb-run scripts/run.sh" >&2
   exit 1
@@ -26,4 +60,7 @@ if [ "$(id -u)" -eq 0 ]; then
     *) export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:+$QTWEBENGINE_CHROMIUM_FLAGS }--no-sandbox" ;;
   esac
 fi
-exec "$build/lotscope" "$@"
+# Started in its data folder, so that nothing it writes by a relative name
+# lands in the source tree.
+cd -- "$data"
+exec "$build/lotscope" --data-folder="$data" "$@"

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
   app.setFont(f);
 
+  // scripts/run.sh names the dealer's data folder; without it the program
+  // folder is the executable's.
+  if (!app::useDataFolderOption(app.arguments())) return 2;
+
   app::wireForms();
   if (!app::start()) return 0;  // another copy runs on this folder
   return app.exec();

@@ -18,13 +18,12 @@
 
 namespace BrowserProfile {
 
-namespace {
-
-// The folder of the browser's profile, in the user's data folder.
-QString profileFolder() {
+QString folder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          QStringLiteral("/lotscope/browser");
 }
+
+namespace {
 
 // The browser's profile and the cookies it holds. One for the program's
 // run: the browser form comes and goes, the profile (and the login in it)
@@ -67,7 +66,7 @@ class SharedProfile : public QObject {
   const QString& folder() const { return folder_; }
 
  private:
-  QString jarFile() const { return folder_ + QStringLiteral("/cookies.txt"); }
+  QString jarFile() const { return folder_ + u'/' + QLatin1String(kCookieFileName); }
 
   // The cookies of the last run that have not expired, back into the
   // engine and the jar.
@@ -127,13 +126,13 @@ void releaseSharedProfile() {
 // only a test sets, gets a profile of its own once no browser is open.)
 SharedProfile& sharedProfile() {
   std::unique_ptr<SharedProfile>& slot = sharedProfileSlot();
-  const QString folder = profileFolder();
+  const QString now = BrowserProfile::folder();
   if (!slot) {
     qAddPostRoutine(&releaseSharedProfile);
-  } else if (slot->folder() != folder) {
+  } else if (slot->folder() != now) {
     slot.reset();
   }
-  if (!slot) slot = std::make_unique<SharedProfile>(folder);
+  if (!slot) slot = std::make_unique<SharedProfile>(now);
   return *slot;
 }
 

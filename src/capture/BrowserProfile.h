@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QNetworkCookie>
+#include <QString>
 
 class QWebEngineProfile;
 
@@ -17,6 +18,10 @@ namespace BrowserProfile {
 // call. (A new folder, which only a test sets, gets a profile of its own
 // once no browser is open.)
 QWebEngineProfile* profile();
+// The folder of the profile in the user's data folder as it is now, and
+// the name of its cookie file there.
+QString folder();
+inline constexpr char kCookieFileName[] = "cookies.txt";
 // The cookies the profile holds; none while no profile has been made.
 QList<QNetworkCookie> cookies();
 

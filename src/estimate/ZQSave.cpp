@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,8 @@ using vb::Variant;
 
 const char* const kSaveError = "各データ書き込みに失敗しました！(ErrNo:1082 puf_SaveZQ Err)";
 const char* const kScaledMessage = "画像が大きいため縮小して保存しました。";
+// The estimate is stored, but its picture could not take its place.
+const char* const kPictureNotPlaced = "見積は保存しましたが、画像ファイル %1 を書き込めませんでした。";
 
 // A new estimate's number that another writer has stored meanwhile.
 struct NumberTaken {};
@@ -65,12 +68,15 @@ QString uniqueFileBeside(const QString& target, const char* tag) {
   return name;
 }
 
-// The picture file of a new estimate, put in place in two steps so that a
-// save that fails after it can be undone: the picture is first written to a
-// temporary file beside the target (stage), then the old file is moved
-// aside and the new one renamed into place (place). Unless keep() runs, the
-// destructor puts the old file back and removes every temporary file; a
-// write that fails in the constructor removes its temporary file at once.
+// The picture file of a new estimate, put in place in two steps so that
+// only a stored estimate ever names a picture: the picture is first written
+// to a temporary file beside the target (stage), and renamed over the
+// target only once the estimate's rows are committed (place). A run killed
+// before that leaves only the staged file, which the next start removes by
+// its form (isStagedPictureName); an old file of the target's name stays as
+// it was until the rename replaces it whole. Unless place() ran, the
+// destructor removes the staged file; a write that fails in the constructor
+// removes it at once.
 //
 // The picture is kept as it came, without loss, as a Windows bitmap: quick
 // to write, and every reader of the file loads it by its content whatever
@@ -93,57 +99,41 @@ class PictureFile {
 
   ~PictureFile() {
     std::error_code ec;
-    if (placed_ && !kept_) {
-      // Undo: the old file back, or no file when there was none.
-      if (!backup_.isEmpty())
-        std::filesystem::rename(fsPath(backup_), fsPath(target_), ec);
-      else
-        std::filesystem::remove(fsPath(target_), ec);
-      backup_.clear();
-    }
     if (!staged_.isEmpty()) std::filesystem::remove(fsPath(staged_), ec);
-    if (!backup_.isEmpty()) std::filesystem::remove(fsPath(backup_), ec);
   }
 
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
 
-  // Renames the staged picture over the target. A rename replaces a
-  // read-only file too (only the folder's permission counts), and never
-  // follows a link at the target's name. Throws when it cannot be done; the
-  // old file then stays.
-  void place() {
+  // Throws when the staged picture could not take the target's place (a
+  // folder of that name), so that the save fails before its commit.
+  void checkTarget() const {
     if (staged_.isEmpty()) return;
-    const auto target = fsPath(target_);
     std::error_code ec;
-    const auto st = std::filesystem::symlink_status(target, ec);
-    if (std::filesystem::exists(st)) {
-      if (std::filesystem::is_directory(st)) throw std::runtime_error("picture name is a folder");
-      backup_ = uniqueFileBeside(target_, "old");
-      std::filesystem::rename(target, fsPath(backup_), ec);
-      if (ec) throw std::runtime_error("cannot move the old picture aside");
-    }
-    std::filesystem::rename(fsPath(staged_), target, ec);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(fsPath(target_), ec)))
+      throw std::runtime_error("picture name is a folder");
+  }
+
+  // Renames the staged picture over the target, in one step: a rename
+  // replaces an old file whole (a read-only one too: only the folder's
+  // permission counts) and never follows a link at the target's name. False
+  // when it could not be done; the staged file is then removed and an old
+  // file stays.
+  bool place() {
+    if (staged_.isEmpty()) return true;
+    std::error_code ec;
+    std::filesystem::rename(fsPath(staged_), fsPath(target_), ec);
     if (ec) {
-      std::error_code ec2;
-      if (!backup_.isEmpty()) std::filesystem::rename(fsPath(backup_), target, ec2);
-      backup_.clear();
-      throw std::runtime_error("cannot put the picture in place");
+      std::fprintf(stderr, "picture %s: %s\n", qUtf8Printable(target_), ec.message().c_str());
+      std::fflush(stderr);
+      return false;
     }
     staged_.clear();
-    placed_ = true;
+    return true;
   }
 
   // Whether the picture was scaled down before it was written.
   bool scaled() const { return scaled_; }
-
-  // The save went through: the new picture stays and the old one goes.
-  void keep() {
-    kept_ = true;
-    std::error_code ec;
-    if (!backup_.isEmpty()) std::filesystem::remove(fsPath(backup_), ec);
-    backup_.clear();
-  }
 
  private:
   // Writes the picture into the staged file and syncs it to the disk, so
@@ -161,9 +151,18 @@ class PictureFile {
                      QFileDevice::ReadOther);
   }
 
-  QString target_, staged_, backup_;
-  bool placed_ = false, kept_ = false, scaled_ = false;
+  QString target_, staged_;
+  bool scaled_ = false;
 };
+
+StepHook& stepHook() {
+  static StepHook hook;
+  return hook;
+}
+
+void step(const char* name) {
+  if (stepHook()) stepHook()(name);
+}
 
 // Column names and values of one row, in order.
 class Row {
@@ -445,6 +444,8 @@ QString GetGazouFName(int32_t estimateId) {
                        QStringLiteral(".Jpg"));
 }
 
+void setStepHook(StepHook hook) { stepHook() = std::move(hook); }
+
 bool isStagedPictureName(const QString& fileName) {
   // PictureFile's staged form of a name GetGazouFName gives.
   static const QRegularExpression form(
@@ -457,9 +458,8 @@ bool SaveGazou(const QImage& picture, int32_t estimateId) {
   MitsumoriRec.見積.画像ファイル名 = path;
   try {
     PictureFile file(path, picture);
-    file.place();
-    file.keep();
-    return true;
+    file.checkTarget();
+    return file.place();
   } catch (...) {
     return false;
   }
@@ -496,13 +496,23 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
       const QString path = GetGazouFName(number);
       MitsumoriRec.見積.画像ファイル名 = path;
       pic.emplace(path, picture);
+      pic->checkTarget();
+      step("staged");
     }
     writeHeader(d, number);
     for (const DetailRow& r : details) r.row.insert(d, r.table);
-    if (pic) pic->place();
+    step("rows");
     tx.commit();
+    step("committed");
     if (pic) {
-      pic->keep();
+      // The estimate is stored: its picture takes its place.
+      if (!pic->place()) {
+        ui::msgBox(
+            QString::fromUtf8(kPictureNotPlaced).arg(QFileInfo(MitsumoriRec.見積.画像ファイル名).fileName()),
+            ui::vbOKOnly + ui::vbExclamation);
+        return true;
+      }
+      step("placed");
       if (pic->scaled()) ui::msgBox(QString::fromUtf8(kScaledMessage), ui::vbOKOnly + ui::vbInformation);
     }
     return true;

@@ -2,15 +2,16 @@
 // database ZQD97.db under one estimate number, and the lot's picture file.
 //
 // A save is one transaction on one connection: the estimate's old detail
-// rows are deleted, the picture file is put in place (new estimates only),
-// the header row of ZQ見積 is added or edited, and one row is added to each
+// rows are deleted, the header row of ZQ見積 is added or edited, and one row is added to each
 // of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取 (D画像 rows are deleted and
 // none is added). A save of a stored estimate never erases what it does not
 // write: each new detail row takes over, from the estimate's first stored row of its table,
 // every column that the record does not hold (the customer's other data and
 // billing columns, cost lines 10 to 17, ...), and the header's MEMO, which
 // the record never holds, is left as stored. A new estimate starts from
-// empty detail rows. Any failure undoes all of
+// empty detail rows. A new estimate's picture file is written beside its
+// place first and put in place once the rows are committed, so that no
+// picture is ever left that no estimate names. Any failure undoes all of
 // it (rows and picture file) and shows "各データ書き込みに失敗しました！
 // (ErrNo:1082 puf_SaveZQ Err)".
 //
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace ZQSave {
 
@@ -58,6 +60,13 @@ bool isStagedPictureName(const QString& fileName);
 
 inline constexpr int kMaxNamePartBytes = 64;
 
+// For tests that end a save part way: called during a save of a new
+// estimate with "staged" (the picture written beside its place), "rows"
+// (every row written, not committed), "committed" and "placed" (the picture
+// in place). Empty (the default): nothing is called.
+using StepHook = std::function<void(const char* step)>;
+void setStepHook(StepHook hook);
+
 // The name part rule above, on its own: each character that is not a letter,
 // a digit, "-" or "_" becomes one "_"; the result ends before the character
 // that would take it beyond kMaxNamePartBytes bytes of UTF-8.
@@ -76,9 +85,13 @@ bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 
 // Saves MitsumoriRec under estimate number `id` (ZQ見積.ID and every detail
 // row's MID), as described at the top. In SaveMode::New `picture` is the
-// captured picture, saved as SaveGazou does inside the same transaction
-// (a picture that had to be scaled down is followed, once the save went
-// through, by the information "画像が大きいため縮小して保存しました。");
+// captured picture, written as SaveGazou does, staged before the rows and
+// put in place after their commit (a picture that had to be scaled down is
+// followed, once the save went through, by the information
+// "画像が大きいため縮小して保存しました。"; one that could not take its
+// place after the commit, which only a folder changed meanwhile causes, by
+// "見積は保存しましたが、画像ファイル <name> を書き込めませんでした。", the
+// estimate being stored);
 // SaveMode::Stored ignores it. SaveMode::New only ever adds an estimate: a
 // number that is already stored fails the save with kNumberTakenMessage
 // (nothing changed), so the caller must take a fresh number before saving

@@ -99,13 +99,17 @@ std::optional<Outcome> askBeforeWriting(const QString& path) {
   return std::nullopt;
 }
 
-Outcome writeFailure(const QString& path, int err, const QString& detail) {
-  std::fprintf(stderr, "export to %s failed (%d): %s\n", qUtf8Printable(path), err, qUtf8Printable(detail));
-  std::fflush(stderr);
+QString writeFailureCause(const QString& path, int err) {
   QString cause = causeOf(err);
   if (cause.isEmpty()) cause = causeOf(diagnose(path));
   if (cause.isEmpty()) cause = QStringLiteral("ファイルを書き込めませんでした。");
-  return failure(path, cause);
+  return cause;
+}
+
+Outcome writeFailure(const QString& path, int err, const QString& detail) {
+  std::fprintf(stderr, "export to %s failed (%d): %s\n", qUtf8Printable(path), err, qUtf8Printable(detail));
+  std::fflush(stderr);
+  return failure(path, writeFailureCause(path, err));
 }
 
 Progress::Progress(const QString& status) : gage_(new frmGage(QApplication::activeWindow())) {

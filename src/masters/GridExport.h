@@ -42,6 +42,11 @@ bool isReadOnly(const QString& path);
 // Cancelled when the user says no.
 std::optional<Outcome> askBeforeWriting(const QString& path);
 
+// Why a write to `path` failed, in Japanese ("ディスクがいっぱいです。", ...):
+// from the system's error number `err` when it is known (0 when not), else
+// from what the file's folder shows, else a plain "could not write".
+QString writeFailureCause(const QString& path, int err);
+
 // The failure of a write to `path`, worded by its cause in Japanese: from
 // the system's error number `err` when it is known (0 when not), else from
 // what the file's folder shows. `detail` (the text of Qt or of the workbook

@@ -23,8 +23,11 @@ bool writeTitl(const QString& title);
 // Saves the list grid, header row and layout included; false on failure.
 bool writeHyou(const grid::GridModel& m);
 
-// Writes both files in that order; on a failure shows which file could not
-// be written and returns false (the other file is not written after it).
+// Writes both files in that order; on a failure shows
+// "一覧表印刷用のファイルを書き込めませんでした！", the name of the file that
+// could not be written and why in Japanese (ディスクがいっぱいです。, ...),
+// writes its path and the system's text to standard error, and returns
+// false (the other file is not written after it).
 bool writeAll(const grid::GridModel& m);
 
 // The list printer: shows it modally, without an owner, and returns when it

@@ -1,7 +1,6 @@
 #include "masters/ModuleCSV.h"
 
 #include "platform/msgbox.h"
-#include "platform/progdir.h"
 #include "platform/safefile.h"
 #include "platform/sjis.h"
 
@@ -16,7 +15,7 @@ QString pf_ExtCheck(const QString& name) { return gridexport::withExtension(name
 
 Outcome puf_CSVWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount) {
   const QString chosen = ui::getSaveFileName(parent, QStringLiteral("名前を付けて保存"),
-                                             progdir::path(QStringLiteral("DATA.txt")),
+                                             ui::proposedSavePath(QStringLiteral("DATA.txt")),
                                              QStringLiteral("DATA.txt (*.txt);;ALL FILE (*)"));
   if (chosen.isEmpty()) return gridexport::cancelled();
   const QString name = pf_ExtCheck(chosen);

@@ -1,7 +1,6 @@
 #include "masters/ModuleExcel.h"
 
 #include "platform/msgbox.h"
-#include "platform/progdir.h"
 #include "platform/safefile.h"
 
 #include <QDir>
@@ -41,7 +40,7 @@ Outcome lxwFailure(const QString& name, lxw_error e, int err) {
 
 Outcome puf_ExcelWrite(QWidget* parent, const grid::GridModel& grid, int colCount, int rowCount) {
   QString name = ui::getSaveFileName(parent, QStringLiteral("名前を付けて保存"),
-                                     progdir::path(QStringLiteral("DATA.xlsx")),
+                                     ui::proposedSavePath(QStringLiteral("DATA.xlsx")),
                                      QStringLiteral("DATA.xlsx (*.xlsx);;ALL FILE (*)"));
   if (name.isEmpty()) return gridexport::cancelled();
   // A workbook always goes under an .xlsx name, so that spreadsheet

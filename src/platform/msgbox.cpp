@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +160,12 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& di
 
 void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h) {
   seams().fileDialog = std::move(h);
+}
+
+QString proposedSavePath(const QString& fileName) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  return QDir(folder).filePath(fileName);
 }
 
 bool printerDialog(QWidget* parent, PrinterDialog kind, QPrinter* printer) {

@@ -65,6 +65,10 @@ QString getOpenFileName(QWidget* parent, const QString& title, const QString& di
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         bool confirmOverwrite = false);
 void setFileDialogHandler(std::function<QString(const FileDialogCall&)> h);
+// Where a save dialog proposes a file: `fileName` in the user's documents
+// folder (QStandardPaths::DocumentsLocation), or in the home folder when
+// there is none; never the program's own or its data folder.
+QString proposedSavePath(const QString& fileName);
 
 // Print and page-setup dialogs on a printer: true when accepted.
 enum class PrinterDialog { Print, PageSetup };

@@ -5,7 +5,8 @@
 
 namespace progdir {
 
-// The executable's own folder, unless set otherwise.
+// The executable's own folder, unless set otherwise (the data folder the
+// command line names, a test's temporary folder).
 QString folder();
 void setFolder(const QString& dir);
 // folder() joined with "/" and a file name.

@@ -1,7 +1,6 @@
 #include "printing/ModulePrnter.h"
 
 #include "platform/msgbox.h"
-#include "platform/progdir.h"
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
 
@@ -322,7 +321,7 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
     name = QStringLiteral("印刷.pdf");
   if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
   const QString chosen =
-      ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), progdir::path(name),
+      ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), ui::proposedSavePath(name),
                           QStringLiteral("PDF ファイル (*.pdf)"), /*confirmOverwrite=*/true);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;

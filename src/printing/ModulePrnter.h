@@ -151,7 +151,8 @@ void setDrawFontName(const QString& name);
 // --------------------------------------------------------------- documents
 
 // The PDF file the "PDF" entry writes: asks with the save dialog (seam),
-// proposing `proposedName` in the program folder; nullopt when cancelled.
+// proposing `proposedName` in the user's documents folder
+// (ui::proposedSavePath); nullopt when cancelled.
 // The name is confined to a plain file name (no folders) and ends in ".pdf".
 std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 

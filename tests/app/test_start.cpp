@@ -1,12 +1,19 @@
 // The program's start: one running copy per program folder, and the removal
 // of an earlier run's leftovers. Each copy is a process of its own.
 #include "app/start.h"
+#include "platform/database.h"
+#include "platform/picture.h"
+#include "platform/progdir.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QColor>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,6 +70,7 @@ class Copy {
     p_.waitForFinished(10000);
   }
   bool running() const { return p_.state() == QProcess::Running; }
+  qint64 pid() const { return p_.processId(); }
   int exitCode() const { return p_.exitCode(); }
   const QByteArray& output() const { return out_; }
 
@@ -123,6 +131,70 @@ TEST(Start, AReadOnlyFolderStillStarts) {
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A lock file that no running copy holds never blocks, whatever it holds: it
+// is taken over, and the copy that took it holds the folder in its turn.
+TEST(Start, ALockFileThatNoRunningCopyHoldsIsTakenOver) {
+  const struct {
+    const char* what;
+    QByteArray content;
+  } cases[] = {
+      {"empty", ""},
+      {"garbled", QByteArray("\xff\x00\x13garbage\n\n", 13)},
+      {"a dead process", "2147483646\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+      // A number reused by a running program that is no copy of this one.
+      {"a running stranger",
+       QByteArray::number(::getpid()) + "\nLotscope\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(app::kLockFileName);
+    writeFile(lock, c.content);
+    Copy first(dir.path());
+    ASSERT_TRUE(first.waitFor("swept")) << first.output().toStdString();
+    EXPECT_FALSE(first.output().contains("message"));
+    EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(first.pid()) + '\n'));
+    Copy second(dir.path());
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+    EXPECT_TRUE(first.running());
+  }
+}
+
+// A read-only folder holding a killed copy's lock starts, without a lock,
+// as one without it does; a running copy's lock still blocks there.
+TEST(Start, AReadOnlyFolderWithAKilledCopysLockStartsAndARunningCopyStillBlocks) {
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+  const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  QTemporaryDir dir;
+  const QString lock = dir.filePath(app::kLockFileName);
+  {
+    Copy killed(dir.path());
+    ASSERT_TRUE(killed.waitFor("swept")) << killed.output().toStdString();
+    killed.kill();
+  }
+  ASSERT_TRUE(QFile::exists(lock));
+  const QByteArray left = fileBytes(lock);
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+  {
+    Copy copy(dir.path(), ::geteuid() == 0);
+    EXPECT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_FALSE(copy.output().contains("message"));
+    EXPECT_EQ(fileBytes(lock), left);
+  }
+
+  // A running copy, then the folder made read-only.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), writable));
+  Copy running(dir.path());
+  ASSERT_TRUE(running.waitFor("swept")) << running.output().toStdString();
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+  Copy second(dir.path(), ::geteuid() == 0);
+  EXPECT_TRUE(second.finished());
+  EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  EXPECT_TRUE(running.running());
+  QFile::setPermissions(dir.path(), writable);
+}
+
 // The start removes the staged files of an earlier run by their exact forms
 // and nothing else: not a moved-aside picture, not a backup or another
 // program's temporary file.
@@ -161,6 +233,123 @@ TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
   files.sort();
   EXPECT_EQ(files, expected);
   EXPECT_TRUE(QDir(dir.filePath(".hyou.vsg.tmp-lotscope-folder")).exists());
+}
+
+// One save of a new estimate in a process of its own, killed at `step`
+// ("" runs to the end); its output.
+QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no,
+                        const char* step) {
+  QProcess p;
+  p.start(QStringLiteral(LOTSCOPE_SAVE_PROBE),
+          {folder, QString::number(number), QString::fromUtf8(kai), QString::fromUtf8(no), step});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  return p.readAllStandardOutput();
+}
+
+// A save killed at any step leaves, once the next start has swept, no file
+// but the databases and the pictures that stored estimates name; a stored
+// estimate's picture stays whole, and a new estimate is stored only when
+// its commit went through.
+TEST(Start, ASaveKilledAtAnyStepLeavesNoPictureThatNoEstimateNames) {
+  const struct {
+    const char* step;
+    bool stored;
+  } cases[] = {{"staged", false}, {"rows", false}, {"committed", true}, {"placed", true}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    testing_support::TempProgramDir dir;
+    const QString db = dir.createDatabase("ZQD97");
+    ASSERT_EQ(saveKilledAt(dir.path(), 1, "512", "123", ""), "saved\n");
+    // A new lot, and the stored estimate's lot again, each killed there.
+    saveKilledAt(dir.path(), 2, "600", "7", c.step);
+    saveKilledAt(dir.path(), 3, "512", "123", c.step);
+    {
+      Copy next(dir.path());
+      ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
+    }
+
+    QStringList named;
+    int estimates = 0;
+    {
+      db::Database d(db);
+      db::Statement st = d.prepare("SELECT \"画像ファイル名\" FROM \"ZQ見積\" ORDER BY \"ID\"");
+      while (st.step()) {
+        ++estimates;
+        named << QFileInfo(st.value(0).toText()).fileName();
+      }
+    }
+    EXPECT_EQ(estimates, c.stored ? 3 : 1);
+    for (const QString& f : filesIn(dir.path())) {
+      if (f.startsWith("ZQD97.db") || f == app::kLockFileName) continue;
+      EXPECT_TRUE(named.contains(f)) << "a picture no estimate names: " << f.toStdString();
+    }
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(picture::load(dir.file(named[0])).pixelColor(1, 1), QColor(Qt::darkCyan));
+  }
+}
+
+// The start also removes the cookie writer's temporary files that a killed
+// run left in the browser's profile folder, once they are old enough not to
+// be another copy's file in the writing; nothing else there.
+TEST(Start, TheCookieWritersLeftoversAreRemoved) {
+  const QString browser = qEnvironmentVariable("XDG_DATA_HOME") + "/lotscope/browser";
+  ASSERT_TRUE(browser.startsWith(QDir::tempPath()));  // the tests' own home
+  ASSERT_TRUE(QDir().mkpath(browser));
+  const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-2 * app::kCookieLeftoverAgeSeconds);
+  const QStringList leftovers = {".cookies.txt.tmp-lotscope-AbC123", ".cookies.txt.tmp-lotscope-000000"};
+  const QStringList kept = {"cookies.txt", ".cookies.txt.tmp-lotscope-AbC12", ".Cookies.tmp-lotscope-AbC123",
+                            ".other.txt.tmp-lotscope-AbC123", "cookies.txt.tmp-lotscope-AbC123"};
+  for (const QString& name : leftovers + kept) {
+    writeFile(browser + "/" + name, "x");
+    QFile f(browser + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  const QString young = ".cookies.txt.tmp-lotscope-XyZ789";  // being written by another copy
+  writeFile(browser + "/" + young, "x");
+
+  QTemporaryDir dir;
+  Copy copy(dir.path());
+  ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+  QStringList expected = kept;
+  expected << young;
+  expected.sort();
+  EXPECT_EQ(filesIn(browser), expected);
+  QDir(browser).removeRecursively();
+}
+
+// "--data-folder DIR" sets the program folder, made absolute; a missing or
+// wrong folder is refused and changes nothing.
+TEST(Start, TheDataFolderOption) {
+  testing_support::TempProgramDir before;
+  QTemporaryDir data;
+  ASSERT_TRUE(QDir(data.path()).mkdir("データ"));
+  const QString full = data.path() + "/データ";
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(data.path()));
+  const struct {
+    QStringList args;
+    bool ok;
+    QString folder;
+  } cases[] = {
+      {{"lotscope"}, true, before.path()},
+      {{"lotscope", "--data-folder", full}, true, full},
+      {{"lotscope", "--data-folder=" + full + "/"}, true, full},
+      {{"lotscope", "--data-folder", "データ"}, true, full},
+      {{"lotscope", "--data-folder"}, false, before.path()},
+      {{"lotscope", "--data-folder", full + "/none"}, false, before.path()},
+      {{"lotscope", "--data-folder="}, false, before.path()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    progdir::setFolder(before.path());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::useDataFolderOption(c.args), c.ok);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.empty(), c.ok) << err;
+    EXPECT_EQ(progdir::folder(), c.folder);
+  }
+  QDir::setCurrent(old);
 }
 
 // The same rule in this process: the count removed, and a second sweep

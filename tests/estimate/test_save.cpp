@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <string>
 #include <gtest/gtest.h>
 
 using ModuleZQ::MitsumoriRec;
@@ -492,6 +493,27 @@ TEST_F(SaveTest, PictureThatCannotBeWrittenFailsTheSave) {
   expectSaveMessage();
   EXPECT_EQ(fileBytes(path_), before);
   EXPECT_TRUE(QFileInfo(ZQSave::GetGazouFName()).isDir());
+}
+
+// A picture that cannot take its place once the estimate is committed (the
+// folder changed meanwhile): the estimate stays stored, the message names
+// the picture, and no staged file is left.
+TEST_F(SaveTest, APictureThatCannotBePlacedAfterTheCommitIsReported) {
+  MitsumoriRec = fullRecord();
+  const QString name = QFileInfo(ZQSave::GetGazouFName()).fileName();
+  ZQSave::setStepHook([&](const char* step) {
+    if (std::string(step) == "committed") {
+      QDir(dir_.path()).mkpath(name + "/inside");  // a folder in the way
+    }
+  });
+  EXPECT_TRUE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  ZQSave::setStepHook({});
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, "見積は保存しましたが、画像ファイル " + name + " を書き込めませんでした。");
+  EXPECT_EQ(count("ZQ見積", "ID", 9), 1);
+  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, dir_.file(name));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"ZQD97.db"});
 }
 
 // ---- The picture of a new estimate ----------------------------------------

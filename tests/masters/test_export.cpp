@@ -82,7 +82,7 @@ TEST_F(ExportTest, TextFileHoldsOneQuotedLinePerRowInShiftJis) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_TRUE(dialogs[0].save);
   EXPECT_EQ(dialogs[0].filter, "DATA.txt (*.txt);;ALL FILE (*)");
-  EXPECT_TRUE(dialogs[0].dir.endsWith("/DATA.txt"));
+  EXPECT_EQ(dialogs[0].dir, ui::proposedSavePath("DATA.txt"));
   // Commas and quotes inside a cell go out as they stand.
   EXPECT_EQ(fileBytes(answer), sjis::toSjis("\"見本,a,b,\"q\",\"\r\n") + QByteArray("\",,,\"\r\n"));
   EXPECT_EQ(files(), QStringList({"DATA.txt"}));
@@ -314,7 +314,7 @@ TEST_F(ExportTest, WorkbookHoldsEveryCellAsTextInItsSheet) {
   EXPECT_EQ(o.file, dir.file("book.xlsx"));
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].filter, "DATA.xlsx (*.xlsx);;ALL FILE (*)");
-  EXPECT_TRUE(dialogs[0].dir.endsWith("/DATA.xlsx"));
+  EXPECT_EQ(dialogs[0].dir, ui::proposedSavePath("DATA.xlsx"));
   EXPECT_EQ(files(), QStringList({"book.xlsx"}));
 
   const QString strings = part(o.file, "xl/sharedStrings.xml");

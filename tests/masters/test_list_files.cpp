@@ -3,13 +3,17 @@
 #include "masters/ListHandOff.h"
 #include "masters/TempDatOut.h"
 #include "masters/ZQ一覧表.h"
+#include "platform/progdir.h"
 #include "platform/sjis.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,7 +136,9 @@ TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
                                                     [&] { return ListHandOff::writeAll(*g.model()); });
   ASSERT_EQ(boxes.calls.size(), 2u);
   for (const ui::MsgBoxCall& c : boxes.calls) {
-    EXPECT_EQ(c.text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + dir.file("TITL.DAT"));
+    // The file by its name and the cause (the size limit stands in for a full disk).
+    EXPECT_EQ(c.text,
+              "一覧表印刷用のファイルを書き込めませんでした！\r\nTITL.DAT\r\nファイルが大きすぎます。");
     EXPECT_EQ(c.icon, ui::vbCritical);
   }
   EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
@@ -145,8 +151,45 @@ TEST(ListHandOffFiles, AFullDiskLeavesTheOldFilesAndSaysSo) {
   EXPECT_EQ(fileBytes(dir.file("TITL.DAT")), sjis::toSjis("\"ZQ登録一覧表\"\r\n"));
   EXPECT_EQ(fileBytes(dir.file("hyou.vsg")), "old grid file");
   ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "一覧表印刷用のファイルを書き込めませんでした！\r\n" + dir.file("hyou.vsg"));
+  EXPECT_EQ(boxes.calls[0].text,
+            "一覧表印刷用のファイルを書き込めませんでした！\r\nhyou.vsg\r\nファイルが大きすぎます。");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Each cause in Japanese, the file by its name; the full path goes to
+// standard error only.
+TEST(ListHandOffFiles, AFailureSaysWhichFileAndWhy) {
+  TempProgramDir dir;
+  grid::Grid g;
+  ZQ一覧表::FGridSettei(g);
+  const struct {
+    const char* what;
+    std::function<void()> prepare, undo;
+    const char* shown;
+  } cases[] = {
+      {"a folder in the way", [&] { QDir(dir.path()).mkdir("hyou.vsg"); },
+       [&] { QDir(dir.path()).rmdir("hyou.vsg"); }, "hyou.vsg\r\n同じ名前のフォルダがあります。"},
+      {"a missing folder", [&] { progdir::setFolder(dir.file("gone")); },
+       [&] { progdir::setFolder(dir.path()); }, "TITL.DAT\r\n保存先のフォルダがありません。"},
+      {"a read-only folder", [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); },
+       [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+       "TITL.DAT\r\n保存先に書き込む権限がありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (::geteuid() == 0 && std::string(c.what) == "a read-only folder") continue;  // root writes anyway
+    MsgBoxRecorder boxes;
+    c.prepare();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ListHandOff::writeAll(*g.model()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    c.undo();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              "一覧表印刷用のファイルを書き込めませんでした！\r\n" + QString::fromUtf8(c.shown));
+    EXPECT_FALSE(boxes.calls[0].text.contains(dir.path()));
+    EXPECT_NE(err.find(dir.path().toStdString()), std::string::npos) << err;
+  }
 }
 
 TEST(ListHandOffFiles, TitleBytesAndGridReadBack) {

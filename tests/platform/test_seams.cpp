@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -195,6 +196,22 @@ TEST(SeamsDialogs, HandlersStandInForTheDialogs) {
 }
 
 // The real save dialog leaves the question of replacing a file to its caller.
+// A save dialog proposes its file in the user's documents folder, or in
+// the home folder when there is none; never the program folder.
+TEST(SeamsDialogs, SaveDialogsProposeTheDocumentsFolder) {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  ASSERT_TRUE(config.startsWith(QDir::tempPath()));  // the tests' own home
+  QTemporaryDir docs;
+  testing_support::writeFile(config + "/user-dirs.dirs",
+                             "XDG_DOCUMENTS_DIR=\"" + docs.path().toUtf8() + "/書類\"\n");
+  ASSERT_TRUE(QDir(docs.path()).mkdir("書類"));
+  EXPECT_EQ(proposedSavePath("一覧表_20261214.pdf"), docs.path() + "/書類/一覧表_20261214.pdf");
+  ASSERT_TRUE(QDir(docs.path()).rmdir("書類"));
+  EXPECT_EQ(proposedSavePath("DATA.txt"), QDir::homePath() + "/DATA.txt");
+  QFile::remove(config + "/user-dirs.dirs");
+  EXPECT_FALSE(proposedSavePath("DATA.txt").startsWith(progdir::folder()));
+}
+
 TEST(SeamsDialogs, RealSaveDialogDoesNotAskToReplace) {
   QTemporaryDir dir;
   const QString existing = dir.path() + "/list.txt";

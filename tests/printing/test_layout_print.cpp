@@ -95,7 +95,8 @@ TEST_F(LayoutPrintTest, NotPrinting) {
 
 // A printer name that matches no printer (here: only by letter case)
 // prints on the current printer, the "PDF" entry, without a message; the
-// save dialog proposes "<title>_<number>.pdf" in the program folder.
+// save dialog proposes "<title>_<number>.pdf" in the user's documents
+// folder, not the program folder.
 TEST_F(LayoutPrintTest, UnmatchedPrinterUsesTheCurrentOne) {
   const QString pdf = dir.file("out.pdf");
   testing_support::DialogRecorder answers(pdf, true);
@@ -103,7 +104,8 @@ TEST_F(LayoutPrintTest, UnmatchedPrinterUsesTheCurrentOne) {
   EXPECT_EQ(LayoutPrint::Print(job), Result::Printed);
   EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
   ASSERT_EQ(answers.fileCalls.size(), 1u);
-  EXPECT_EQ(answers.fileCalls[0].dir, dir.file("ZQお見積書_00012.pdf"));
+  EXPECT_EQ(answers.fileCalls[0].dir, ui::proposedSavePath("ZQお見積書_00012.pdf"));
+  EXPECT_FALSE(answers.fileCalls[0].dir.startsWith(dir.path()));
   EXPECT_EQ(findWords(pdfWords(pdf), "見本太郎").size(), 1u);
   EXPECT_EQ(files(), QStringList{"out.pdf"});
 }

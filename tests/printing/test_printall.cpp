@@ -294,7 +294,7 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
   click(f, "PrintBtn");
   ASSERT_TRUE(msgs.calls.empty()) << msgs.calls[0].text.toStdString();
   ASSERT_EQ(seams.fileCalls.size(), 1u);
-  EXPECT_TRUE(seams.fileCalls[0].dir.endsWith("一覧表_20261214.pdf"));
+  EXPECT_EQ(seams.fileCalls[0].dir, ui::proposedSavePath("一覧表_20261214.pdf"));
   const auto pdf = testing_support::readPdf(seams.filePath);
   ASSERT_GT(pdf.pages, 2);
   EXPECT_TRUE(QDir(dir.path())

@@ -327,14 +327,14 @@ TEST(PrnDocument, PdfTakesTheUsualPermissions) {
   ::umask(oldMask);
 }
 
-// The proposed PDF name stays a plain name in the program folder.
-TEST(PrnDocument, PdfNameIsConfinedToTheProgramFolder) {
+// The proposed PDF name stays a plain name in the user's documents folder.
+TEST(PrnDocument, PdfNameIsConfinedToTheDocumentsFolder) {
   TempProgramDir dir;
   testing_support::DialogRecorder answers(dir.file("a.pdf"), true);
   ASSERT_TRUE(askPdfFile(nullptr, "../up/ZQお見積書_00012").has_value());
   ASSERT_EQ(answers.fileCalls.size(), 1u);
   EXPECT_TRUE(answers.fileCalls[0].save);
-  EXPECT_EQ(answers.fileCalls[0].dir, dir.file("ZQお見積書_00012.pdf"));
+  EXPECT_EQ(answers.fileCalls[0].dir, ui::proposedSavePath("ZQお見積書_00012.pdf"));
   // A PDF of the same name (the same estimate printed again) is replaced
   // only when the user confirms it in the dialog.
   EXPECT_TRUE(answers.fileCalls[0].confirmOverwrite);

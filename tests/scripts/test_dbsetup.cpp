@@ -147,6 +147,32 @@ TEST_F(DbSetup, AnOlderDatabaseGainsTheMissingTablesWithTheirRowsAndKeepsItsOwn)
   EXPECT_EQ(hashOf(db("Shop")), before);
 }
 
+// Tables written in any form a script may use are added when missing, and
+// a database with all of them is left unwritten.
+TEST_F(DbSetup, MissingTablesOfEveryFormAreAdded) {
+  writeSql("Shop", "CREATE TABLE \"A\" (\"X\" TEXT);\n");
+  ASSERT_EQ(run().exitCode, 0);
+  // Two on one line.
+  writeSql("Shop", "CREATE TABLE \"A\" (\"X\" TEXT); CREATE TABLE \"G\" (\"T\" TEXT);\n");
+  ASSERT_EQ(run().exitCode, 0);
+  EXPECT_EQ(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (QStringList{"A", "G"}));
+  writeSql("Shop",
+           "CREATE TABLE \"A\" (\"X\" TEXT); CREATE TABLE \"G\" (\"T\" TEXT);\n"
+           "create table if not exists \"B\" (\"Y\" TEXT);\n"
+           "CREATE TABLE C (Z TEXT);\n"
+           "CREATE TABLE\n  \"D\"\n  (\"W\" TEXT);\n"
+           "CREATE TABLE \"E\" (\"V\" TEXT); CREATE TABLE \"F\" (\"U\" TEXT);\n");
+  const Outcome r = run();
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(column(db("Shop"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (QStringList{"A", "B", "C", "D", "E", "F", "G"}));
+  const QByteArray before = hashOf(db("Shop"));
+  ASSERT_EQ(run().exitCode, 0);
+  EXPECT_EQ(hashOf(db("Shop")), before);
+  EXPECT_TRUE(strayFiles({"Shop.db"}).isEmpty()) << strayFiles({"Shop.db"}).join(' ').toStdString();
+}
+
 TEST_F(DbSetup, AFailingUpdateLeavesTheDatabaseAsItWas) {
   writeSql("Shop", "CREATE TABLE \"A\" (\"X\" TEXT);\nINSERT INTO \"A\" VALUES ('kept');\n");
   ASSERT_EQ(run().exitCode, 0);
