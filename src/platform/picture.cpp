@@ -34,13 +34,24 @@ QImage forStore(const QImage& img, bool* scaled) {
   return img.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage read(QIODevice* device) {
-  // Qt's allocation limit is one for the whole program: raised, never
-  // lowered (0 is no limit).
+void setDecodeLimit() {
   const int limit = QImageReader::allocationLimit();
   if (limit != 0 && limit < kDecodeLimitMB) QImageReader::setAllocationLimit(kDecodeLimitMB);
+}
+
+bool beyondDecodeLimit(QSize size) {
+  if (size.width() <= 0 || size.height() <= 0) return false;
+  const qint64 bytes = qint64(size.width()) * size.height() * 4;
+  return bytes > qint64(kDecodeLimitMB) * 1024 * 1024;
+}
+
+QImage read(QIODevice* device, QSize* headerSize) {
+  // Set at the start already; a process that did not (a tool, a benchmark)
+  // still reads within the limit.
+  setDecodeLimit();
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
+  if (headerSize) *headerSize = reader.size();
   return reader.read();  // null when unreadable
 }
 

@@ -425,7 +425,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
 
   const QImage first = solidPicture(QColor(200, 30, 30), 160, 120);
   const QImage second = solidPicture(QColor(30, 30, 200), 80, 60);
-  const QString pictureFile = dir_.file(S(sample_lot::kPictureFile));
+  const QString pictureFile = dir_.file(S(sample_lot::kPictureStem) + ".42.Jpg");
   bool firstDriven = false, secondDriven = false;
   SheetDriver driver({
       [&](frmZQ* f) {
