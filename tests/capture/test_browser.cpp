@@ -1309,3 +1309,125 @@ TEST(BrowserRestart, TheLoginLastsAcrossARestartOfTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs one disabled test of this program in a process of its own, started
+// as the program starts, with the environment changed by `edit`.
+bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>& edit = {}) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (edit) edit(env);
+  const QStringList args = {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test),
+                            "--gtest_also_run_disabled_tests"};
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QCoreApplication::applicationFilePath(), args);
+  const bool finished = p.waitForFinished(120000);
+  const QByteArray out = p.readAll();
+  EXPECT_TRUE(finished) << test;
+  EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+  return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+}
+
+// A fresh run: a 40-megapixel picture offered encoded (as another program
+// offers it) is the first picture the run reads. It is captured whole and
+// stored scaled down, with the one message that says so.
+TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
+  // Set at the start, before any picture was read.
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
+  TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  dir.createDatabase("Tovra");
+  dir.createDatabase("Zei");
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+  LocalHttpServer site([](const HttpRequest&) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = sample_lot::page();
+    return r;
+  });
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
+  const QSize size(8000, 5000);
+  QByteArray png;
+  {
+    QImage big(size, QImage::Format_RGB32);
+    big.fill(QColor(30, 140, 90));
+    png = pngBytes(big);
+  }
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
+  QString stored;
+  SheetDriver driver({[&](frmZQ* f) {
+    EXPECT_EQ(f->Pic[1]->picture().size(), size);
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(saveAndClosePrintMenu(f));
+    stored = MitsumoriRec.見積.画像ファイル名;
+  }});
+  clipboard()->setMimeData(encodedOffer(png));
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
+  QImageReader reader(stored);
+  EXPECT_EQ(reader.size(), picture::storedSize(size));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  clipboard()->clear();
+  qunsetenv("LOTSCOPE_START_URL");
+  clk::reset();
+}
+
+TEST(BrowserFreshRun, ALargePictureIsCapturedAndScaled) {
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ALargePictureIsCapturedAndScaled"));
+}
+
+// Finds, below `node`, an element of the role whose name holds `name`.
+bool findAccessible(QAccessibleInterface* node, QAccessible::Role role, const QString& name, int depth = 0) {
+  if (!node || depth > 40) return false;
+  if (node->role() == role && node->text(QAccessible::Name).contains(name)) return true;
+  for (int i = 0; i < node->childCount(); ++i)
+    if (findAccessible(node->child(i), role, name, depth + 1)) return true;
+  return false;
+}
+
+// A run started as usual, with a screen reader: the page's links, text and
+// pictures are in the accessibility tree below the view named "ページ".
+TEST(BrowserFreshRun, DISABLED_ThePageIsReadByAScreenReader) {
+  LocalHttpServer site([](const HttpRequest&) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    r.body = "<html><head><title>t</title></head><body><p>lot list</p>"
+             "<a href=\"/shosai.asp?no=1\">next lot</a> <img src=\"/car.png\" alt=\"car picture\"></body></html>";
+    return r;
+  });
+  qputenv("LOTSCOPE_START_URL", site.url("/").c_str());
+  TempProgramDir dir;
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  // What a screen reader's connection does: the browser engine, running
+  // now, is told that assistive technology has come.
+  QAccessible::setActive(true);
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(b->brwWebBrowser);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text(QAccessible::Name), S("ページ"));
+  EXPECT_TRUE(waitFor([&] { return findAccessible(view, QAccessible::Link, "next lot"); }));
+  EXPECT_TRUE(findAccessible(view, QAccessible::StaticText, "lot list"));
+  EXPECT_TRUE(findAccessible(view, QAccessible::Graphic, "car picture"));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  qunsetenv("LOTSCOPE_START_URL");
+}
+
+TEST(BrowserFreshRun, ThePageIsReadByAScreenReader) {
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ThePageIsReadByAScreenReader",
+                       [](QProcessEnvironment& env) { env.remove("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"); }));
+}
+
+}  // namespace
