@@ -61,53 +61,99 @@ class SameViewPage : public QWebEnginePage {
 const char* webActionCaption(QWebEnginePage::WebAction a) {
   using P = QWebEnginePage;
   switch (a) {
-    case P::Back: return "戻る";
-    case P::Forward: return "進む";
-    case P::Stop: return "中止";
-    case P::Reload: return "再読み込み";
-    case P::Cut: return "切り取り";
-    case P::Copy: return "コピー";
-    case P::Paste: return "貼り付け";
-    case P::Undo: return "元に戻す";
-    case P::Redo: return "やり直し";
-    case P::SelectAll: return "すべて選択";
-    case P::ReloadAndBypassCache: return "キャッシュを使わずに再読み込み";
-    case P::PasteAndMatchStyle: return "書式なしで貼り付け";
-    case P::OpenLinkInThisWindow: return "リンクを開く";
-    case P::OpenLinkInNewWindow: return "リンクを新しいウィンドウで開く";
-    case P::OpenLinkInNewTab: return "リンクを新しいタブで開く";
-    case P::CopyLinkToClipboard: return "リンクのアドレスをコピー";
-    case P::DownloadLinkToDisk: return "リンク先を保存";
-    case P::CopyImageToClipboard: return "画像をコピー";
-    case P::CopyImageUrlToClipboard: return "画像のアドレスをコピー";
-    case P::DownloadImageToDisk: return "画像を保存";
-    case P::CopyMediaUrlToClipboard: return "メディアのアドレスをコピー";
-    case P::ToggleMediaControls: return "コントロールを表示";
-    case P::ToggleMediaLoop: return "ループ再生";
-    case P::ToggleMediaPlayPause: return "再生/一時停止";
-    case P::ToggleMediaMute: return "ミュート";
-    case P::DownloadMediaToDisk: return "メディアを保存";
-    case P::InspectElement: return "要素を調査";
-    case P::ExitFullScreen: return "全画面表示を終了";
-    case P::RequestClose: return "閉じる";
-    case P::Unselect: return "選択を解除";
-    case P::SavePage: return "名前を付けて保存";
-    case P::OpenLinkInNewBackgroundTab: return "リンクを新しいタブで開く（後ろに）";
-    case P::ViewSource: return "ソースを表示";
-    case P::ToggleBold: return "太字";
-    case P::ToggleItalic: return "斜体";
-    case P::ToggleUnderline: return "下線";
-    case P::ToggleStrikethrough: return "取り消し線";
-    case P::AlignLeft: return "左揃え";
-    case P::AlignCenter: return "中央揃え";
-    case P::AlignRight: return "右揃え";
-    case P::AlignJustified: return "両端揃え";
-    case P::Indent: return "インデントを増やす";
-    case P::Outdent: return "インデントを減らす";
-    case P::InsertOrderedList: return "番号付きリスト";
-    case P::InsertUnorderedList: return "箇条書き";
+    case P::Back:
+      return "戻る";
+    case P::Forward:
+      return "進む";
+    case P::Stop:
+      return "中止";
+    case P::Reload:
+      return "再読み込み";
+    case P::Cut:
+      return "切り取り";
+    case P::Copy:
+      return "コピー";
+    case P::Paste:
+      return "貼り付け";
+    case P::Undo:
+      return "元に戻す";
+    case P::Redo:
+      return "やり直し";
+    case P::SelectAll:
+      return "すべて選択";
+    case P::ReloadAndBypassCache:
+      return "キャッシュを使わずに再読み込み";
+    case P::PasteAndMatchStyle:
+      return "書式なしで貼り付け";
+    case P::OpenLinkInThisWindow:
+      return "リンクを開く";
+    case P::OpenLinkInNewWindow:
+      return "リンクを新しいウィンドウで開く";
+    case P::OpenLinkInNewTab:
+      return "リンクを新しいタブで開く";
+    case P::CopyLinkToClipboard:
+      return "リンクのアドレスをコピー";
+    case P::DownloadLinkToDisk:
+      return "リンク先を保存";
+    case P::CopyImageToClipboard:
+      return "画像をコピー";
+    case P::CopyImageUrlToClipboard:
+      return "画像のアドレスをコピー";
+    case P::DownloadImageToDisk:
+      return "画像を保存";
+    case P::CopyMediaUrlToClipboard:
+      return "メディアのアドレスをコピー";
+    case P::ToggleMediaControls:
+      return "コントロールを表示";
+    case P::ToggleMediaLoop:
+      return "ループ再生";
+    case P::ToggleMediaPlayPause:
+      return "再生/一時停止";
+    case P::ToggleMediaMute:
+      return "ミュート";
+    case P::DownloadMediaToDisk:
+      return "メディアを保存";
+    case P::InspectElement:
+      return "要素を調査";
+    case P::ExitFullScreen:
+      return "全画面表示を終了";
+    case P::RequestClose:
+      return "閉じる";
+    case P::Unselect:
+      return "選択を解除";
+    case P::SavePage:
+      return "名前を付けて保存";
+    case P::OpenLinkInNewBackgroundTab:
+      return "リンクを新しいタブで開く（後ろに）";
+    case P::ViewSource:
+      return "ソースを表示";
+    case P::ToggleBold:
+      return "太字";
+    case P::ToggleItalic:
+      return "斜体";
+    case P::ToggleUnderline:
+      return "下線";
+    case P::ToggleStrikethrough:
+      return "取り消し線";
+    case P::AlignLeft:
+      return "左揃え";
+    case P::AlignCenter:
+      return "中央揃え";
+    case P::AlignRight:
+      return "右揃え";
+    case P::AlignJustified:
+      return "両端揃え";
+    case P::Indent:
+      return "インデントを増やす";
+    case P::Outdent:
+      return "インデントを減らす";
+    case P::InsertOrderedList:
+      return "番号付きリスト";
+    case P::InsertUnorderedList:
+      return "箇条書き";
     case P::NoWebAction:
-    case P::WebActionCount: break;
+    case P::WebActionCount:
+      break;
   }
   return nullptr;
 }
@@ -136,10 +182,10 @@ class PageView : public QWebEngineView {
       const auto flags = r ? r->mediaFlags() : QWebEngineContextMenuRequest::MediaFlags();
       p->action(QWebEnginePage::ToggleMediaPlayPause)
           ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaPaused) ? QStringLiteral("再生")
-                                                                                : QStringLiteral("一時停止"));
+                                                                              : QStringLiteral("一時停止"));
       p->action(QWebEnginePage::ToggleMediaMute)
           ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaMuted) ? QStringLiteral("ミュート解除")
-                                                                               : QStringLiteral("ミュート"));
+                                                                             : QStringLiteral("ミュート"));
     }
     menu->popup(e->globalPos());
   }
@@ -546,8 +592,9 @@ const QString frmBrowser::kLoadingMessage = QStringLiteral(
 
 QString frmBrowser::tooLargeMessage(QSize size) {
   const qint64 limitPixels = qint64(picture::kDecodeLimitMB) * 1024 * 1024 / 4;
-  return QStringLiteral("画像が大きすぎるため取り込めません（%1 × %2 ピクセル）。\n"
-                        "%3万画素までの画像をコピーしてください。")
+  return QStringLiteral(
+             "画像が大きすぎるため取り込めません（%1 × %2 ピクセル）。\n"
+             "%3万画素までの画像をコピーしてください。")
       .arg(size.width())
       .arg(size.height())
       .arg(limitPixels / 10000);

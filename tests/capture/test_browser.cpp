@@ -210,8 +210,7 @@ TEST(BrowserClipboard, WhatStartsACapture) {
          solidPicture(Qt::magenta).save(&buffer, "BMP");
          return encodedOffer(bmp, "image/bmp");
        },
-       true,
-       Qt::magenta},
+       true, Qt::magenta},
       {"broken PNG bytes", [] { return encodedOffer("\x89PNG not really"); }, false, {}},
   };
   for (const auto& c : cases) {
@@ -913,7 +912,6 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
-
 // ---------------------------------------------------------------- offers
 
 // A site on 127.0.0.1 without a login: lot 1 at once, lot 2 (出品No 10088)
@@ -948,7 +946,8 @@ class LotSite {
       return html(sample_lot::page().replace("<TD>10234</TD>", "<TD>10088</TD>"));
     }
     if (req.path == "/shosai.asp?no=3")
-      return html(sample_lot::page(0, QStringLiteral("<img id=\"car\" src=\"/car.png\" width=\"200\" height=\"150\">")));
+      return html(sample_lot::page(
+          0, QStringLiteral("<img id=\"car\" src=\"/car.png\" width=\"200\" height=\"150\">")));
     if (req.path == "/car.png") {
       HttpResponse r;
       r.headers = {{"Content-Type", "image/png"}};
@@ -956,9 +955,10 @@ class LotSite {
       return r;
     }
     if (req.path == "/links")
-      return html(QByteArray("<html><head><title>links</title></head><body style=\"margin:0\">"
-                             "<a href=\"/slow\" style=\"display:block;height:200px;background:#ccc\">next</a>"
-                             "<a href=\"/shosai.asp?no=1\">lot</a></body></html>"));
+      return html(
+          QByteArray("<html><head><title>links</title></head><body style=\"margin:0\">"
+                     "<a href=\"/slow\" style=\"display:block;height:200px;background:#ccc\">next</a>"
+                     "<a href=\"/shosai.asp?no=1\">lot</a></body></html>"));
     if (req.path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
     return html("<html><body>page</body></html>");
   }
@@ -1018,7 +1018,8 @@ TEST_F(BrowserRoad, OneLotCapturedTwiceKeepsBothPictures) {
   qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "no=1"));
-  const QImage pictures[] = {solidPicture(QColor(200, 30, 30), 160, 120), solidPicture(QColor(30, 30, 200), 80, 60)};
+  const QImage pictures[] = {solidPicture(QColor(200, 30, 30), 160, 120),
+                             solidPicture(QColor(30, 30, 200), 80, 60)};
   std::vector<int> numbers;
   std::vector<QString> printed;  // the picture of each estimate's print data
   const auto saveAndRead = [&](frmZQ* f) {
@@ -1121,7 +1122,9 @@ TEST_F(BrowserRoad, AnErrorInTheFetchIsReportedAndTheCaptureGoesOn) {
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "no=1"));
   struct BodyError {
-    BodyError() { HttpFetch::setBodyErrorForTesting(std::make_exception_ptr(std::runtime_error("no memory"))); }
+    BodyError() {
+      HttpFetch::setBodyErrorForTesting(std::make_exception_ptr(std::runtime_error("no memory")));
+    }
     ~BodyError() { HttpFetch::setBodyErrorForTesting(nullptr); }
   };
   const QImage picture = solidPicture(QColor(10, 130, 130), 90, 70);
@@ -1200,13 +1203,13 @@ TEST_F(BrowserRoad, ThePageMenuIsJapaneseAndItsCopyImageCaptures) {
 
   // Where the picture stands in the view.
   QRect car;
-  page->runJavaScript(QStringLiteral("(function(){var r=document.getElementById('car').getBoundingClientRect();"
-                                     "return [r.left,r.top,r.width,r.height];})()"),
-                      [&](const QVariant& v) {
-                        const QVariantList l = v.toList();
-                        if (l.size() == 4)
-                          car = QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt());
-                      });
+  page->runJavaScript(
+      QStringLiteral("(function(){var r=document.getElementById('car').getBoundingClientRect();"
+                     "return [r.left,r.top,r.width,r.height];})()"),
+      [&](const QVariant& v) {
+        const QVariantList l = v.toList();
+        if (l.size() == 4) car = QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt());
+      });
   ASSERT_TRUE(waitFor([&] { return car.isValid(); }, 5000));
   const QPoint at = car.center();
   ASSERT_TRUE(b->brwWebBrowser->rect().contains(at));
@@ -1222,7 +1225,8 @@ TEST_F(BrowserRoad, ThePageMenuIsJapaneseAndItsCopyImageCaptures) {
 
   QTest::mouseClick(b->windowHandle(), Qt::RightButton, {}, b->brwWebBrowser->mapTo(b, at));
   QMenu* menu = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+  ASSERT_TRUE(
+      waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
   QAction* copyImage = nullptr;
   QStringList captions;
   for (QAction* a : menu->actions()) {
@@ -1401,8 +1405,9 @@ TEST(BrowserFreshRun, DISABLED_ThePageIsReadByAScreenReader) {
   LocalHttpServer site([](const HttpRequest&) {
     HttpResponse r;
     r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    r.body = "<html><head><title>t</title></head><body><p>lot list</p>"
-             "<a href=\"/shosai.asp?no=1\">next lot</a> <img src=\"/car.png\" alt=\"car picture\"></body></html>";
+    r.body =
+        "<html><head><title>t</title></head><body><p>lot list</p>"
+        "<a href=\"/shosai.asp?no=1\">next lot</a> <img src=\"/car.png\" alt=\"car picture\"></body></html>";
     return r;
   });
   qputenv("LOTSCOPE_START_URL", site.url("/").c_str());
@@ -1426,8 +1431,9 @@ TEST(BrowserFreshRun, DISABLED_ThePageIsReadByAScreenReader) {
 }
 
 TEST(BrowserFreshRun, ThePageIsReadByAScreenReader) {
-  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ThePageIsReadByAScreenReader",
-                       [](QProcessEnvironment& env) { env.remove("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"); }));
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ThePageIsReadByAScreenReader", [](QProcessEnvironment& env) {
+    env.remove("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+  }));
 }
 
 }  // namespace

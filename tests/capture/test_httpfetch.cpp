@@ -266,8 +266,8 @@ TEST_F(FetchAndParseTest, AnErrorDuringTheFetchIsReportedAsAFailedFetch) {
     const frmBrowserCapture::FetchResult parsed = frmBrowserCapture::fetchAndParse(Q(url));
     EXPECT_FALSE(parsed.ok);
     ASSERT_EQ(boxes.calls.size(), 2u);
-    EXPECT_EQ(boxes.calls[0].text, S("処理中にエラーが発生したため、処理を中止しました！(Command1_Click_Err)\n") +
-                                       S(c.shown));
+    EXPECT_EQ(boxes.calls[0].text,
+              S("処理中にエラーが発生したため、処理を中止しました！(Command1_Click_Err)\n") + S(c.shown));
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     expectFetchFailedMessage({boxes.calls[1]});
     expectResetRecord(parsed);
