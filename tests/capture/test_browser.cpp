@@ -1173,8 +1173,11 @@ TEST_F(BrowserRoad, EscapeFromThePageViewStopsALoad) {
   EXPECT_FALSE(b->timTimer->isActive());  // as "Stop"
   EXPECT_TRUE(b->isVisible());
   // Idle: Escape in the page changes nothing.
-  b->toolButton("Refresh")->trigger();
-  ASSERT_TRUE(waitFor([&] { return !b->isBusy() && b->timTimer->isActive(); }, 8000));
+  b->toolButton("Home")->trigger();
+  ASSERT_TRUE(loaded(b, 3, "/links"));
+  clickOn(b->brwWebBrowser, QPoint(b->brwWebBrowser->width() / 2, b->brwWebBrowser->height() - 20));
+  focus = focusIn(b);
+  EXPECT_TRUE(focus == b->brwWebBrowser || b->brwWebBrowser->isAncestorOf(focus));
   pressKey(b, Qt::Key_Escape);
   EXPECT_TRUE(b->timTimer->isActive());
   EXPECT_TRUE(b->isVisible());
