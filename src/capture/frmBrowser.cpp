@@ -527,16 +527,16 @@ namespace {
 // the offer.
 bool readInto(QIODevice* device, frmBrowser::ClipboardOffer& offer) {
   using Kind = frmBrowser::ClipboardOffer::Kind;
-  QSize size;
-  QImage img = picture::read(device, &size);
+  picture::ReadInfo info;
+  QImage img = picture::read(device, &info);
   if (!img.isNull()) {
     offer.kind = Kind::Picture;
     offer.picture = std::move(img);
     return true;
   }
-  if (picture::beyondDecodeLimit(size)) {
+  if (info.beyondLimit) {
     offer.kind = Kind::TooLarge;
-    offer.size = size;
+    offer.size = info.size;
     return true;
   }
   return false;
@@ -594,15 +594,10 @@ QString frmBrowser::tooLargeMessage(QSize size) {
   const qint64 limitPixels = qint64(picture::kDecodeLimitMB) * 1024 * 1024 / 4;
   return QStringLiteral(
              "画像が大きすぎるため取り込めません（%1 × %2 ピクセル）。\n"
-             "%3万画素までの画像をコピーしてください。")
+             "約%3万画素までの画像をコピーしてください。")
       .arg(size.width())
       .arg(size.height())
       .arg(limitPixels / 10000);
-}
-
-QString frmBrowser::pageActionCaption(int webAction) {
-  const char* caption = webActionCaption(static_cast<QWebEnginePage::WebAction>(webAction));
-  return caption ? QString::fromUtf8(caption) : QString();
 }
 
 void frmBrowser::clipboardChanged() {

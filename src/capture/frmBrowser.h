@@ -95,8 +95,8 @@ class frmBrowser : public forms::Form {
   static bool isListingPage(const QString& url);
   // What the clipboard offers the capture: a picture (the clipboard's
   // picture, or the picture in the first of a list of local files), a
-  // picture too large to decode (picture::beyondDecodeLimit; its size read
-  // from its header), or nothing (text, web links, a file that holds no
+  // picture too large to decode (beyond picture::kDecodeLimitMB; its size
+  // read from its header), or nothing (text, web links, a file that holds no
   // picture, an empty clipboard). A picture offered encoded (another
   // program's PNG, BMP, …) is sized from its header before it is decoded.
   struct ClipboardOffer {
@@ -112,8 +112,6 @@ class frmBrowser : public forms::Form {
   static const QString kLoadingMessage;
   // The message for a picture too large to take, naming its size.
   static QString tooLargeMessage(QSize size);
-  // The Japanese captions of the page's actions (its context menu).
-  static QString pageActionCaption(int webAction);
   // Hands the lot of the current-estimate record over to the sheet: the
   // meeting, vehicle and lot captions as plain text, the start price with
   // thousands separators (in the record too; a text with a "," or that is

@@ -39,19 +39,24 @@ void setDecodeLimit() {
   if (limit != 0 && limit < kDecodeLimitMB) QImageReader::setAllocationLimit(kDecodeLimitMB);
 }
 
-bool beyondDecodeLimit(QSize size) {
+bool beyondDecodeLimit(QSize size, QImage::Format format) {
   if (size.width() <= 0 || size.height() <= 0) return false;
-  const qint64 bytes = qint64(size.width()) * size.height() * 4;
-  return bytes > qint64(kDecodeLimitMB) * 1024 * 1024;
+  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  // Rows are aligned to 4 bytes, as Qt allocates them.
+  const qint64 row = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
+  return row * size.height() > qint64(kDecodeLimitMB) * 1024 * 1024;
 }
 
-QImage read(QIODevice* device, QSize* headerSize) {
+QImage read(QIODevice* device, ReadInfo* info) {
   // Set at the start already; a process that did not (a tool, a benchmark)
   // still reads within the limit.
   setDecodeLimit();
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
-  if (headerSize) *headerSize = reader.size();
+  if (info) {
+    info->size = reader.size();
+    info->beyondLimit = beyondDecodeLimit(info->size, reader.imageFormat());
+  }
   return reader.read();  // null when unreadable
 }
 

@@ -36,15 +36,21 @@ QImage forStore(const QImage& img, bool* scaled = nullptr);
 // the start, before any picture is read; raises, never lowers (0 is no
 // limit).
 void setDecodeLimit();
-// Whether a picture of this size decodes beyond the decode limit (4 bytes a
-// pixel).
-bool beyondDecodeLimit(QSize size);
+// Whether a picture of this size, decoded in this format, is beyond the
+// decode limit.
+bool beyondDecodeLimit(QSize size, QImage::Format format = QImage::Format_ARGB32);
+
+// What reading a picture found out from its header, also when the picture
+// itself could not be read.
+struct ReadInfo {
+  QSize size;                // invalid without a header
+  bool beyondLimit = false;  // decoded, it would pass the decode limit
+};
 
 // A picture read from a device by its content, within the decode limit;
-// null when it holds no picture we can read. `headerSize`, when given,
-// receives the size the picture's header gives (invalid without one), also
-// when the picture itself could not be read.
-QImage read(QIODevice* device, QSize* headerSize = nullptr);
+// null when it holds no picture we can read (one beyond the limit is not
+// decoded). `info`, when given, receives what its header says.
+QImage read(QIODevice* device, ReadInfo* info = nullptr);
 // A null QImage when the file is missing or holds no picture we can read.
 QImage load(const QString& path);
 // Saves a picture in the given format ("JPG", "PNG", "BMP"), through a

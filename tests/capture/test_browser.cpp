@@ -117,16 +117,18 @@ quint32 crc32(const QByteArray& data) {
   return ~crc;
 }
 
-// A PNG whose header gives a picture of w x h pixels (its data is that of
-// one pixel): readable up to its header, never decoded.
-QByteArray pngOfSize(int w, int h) {
+// A PNG whose header gives a picture of w x h pixels of `bits` bits a
+// channel (its data is that of one pixel): readable up to its header, never
+// decoded.
+QByteArray pngOfSize(int w, int h, int bits = 8) {
   QByteArray png = pngBytes(solidPicture(Qt::red, 1, 1));
   // The header chunk: its length (4 bytes) after the 8-byte signature, then
-  // "IHDR", the width and the height, 5 more bytes, and the CRC of type and
-  // data.
+  // "IHDR", the width, the height, the bits a channel, 4 more bytes, and the
+  // CRC of type and data.
   EXPECT_EQ(png.mid(12, 4), "IHDR");
   qToBigEndian<quint32>(static_cast<quint32>(w), png.data() + 16);
   qToBigEndian<quint32>(static_cast<quint32>(h), png.data() + 20);
+  png[24] = static_cast<char>(bits);
   qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
   return png;
 }
@@ -231,15 +233,16 @@ TEST(BrowserClipboard, WhatStartsACapture) {
 TEST(BrowserClipboard, APictureBeyondTheDecodeLimitIsToldByItsSize) {
   using Kind = frmBrowser::ClipboardOffer::Kind;
   const struct {
-    int w, h;
+    int w, h, bits;
     Kind kind;
   } cases[] = {
-      {20000, 15000, Kind::TooLarge},  // 300 megapixels
-      {8193, 8192, Kind::TooLarge},    // just beyond 256 MB at 4 bytes a pixel
+      {20000, 15000, 8, Kind::TooLarge},  // 300 megapixels
+      {8193, 8192, 8, Kind::TooLarge},    // just beyond 256 MB at 4 bytes a pixel
+      {6000, 6000, 16, Kind::TooLarge},   // 36 megapixels at 8 bytes a pixel
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.w);
-    std::unique_ptr<QMimeData> m(encodedOffer(pngOfSize(c.w, c.h)));
+    std::unique_ptr<QMimeData> m(encodedOffer(pngOfSize(c.w, c.h, c.bits)));
     const frmBrowser::ClipboardOffer offer = frmBrowser::clipboardOffer(m.get());
     EXPECT_EQ(offer.kind, c.kind);
     if (c.kind == Kind::TooLarge) {
@@ -249,7 +252,7 @@ TEST(BrowserClipboard, APictureBeyondTheDecodeLimitIsToldByItsSize) {
   }
   EXPECT_EQ(frmBrowser::tooLargeMessage(QSize(20000, 15000)),
             S("画像が大きすぎるため取り込めません（20000 × 15000 ピクセル）。\n"
-              "6710万画素までの画像をコピーしてください。"));
+              "約6710万画素までの画像をコピーしてください。"));
 }
 
 // The hand-over of the record into the sheet's captions and price boxes.
