@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -51,6 +52,7 @@
 #include <QtEndian>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -1324,15 +1326,24 @@ namespace {
 
 // Runs one disabled test of this program in a process of its own, started
 // as the program starts, with the environment changed by `edit`.
-bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>& edit = {}) {
+// With `xserver`, the run has an X server of its own (Xvfb), where the
+// clipboard is the window system's, shared with other programs.
+bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>& edit = {},
+              bool xserver = false) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (edit) edit(env);
-  const QStringList args = {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test),
-                            "--gtest_also_run_disabled_tests"};
+  QStringList args = {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test),
+                      "--gtest_also_run_disabled_tests"};
+  QString program = QCoreApplication::applicationFilePath();
+  if (xserver) {
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    args = QStringList{"-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", program} + args;
+    program = QStringLiteral("xvfb-run");
+  }
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QCoreApplication::applicationFilePath(), args);
+  p.start(program, args);
   const bool finished = p.waitForFinished(120000);
   const QByteArray out = p.readAll();
   EXPECT_TRUE(finished) << test;
@@ -1440,6 +1451,107 @@ TEST(BrowserFreshRun, ThePageIsReadByAScreenReader) {
   EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ThePageIsReadByAScreenReader", [](QProcessEnvironment& env) {
     env.remove("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
   }));
+}
+
+// ---------------------------------------------------------------- X11
+
+// Another program that owns the clipboard: offers the PNG file OWNER_PNG as
+// "image/png" and serves it until it is ended.
+TEST(BrowserX11, DISABLED_Owner) {
+  QFile f(qEnvironmentVariable("OWNER_PNG"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  clipboard()->setMimeData(encodedOffer(f.readAll()));
+  ASSERT_TRUE(waitFor([] { return clipboard()->ownsClipboard(); }, 5000));
+  std::printf("owned\n");
+  std::fflush(stdout);
+  QTest::qWait(60000);
+}
+
+// Starts the owner of a picture and waits until it owns the clipboard.
+class ClipboardOwner {
+ public:
+  explicit ClipboardOwner(const QString& png) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OWNER_PNG", png);
+    p_.setProcessEnvironment(env);
+    p_.start(QCoreApplication::applicationFilePath(),
+             {"--gtest_filter=BrowserX11.DISABLED_Owner", "--gtest_also_run_disabled_tests"});
+    owned_ = waitFor([&] { return p_.state() == QProcess::Running && p_.readAllStandardOutput().contains("owned"); },
+                     20000);
+  }
+  ~ClipboardOwner() {
+    p_.kill();
+    p_.waitForFinished(5000);
+  }
+  bool owned() const { return owned_; }
+
+ private:
+  QProcess p_;
+  bool owned_ = false;
+};
+
+// On an X server, pictures that another program owns: a 40-megapixel one
+// in a fresh run is captured once (the capture's clear of another owner's
+// offer may not take; the offer is not captured again), and a 300-megapixel
+// one is told once with its size.
+TEST(BrowserX11, DISABLED_Run) {
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
+  TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  dir.createDatabase("Tovra");
+  dir.createDatabase("Zei");
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  QTemporaryDir files;
+  const QString bigPng = files.filePath("big.png");
+  const QString hugePng = files.filePath("huge.png");
+  {
+    QImage big(8000, 5000, QImage::Format_RGB32);
+    big.fill(QColor(30, 140, 90));
+    ASSERT_TRUE(big.save(bigPng, "PNG"));
+  }
+  testing_support::writeFile(hugePng, pngOfSize(20000, 15000));
+
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
+  {
+    bool driven = false;
+    SheetDriver driver({[&](frmZQ* f) {
+      driven = true;
+      EXPECT_EQ(f->Pic[1]->picture().size(), QSize(8000, 5000));
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), QColor(30, 140, 90));
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+    }});
+    ClipboardOwner owner(bigPng);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+    EXPECT_TRUE(driven);
+    SheetDriver again({[&](frmZQ*) { ADD_FAILURE() << "the same offer was captured again"; }});
+    QTest::qWait(1000);
+  }
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(site.fetches().size(), 1u);
+  {
+    SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
+    ClipboardOwner owner(hugePng);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }, 10000));
+    QTest::qWait(1000);
+  }
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  qunsetenv("LOTSCOPE_START_URL");
+}
+
+TEST(BrowserX11, PicturesAnotherProgramOwns) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "no xvfb-run";
+  EXPECT_TRUE(runFresh("BrowserX11.DISABLED_Run", {}, true));
 }
 
 }  // namespace
