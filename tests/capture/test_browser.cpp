@@ -1476,8 +1476,9 @@ class ClipboardOwner {
     p_.setProcessEnvironment(env);
     p_.start(QCoreApplication::applicationFilePath(),
              {"--gtest_filter=BrowserX11.DISABLED_Owner", "--gtest_also_run_disabled_tests"});
-    owned_ = waitFor([&] { return p_.state() == QProcess::Running && p_.readAllStandardOutput().contains("owned"); },
-                     20000);
+    owned_ = waitFor(
+        [&] { return p_.state() == QProcess::Running && p_.readAllStandardOutput().contains("owned"); },
+        20000);
   }
   ~ClipboardOwner() {
     p_.kill();
