@@ -1477,7 +1477,10 @@ class ClipboardOwner {
     p_.start(QCoreApplication::applicationFilePath(),
              {"--gtest_filter=BrowserX11.DISABLED_Owner", "--gtest_also_run_disabled_tests"});
     owned_ = waitFor(
-        [&] { return p_.state() == QProcess::Running && p_.readAllStandardOutput().contains("owned"); },
+        [&] {
+          out_ += p_.readAllStandardOutput();
+          return p_.state() == QProcess::Running && out_.contains("owned");
+        },
         20000);
   }
   ~ClipboardOwner() {
@@ -1488,6 +1491,7 @@ class ClipboardOwner {
 
  private:
   QProcess p_;
+  QByteArray out_;
   bool owned_ = false;
 };
 
