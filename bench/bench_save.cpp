@@ -99,7 +99,7 @@ void BM_SaveNew(benchmark::State& state) {
     if (!ZQSave::puf_SaveZQ(++id, ZQSave::SaveMode::New, pic)) state.SkipWithError("save failed");
   }
   state.counters["picture_bytes"] =
-      state.range(1) ? static_cast<double>(QFileInfo(ZQSave::GetGazouFName()).size()) : 0;
+      state.range(1) ? static_cast<double>(QFileInfo(ZQSave::GetGazouFName(id)).size()) : 0;
 }
 
 // The picture file alone (SaveGazou): written as a bitmap, synced, and

@@ -1,6 +1,7 @@
 // Test entry: a QApplication for widget tests, headless unless told otherwise,
 // with the user's data, cache and runtime folders in a temporary folder.
 #include "platform/glshare.h"
+#include "platform/startup.h"
 #include "platform/style.h"
 
 #include <QApplication>
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   noProxy += QByteArray(noProxy.isEmpty() ? "" : ",") + "127.0.0.1,localhost";
   qputenv("no_proxy", noProxy);
   previousHandler = qInstallMessageHandler(quietHandler);
-  // Started as the program starts: the browser's OpenGL set-up deferred,
-  // the program's style.
+  // Started as the program starts: the start-up settings, the browser's
+  // OpenGL set-up deferred, the program's style.
+  startup::beforeApplication();
   glshare::defer();
   QApplication app(argc, argv);
   glshare::applicationBuilt();

@@ -2,6 +2,7 @@
 #include "app/wiring.h"
 #include "platform/glshare.h"
 #include "platform/msgbox.h"
+#include "platform/startup.h"
 #include "platform/style.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+  startup::beforeApplication();
   // The browser's OpenGL set-up waits until the browser is first opened.
   glshare::defer();
   QApplication app(argc, argv);

@@ -79,10 +79,22 @@ Threads& threads() {
   return t;
 }
 
+// The fetch; an error it raises becomes a failed result that holds it.
+HttpFetch::Result fetchCaught(const QString& url, const QList<HttpFetch::Cookie>& cookies,
+                              const std::atomic<bool>* abort) noexcept {
+  try {
+    return HttpFetch::fetch(url, cookies, abort);
+  } catch (...) {
+    HttpFetch::Result failed;
+    failed.exception = std::current_exception();
+    return failed;
+  }
+}
+
 }  // namespace
 
 HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return HttpFetch::fetch(url, cookies);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return fetchCaught(url, cookies, nullptr);
 
   // Over the given window, else over the active one while it is on screen.
   // A window that has just closed can still be the active one for a moment
@@ -94,9 +106,11 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
   auto* window = new frmFetchProgress(owner);
   auto job = std::make_shared<Job>();
   job->window = window;
-  threads().start(job, [job, url, cookies] {
-    HttpFetch::Result r = HttpFetch::fetch(url, cookies, &job->abort);
-    {
+  // Nothing escapes the thread's body (an error there would end the
+  // program): the result, failed or not, is stored and the window closed.
+  threads().start(job, [job, url, cookies]() noexcept {
+    HttpFetch::Result r = fetchCaught(url, cookies, &job->abort);
+    try {
       std::lock_guard<std::mutex> lock(job->mutex);
       job->result = std::move(r);
       // The window lives while it is named here: its thread takes it out
@@ -104,6 +118,8 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
       if (QDialog* w = job->window.data())
         QMetaObject::invokeMethod(
             w, [w] { w->accept(); }, Qt::QueuedConnection);
+    } catch (...) {
+      // No memory left even to tell the window: "中止" still ends it.
     }
     job->finished = true;
   });

@@ -32,7 +32,8 @@ namespace FetchProgress {
 // window first ("中止"), at once, with a failed result whose `aborted` is
 // set: the transfer then ends by itself in the background and its result
 // is dropped. Without a widget application the fetch runs on the calling
-// thread, without a window.
+// thread, without a window. An error raised by the fetch never ends the
+// program: the result is a failed one that holds it (Result::exception).
 HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over = nullptr);
 
 }  // namespace FetchProgress

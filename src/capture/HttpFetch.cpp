@@ -13,6 +13,13 @@ namespace HttpFetch {
 namespace {
 
 std::atomic<bool> g_failStart{false};
+std::mutex g_bodyErrorMutex;
+std::exception_ptr g_bodyError;  // under g_bodyErrorMutex
+
+std::exception_ptr bodyErrorForTesting() {
+  std::lock_guard<std::mutex> lock(g_bodyErrorMutex);
+  return g_bodyError;
+}
 
 // curl_global_init once per process; its result is remembered.
 bool startLibrary() {
@@ -25,20 +32,30 @@ bool startLibrary() {
 struct Sink {
   QByteArray body;
   bool truncated = false;
+  std::exception_ptr error;      // raised while receiving
+  std::exception_ptr testError;  // setBodyErrorForTesting
 };
 
 // Collects the body; stops the transfer once the page has reached its limit.
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
+// Nothing may be thrown through the HTTP library's C frames: an error is
+// kept and ends the transfer (CURLE_WRITE_ERROR).
+size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
   auto* sink = static_cast<Sink*>(user);
-  const size_t n = size * count;
-  const qsizetype room = kMaxPageBytes - sink->body.size();
-  if (static_cast<qsizetype>(n) > room) {
-    sink->body.append(data, room);
-    sink->truncated = true;
-    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  try {
+    if (sink->testError) std::rethrow_exception(sink->testError);
+    const size_t n = size * count;
+    const qsizetype room = kMaxPageBytes - sink->body.size();
+    if (static_cast<qsizetype>(n) > room) {
+      sink->body.append(data, room);
+      sink->truncated = true;
+      return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    sink->body.append(data, static_cast<qsizetype>(n));
+    return n;
+  } catch (...) {
+    sink->error = std::current_exception();
+    return 0;
   }
-  sink->body.append(data, static_cast<qsizetype>(n));
-  return n;
 }
 
 // Ends the transfer once the abort flag is set; libcurl calls it often
@@ -64,6 +81,11 @@ struct SlistDeleter {
 }  // namespace
 
 void setStartFailureForTesting(bool fail) { g_failStart = fail; }
+
+void setBodyErrorForTesting(std::exception_ptr error) {
+  std::lock_guard<std::mutex> lock(g_bodyErrorMutex);
+  g_bodyError = std::move(error);
+}
 
 QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies) {
   const QString host = QUrl(url).host();
@@ -108,6 +130,7 @@ Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic
   const QByteArray address = parsed.isValid() ? parsed.toEncoded() : url.toUtf8();
 
   Sink sink;
+  sink.testError = bodyErrorForTesting();
   char errbuf[CURL_ERROR_SIZE] = {};
   CURL* c = h.get();
   curl_easy_setopt(c, CURLOPT_URL, address.constData());
@@ -142,6 +165,7 @@ Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic
     curl_easy_setopt(c, CURLOPT_COOKIELIST, line.constData());
 
   const CURLcode rc = curl_easy_perform(c);
+  if (sink.error) std::rethrow_exception(sink.error);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
   r.truncated = sink.truncated;
   if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.truncated)) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <exception>
 
 namespace HttpFetch {
 
@@ -38,6 +39,10 @@ struct Result {
   bool truncated = false;
   // The abort flag ended the fetch (ok is false).
   bool aborted = false;
+  // An error raised during the fetch (memory exhausted, the Shift-JIS
+  // conversion unavailable), kept for the window's thread to report; ok is
+  // then false. Set by FetchProgress::fetch; HttpFetch::fetch throws it.
+  std::exception_ptr exception;
 };
 
 // The most of a page that is read.
@@ -50,7 +55,9 @@ constexpr long kTotalTimeoutSeconds = 30;
 // with certificates checked, through the proxy the environment names
 // (http_proxy, https_proxy, all_proxy, no_proxy as libcurl reads them).
 // Shows no message. Once *abort turns true (set from any thread) the
-// transfer ends within about a second as an aborted fetch.
+// transfer ends within about a second as an aborted fetch. An error raised
+// while the body is received ends the transfer (it never crosses the HTTP
+// library) and is thrown again from here.
 Result fetch(const QString& url, const QList<Cookie>& cookies = {}, const std::atomic<bool>* abort = nullptr);
 
 // The cookie lines (Netscape cookie-file form) handed to the cookie engine
@@ -60,5 +67,8 @@ QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies);
 
 // Makes the next fetches act as if the HTTP library could not start (tests).
 void setStartFailureForTesting(bool fail);
+// Makes the next fetches throw this error while they receive the body, as
+// an error there would (tests); null restores the normal fetch.
+void setBodyErrorForTesting(std::exception_ptr error);
 
 }  // namespace HttpFetch

@@ -7,12 +7,17 @@
 #include "estimate/frmZQ.h"
 #include "platform/formkit.h"
 #include "platform/guard.h"
+#include "platform/msgbox.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
 #include "platform/vb.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -22,14 +27,17 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
@@ -45,6 +53,142 @@ class SameViewPage : public QWebEnginePage {
 
  protected:
   QWebEnginePage* createWindow(WebWindowType) override { return this; }
+};
+
+// The page's actions in Japanese (no Japanese catalogue of the browser
+// engine ships). The context menu sets the captions of play/pause and
+// mute itself, by the media's state: they are set again as it opens.
+const char* webActionCaption(QWebEnginePage::WebAction a) {
+  using P = QWebEnginePage;
+  switch (a) {
+    case P::Back:
+      return "戻る";
+    case P::Forward:
+      return "進む";
+    case P::Stop:
+      return "中止";
+    case P::Reload:
+      return "再読み込み";
+    case P::Cut:
+      return "切り取り";
+    case P::Copy:
+      return "コピー";
+    case P::Paste:
+      return "貼り付け";
+    case P::Undo:
+      return "元に戻す";
+    case P::Redo:
+      return "やり直し";
+    case P::SelectAll:
+      return "すべて選択";
+    case P::ReloadAndBypassCache:
+      return "キャッシュを使わずに再読み込み";
+    case P::PasteAndMatchStyle:
+      return "書式なしで貼り付け";
+    case P::OpenLinkInThisWindow:
+      return "リンクを開く";
+    case P::OpenLinkInNewWindow:
+      return "リンクを新しいウィンドウで開く";
+    case P::OpenLinkInNewTab:
+      return "リンクを新しいタブで開く";
+    case P::CopyLinkToClipboard:
+      return "リンクのアドレスをコピー";
+    case P::DownloadLinkToDisk:
+      return "リンク先を保存";
+    case P::CopyImageToClipboard:
+      return "画像をコピー";
+    case P::CopyImageUrlToClipboard:
+      return "画像のアドレスをコピー";
+    case P::DownloadImageToDisk:
+      return "画像を保存";
+    case P::CopyMediaUrlToClipboard:
+      return "メディアのアドレスをコピー";
+    case P::ToggleMediaControls:
+      return "コントロールを表示";
+    case P::ToggleMediaLoop:
+      return "ループ再生";
+    case P::ToggleMediaPlayPause:
+      return "再生/一時停止";
+    case P::ToggleMediaMute:
+      return "ミュート";
+    case P::DownloadMediaToDisk:
+      return "メディアを保存";
+    case P::InspectElement:
+      return "要素を調査";
+    case P::ExitFullScreen:
+      return "全画面表示を終了";
+    case P::RequestClose:
+      return "閉じる";
+    case P::Unselect:
+      return "選択を解除";
+    case P::SavePage:
+      return "名前を付けて保存";
+    case P::OpenLinkInNewBackgroundTab:
+      return "リンクを新しいタブで開く（後ろに）";
+    case P::ViewSource:
+      return "ソースを表示";
+    case P::ToggleBold:
+      return "太字";
+    case P::ToggleItalic:
+      return "斜体";
+    case P::ToggleUnderline:
+      return "下線";
+    case P::ToggleStrikethrough:
+      return "取り消し線";
+    case P::AlignLeft:
+      return "左揃え";
+    case P::AlignCenter:
+      return "中央揃え";
+    case P::AlignRight:
+      return "右揃え";
+    case P::AlignJustified:
+      return "両端揃え";
+    case P::Indent:
+      return "インデントを増やす";
+    case P::Outdent:
+      return "インデントを減らす";
+    case P::InsertOrderedList:
+      return "番号付きリスト";
+    case P::InsertUnorderedList:
+      return "箇条書き";
+    case P::NoWebAction:
+    case P::WebActionCount:
+      break;
+  }
+  return nullptr;
+}
+
+// Sets the Japanese caption of each of the page's actions.
+void setPageCaptions(QWebEnginePage* page) {
+  for (int i = 0; i < QWebEnginePage::WebActionCount; ++i) {
+    const auto a = static_cast<QWebEnginePage::WebAction>(i);
+    if (const char* caption = webActionCaption(a)) page->action(a)->setText(QString::fromUtf8(caption));
+  }
+}
+
+// The page view: its context menu in Japanese.
+class PageView : public QWebEngineView {
+ public:
+  using QWebEngineView::QWebEngineView;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    QMenu* menu = createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("pageMenu"));
+    if (QWebEnginePage* p = page()) {
+      setPageCaptions(p);
+      // The captions the menu sets by the media's state.
+      const QWebEngineContextMenuRequest* r = lastContextMenuRequest();
+      const auto flags = r ? r->mediaFlags() : QWebEngineContextMenuRequest::MediaFlags();
+      p->action(QWebEnginePage::ToggleMediaPlayPause)
+          ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaPaused) ? QStringLiteral("再生")
+                                                                              : QStringLiteral("一時停止"));
+      p->action(QWebEnginePage::ToggleMediaMute)
+          ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaMuted) ? QStringLiteral("ミュート解除")
+                                                                             : QStringLiteral("ミュート"));
+    }
+    menu->popup(e->globalPos());
+  }
 };
 
 frmBrowser::SheetShower& sheetShower() {
@@ -107,6 +251,16 @@ frmBrowser::frmBrowser(QWidget* parent) : forms::Form(parent) {
   timTimer->setInterval(100);
   connect(timTimer, &QTimer::timeout, this,
           [this] { ui::guarded("timTimer_Timer", [&] { timTimer_Timer(); }); });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { clipboardChanged(); });
+  // Escape stops a load wherever the focus is in the window, the page view
+  // included; enabled only while a page loads.
+  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  stopKey_->setObjectName("stopKey");
+  stopKey_->setContext(Qt::WindowShortcut);
+  stopKey_->setEnabled(false);
+  connect(stopKey_, &QShortcut::activated, this, [this] {
+    if (busy_) toolButton(QStringLiteral("Stop"))->trigger();
+  });
   twips::resizeClient(this, 15000, 10200);  // fits a 1366 x 768 screen with its task bar
 }
 
@@ -190,15 +344,20 @@ void frmBrowser::buildAddressBar() {
 
 void frmBrowser::buildView() {
   profile_ = BrowserProfile::profile();
-  brwWebBrowser = new QWebEngineView(this);
+  brwWebBrowser = new PageView(this);
   brwWebBrowser->setObjectName("brwWebBrowser");
-  brwWebBrowser->setPage(new SameViewPage(profile_, brwWebBrowser));
+  brwWebBrowser->setAccessibleName(QStringLiteral("ページ"));
+  auto* page = new SameViewPage(profile_, brwWebBrowser);
+  setPageCaptions(page);
+  brwWebBrowser->setPage(page);
   connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] {
     busy_ = true;
+    stopKey_->setEnabled(true);
     ui::guarded("brwWebBrowser_DownloadBegin", [&] { brwWebBrowser_DownloadBegin(); });
   });
   connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
     busy_ = false;
+    stopKey_->setEnabled(false);
     ui::guarded("brwWebBrowser_DownloadComplete", [&] { brwWebBrowser_DownloadComplete(); });
   });
 }
@@ -234,9 +393,9 @@ void frmBrowser::layoutControls() {
 }
 
 void frmBrowser::keyPressEvent(QKeyEvent* e) {
-  // Escape is "Stop" while a page loads, and nothing otherwise: "Stop" also
-  // switches the capture off until the next navigation, which a stray key
-  // must never do unseen.
+  // Escape is "Stop" while a page loads (stopKey_), and nothing otherwise:
+  // "Stop" also switches the capture off until the next navigation, which a
+  // stray key must never do unseen; nor does it close the window.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     if (busy_) toolButton(QStringLiteral("Stop"))->trigger();
     e->accept();
@@ -253,8 +412,10 @@ void frmBrowser::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- opening
 
 void frmBrowser::formLoad() {
-  // A picture copied before the browser opened starts no capture.
+  // A picture copied before the browser opened starts no capture (the
+  // clear's own change is no offer; an offer that outlives it is not new).
   QGuiApplication::clipboard()->clear();
+  offerPending_ = false;
   const QString start = qEnvironmentVariable("LOTSCOPE_START_URL").trimmed();
   cboAddress->setEditText(start);
   StartingAddress = cboAddress->currentText();
@@ -360,35 +521,116 @@ void frmBrowser::Command4_Click() {
 
 void frmBrowser::setSheetShower(SheetShower shower) { sheetShower() = std::move(shower); }
 
-std::optional<QImage> frmBrowser::clipboardPicture(const QMimeData* data) {
-  if (!data) return std::nullopt;
+namespace {
+
+// A picture read from encoded bytes (a PNG, a BMP, …) or from a file, into
+// the offer.
+bool readInto(QIODevice* device, frmBrowser::ClipboardOffer& offer) {
+  using Kind = frmBrowser::ClipboardOffer::Kind;
+  picture::ReadInfo info;
+  QImage img = picture::read(device, &info);
+  if (!img.isNull()) {
+    offer.kind = Kind::Picture;
+    offer.picture = std::move(img);
+    return true;
+  }
+  if (info.beyondLimit) {
+    offer.kind = Kind::TooLarge;
+    offer.size = info.size;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+frmBrowser::ClipboardOffer frmBrowser::clipboardOffer(const QMimeData* data) {
+  ClipboardOffer offer;
+  if (!data) return offer;
+  // An encoded picture (another program's offer) is sized from its header
+  // before it is decoded; PNG first, lossless and offered by most programs.
+  QStringList encoded;
+  for (const QString& f : data->formats())
+    if (f.startsWith(QLatin1String("image/"))) encoded.append(f);
+  std::stable_partition(encoded.begin(), encoded.end(),
+                        [](const QString& f) { return f == QLatin1String("image/png"); });
+  for (const QString& f : encoded) {
+    QByteArray bytes = data->data(f);
+    if (bytes.isEmpty()) continue;
+    QBuffer buffer(&bytes);
+    if (buffer.open(QIODevice::ReadOnly) && readInto(&buffer, offer)) return offer;
+  }
   if (data->hasImage()) {
-    const QImage img = qvariant_cast<QImage>(data->imageData());
-    if (!img.isNull()) return img;
+    QImage img = qvariant_cast<QImage>(data->imageData());
+    if (!img.isNull()) {
+      offer.kind = ClipboardOffer::Kind::Picture;
+      offer.picture = std::move(img);
+      return offer;
+    }
   }
   if (data->hasUrls()) {
     const QList<QUrl> urls = data->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
-      const QImage img = picture::load(urls.first().toLocalFile());
-      if (!img.isNull()) return img;
+      // Only a regular file: a folder or a pipe holds no picture.
+      const QString path = urls.first().toLocalFile();
+      QFile file(path);
+      if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && readInto(&file, offer)) return offer;
     }
   }
-  return std::nullopt;
+  return offer;
+}
+
+std::optional<QImage> frmBrowser::clipboardPicture(const QMimeData* data) {
+  ClipboardOffer offer = clipboardOffer(data);
+  if (offer.kind != ClipboardOffer::Kind::Picture) return std::nullopt;
+  return std::move(offer.picture);
+}
+
+const QString frmBrowser::kLoadingMessage = QStringLiteral(
+    "ページの読み込み中にコピーされた画像は取り込みません。\n"
+    "ページの読み込みが終わってから、もう一度画像をコピーしてください。");
+
+QString frmBrowser::tooLargeMessage(QSize size) {
+  const qint64 limitPixels = qint64(picture::kDecodeLimitMB) * 1024 * 1024 / 4;
+  return QStringLiteral(
+             "画像が大きすぎるため取り込めません（%1 × %2 ピクセル）。\n"
+             "約%3万画素までの画像をコピーしてください。")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(limitPixels / 10000);
+}
+
+void frmBrowser::clipboardChanged() {
+  // A new offer; whether it came while a page loaded is decided now, when
+  // the view may still show the page before the one the address box names.
+  offerPending_ = true;
+  offerDuringLoad_ = busy_;
 }
 
 void frmBrowser::timTimer_Timer() {
   setWindowTitle(busy_ ? QStringLiteral("作業中...") : locationName());
-  // One sheet at a time: the picture waits until the open sheet closes,
-  // and until a fetch of the button has ended.
-  if (capturing_ || fetching_) return;
-  const std::optional<QImage> picture = clipboardPicture(QGuiApplication::clipboard()->mimeData());
-  if (!picture) return;
+  // One offer at a time: an offer that comes while a sheet is open, a fetch
+  // of the button runs or a message of the capture stands waits until it
+  // has ended.
+  if (capturing_ || fetching_ || !offerPending_) return;
+  // Each offer is looked at once.
+  offerPending_ = false;
+  const bool duringLoad = offerDuringLoad_ || busy_;
+  offerDuringLoad_ = false;
+  ClipboardOffer offer = clipboardOffer(QGuiApplication::clipboard()->mimeData());
+  if (offer.kind == ClipboardOffer::Kind::None) return;
   capturing_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{capturing_};
-  Capture(*picture);
+  if (duringLoad) {
+    ui::msgBox(kLoadingMessage, ui::vbOKOnly + ui::vbExclamation);
+  } else if (offer.kind == ClipboardOffer::Kind::TooLarge) {
+    ui::msgBox(tooLargeMessage(offer.size), ui::vbOKOnly + ui::vbExclamation);
+  } else {
+    Capture(offer.picture);
+  }
 }
 
 void frmBrowser::Capture(const QImage& picture) {
@@ -400,7 +642,10 @@ void frmBrowser::Capture(const QImage& picture) {
   const twips::Rect box = twips::geometry(sheet->Pic[0]);
   sheet->Pic[0]->clearSurface();
   sheet->Pic[0]->paintOn([&](QPainter& p) { p.drawImage(QRectF(0, 0, box.width, box.height), picture); });
+  // The offer is taken: the clear's own change is no offer (and when the
+  // clear does not take, the offer is not new).
   QGuiApplication::clipboard()->clear();
+  offerPending_ = false;
   Command1_Click();
   ZQ画面Set(*sheet);
   if (const SheetShower& show = sheetShower())

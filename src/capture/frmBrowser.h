@@ -11,6 +11,16 @@
 // is open, or the button's fetch runs, no capture starts: a picture copied
 // then waits on the clipboard.
 //
+// The capture acts once per clipboard change (QClipboard::dataChanged), not
+// on what the clipboard holds: an offer it captured, refused or could not
+// read is not looked at again until the clipboard changes, so the same
+// offer never starts two captures (the clipboard's clear is best effort: on
+// X11 another program's offer can outlive it). A picture copied again, even
+// the same one, is a new offer. A picture copied while a page loads (the
+// caption "作業中...") is refused with kLoadingMessage: the view may still
+// show the page before the one the address box names. A picture too large
+// to decode is refused with a message naming its size.
+//
 // The start address comes from the environment variable LOTSCOPE_START_URL;
 // without it the address box starts empty and nothing loads. Home and
 // Search go to the start address; a link that opens a new window opens in
@@ -29,6 +39,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -38,6 +49,7 @@ class QComboBox;
 class QLabel;
 class QMimeData;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QToolBar;
 class QWebEngineProfile;
@@ -59,7 +71,7 @@ class frmBrowser : public forms::Form {
   QLabel* Label1 = nullptr;         // the hint beside the address box
   QPushButton* Command1 = nullptr;  // "車輌情報取得可能"
   QPushButton* Command4 = nullptr;  // "会場一覧へ", hidden
-  QWebEngineView* brwWebBrowser = nullptr;
+  QWebEngineView* brwWebBrowser = nullptr;  // accessible name "ページ"
   QTimer* timTimer = nullptr;  // the capture tick, 100 ms
 
   // The start address.
@@ -81,10 +93,25 @@ class frmBrowser : public forms::Form {
   // A lot page's address holds "shosai.asp?" or "cardetail52.asp?"
   // (letter case as written).
   static bool isListingPage(const QString& url);
-  // The picture that starts a capture: the clipboard's picture, or the
-  // picture in the first of a list of local files; nothing for anything
-  // else (text, web links, a file that holds no picture, an empty clipboard).
+  // What the clipboard offers the capture: a picture (the clipboard's
+  // picture, or the picture in the first of a list of local files), a
+  // picture too large to decode (beyond picture::kDecodeLimitMB; its size
+  // read from its header), or nothing (text, web links, a file that holds no
+  // picture, an empty clipboard). A picture offered encoded (another
+  // program's PNG, BMP, …) is sized from its header before it is decoded.
+  struct ClipboardOffer {
+    enum class Kind { None, Picture, TooLarge };
+    Kind kind = Kind::None;
+    QImage picture;  // Kind::Picture
+    QSize size;      // Kind::TooLarge
+  };
+  static ClipboardOffer clipboardOffer(const QMimeData* data);
+  // The picture of clipboardOffer; nothing for anything else.
   static std::optional<QImage> clipboardPicture(const QMimeData* data);
+  // The message for a picture copied while a page loads.
+  static const QString kLoadingMessage;
+  // The message for a picture too large to take, naming its size.
+  static QString tooLargeMessage(QSize size);
   // Hands the lot of the current-estimate record over to the sheet: the
   // meeting, vehicle and lot captions as plain text, the start price with
   // thousands separators (in the record too; a text with a "," or that is
@@ -125,6 +152,7 @@ class frmBrowser : public forms::Form {
   void buildToolBar();
   void buildAddressBar();
   void buildView();
+  void clipboardChanged();
   void Capture(const QImage& picture);
   void layoutControls();
   QString locationName() const;
@@ -134,4 +162,9 @@ class frmBrowser : public forms::Form {
   bool busy_ = false;
   bool capturing_ = false;
   bool fetching_ = false;  // the lot-page fetch runs (its progress window is up)
+  // A clipboard offer not looked at yet, and whether it came while a page
+  // loaded.
+  bool offerPending_ = false;
+  bool offerDuringLoad_ = false;
+  QShortcut* stopKey_ = nullptr;  // Escape, enabled while a page loads
 };

@@ -4,6 +4,7 @@
 #include "core/ModuleZQ.h"
 #include "core/myLib.h"
 #include "core/strEdit.h"
+#include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -326,6 +327,9 @@ FetchResult fetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& co
   // Only the transfer leaves the window's thread; the parse and every write
   // of the record stay here.
   const HttpFetch::Result r = FetchProgress::fetch(url, cookies, over);
+  // An error raised by the fetch is reported as any error of a handler is;
+  // the fetch has then failed.
+  if (r.exception) ui::guarded("Command1_Click", [&] { std::rethrow_exception(r.exception); });
   if (r.libraryFailed) ui::msgBox(QStringLiteral("Not Seesstion Exit"), ui::vbInformation);
   result.ok = r.ok && r.status >= 200 && r.status < 300;
   if (result.ok) {

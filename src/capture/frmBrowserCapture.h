@@ -39,7 +39,9 @@ struct FetchResult {
 // Then the record is reset, the message "車輌情報を取得できませんでした。"
 // shown (exclamation, OK, under the program's title) and the result is not
 // ok, with an empty RText; the capture goes on with an empty lot. When the
-// HTTP library cannot start, "Not Seesstion Exit" is shown first. The
+// HTTP library cannot start, "Not Seesstion Exit" is shown first; when the
+// fetch raised an error (memory exhausted, the Shift-JIS conversion
+// unavailable), the handler guard's message for "Command1_Click" is. The
 // cookies are the browser's, sent to the hosts they belong to.
 FetchResult fetchAndParse(const QString& url, const QList<HttpFetch::Cookie>& cookies = {},
                           QWidget* over = nullptr);

@@ -438,10 +438,12 @@ QString GetGazouFName(int32_t estimateId) {
   const QString no = vb::Format(Variant(vb::Trim(m.出品NO)), QStringLiteral("000000"));
   // A lot without either number (a login page was captured): the estimate's
   // own number names the file.
-  if (kai.isEmpty() && no.isEmpty())
-    return progdir::path(QStringLiteral("ZQ.") + QString::number(estimateId) + QStringLiteral(".Jpg"));
-  return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") +
-                       QStringLiteral(".Jpg"));
+  // Every other name carries the estimate number before the extension: one
+  // lot captured twice (a second customer) gives two estimates, and neither
+  // replaces the other's picture.
+  const QString number = QStringLiteral(".") + QString::number(estimateId) + QStringLiteral(".Jpg");
+  if (kai.isEmpty() && no.isEmpty()) return progdir::path(QStringLiteral("ZQ") + number);
+  return progdir::path(QStringLiteral("ZQ") + namePart(kai, "kai") + namePart(no, "no") + number);
 }
 
 void setStepHook(StepHook hook) { stepHook() = std::move(hook); }

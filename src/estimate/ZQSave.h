@@ -31,8 +31,12 @@ namespace ZQSave {
 // records its path.
 enum class SaveMode { Stored, New };
 
-// The full path of the lot's picture file: the program folder, "ZQ", the
-// trimmed 第回 and the trimmed 出品NO formatted with "000000", then ".Jpg".
+// The full path of a new estimate's picture file: the program folder, "ZQ",
+// the trimmed 第回 and the trimmed 出品NO formatted with "000000", then "."
+// and the estimate's number before ".Jpg" (ZQ512000123.42.Jpg): one lot
+// captured for two estimates gives two files, and no estimate's picture is
+// ever replaced by another's. (Stored estimates keep the names they were
+// stored with, ZQ512000123.Jpg among them.)
 // Both name parts come from the lot page, so every character other than a
 // letter or a digit (of any script), "-" and "_" becomes "_": the file
 // always lies in the program folder. Each part is then cut to at most
@@ -44,9 +48,8 @@ enum class SaveMode { Stored, New };
 // of a digest of its original text ("5/12" gives "5_12.<digest>", while
 // "5_12" stays "5_12"). When both parts are empty (a login page was
 // captured) the name is "ZQ.<estimateId>.Jpg". The confinement never gives
-// a ".", so neither form ever equals a name made of unchanged parts, and
-// those stay exactly as they were (ZQ512000123.Jpg, ZQ512.Jpg). Reads
-// MitsumoriRec; changes nothing.
+// a ".", so a name with a digest never equals one made of unchanged parts.
+// Reads MitsumoriRec; changes nothing.
 QString GetGazouFName(int32_t estimateId = 0);
 
 inline constexpr int kNameDigestChars = 8;

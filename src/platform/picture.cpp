@@ -34,13 +34,29 @@ QImage forStore(const QImage& img, bool* scaled) {
   return img.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage read(QIODevice* device) {
-  // Qt's allocation limit is one for the whole program: raised, never
-  // lowered (0 is no limit).
+void setDecodeLimit() {
   const int limit = QImageReader::allocationLimit();
   if (limit != 0 && limit < kDecodeLimitMB) QImageReader::setAllocationLimit(kDecodeLimitMB);
+}
+
+bool beyondDecodeLimit(QSize size, QImage::Format format) {
+  if (size.width() <= 0 || size.height() <= 0) return false;
+  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  // Rows are aligned to 4 bytes, as Qt allocates them.
+  const qint64 row = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
+  return row * size.height() > qint64(kDecodeLimitMB) * 1024 * 1024;
+}
+
+QImage read(QIODevice* device, ReadInfo* info) {
+  // Set at the start already; a process that did not (a tool, a benchmark)
+  // still reads within the limit.
+  setDecodeLimit();
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
+  if (info) {
+    info->size = reader.size();
+    info->beyondLimit = beyondDecodeLimit(info->size, reader.imageFormat());
+  }
   return reader.read();  // null when unreadable
 }
 

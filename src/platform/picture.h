@@ -30,9 +30,27 @@ QSize storedSize(QSize size);
 // when given, tells whether it was scaled down.
 QImage forStore(const QImage& img, bool* scaled = nullptr);
 
+// Sets the decode limit (kDecodeLimitMB) for every picture the program
+// reads, its own readers and Qt's (the clipboard's conversions, icons): Qt
+// keeps one limit for the whole program, 128 MB unless set. Called once at
+// the start, before any picture is read; raises, never lowers (0 is no
+// limit).
+void setDecodeLimit();
+// Whether a picture of this size, decoded in this format, is beyond the
+// decode limit.
+bool beyondDecodeLimit(QSize size, QImage::Format format = QImage::Format_ARGB32);
+
+// What reading a picture found out from its header, also when the picture
+// itself could not be read.
+struct ReadInfo {
+  QSize size;                // invalid without a header
+  bool beyondLimit = false;  // decoded, it would pass the decode limit
+};
+
 // A picture read from a device by its content, within the decode limit;
-// null when it holds no picture we can read.
-QImage read(QIODevice* device);
+// null when it holds no picture we can read (one beyond the limit is not
+// decoded). `info`, when given, receives what its header says.
+QImage read(QIODevice* device, ReadInfo* info = nullptr);
 // A null QImage when the file is missing or holds no picture we can read.
 QImage load(const QString& path);
 // Saves a picture in the given format ("JPG", "PNG", "BMP"), through a

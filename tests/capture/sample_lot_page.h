@@ -25,9 +25,10 @@ inline const char* const k最終価格 = "920000";
 inline const char* const k車名 = "車名Ａ２ワゴン";
 inline const char* const k排気量 = "1500cc";
 // The start price as the sheet shows it, and the lot's picture file as a
-// save names it (from 第回 and 出品NO).
+// save names it (from 第回 and 出品NO; then "." and the estimate's number and
+// ".Jpg").
 inline const char* const kスタート価格表示 = "850,000";
-inline const char* const kPictureFile = "ZQ1234回010234.Jpg";
+inline const char* const kPictureStem = "ZQ1234回010234";
 
 // The marker line before the page's last row.
 inline const QString kPadMarker = QStringLiteral("<!--pad-->\r\n");

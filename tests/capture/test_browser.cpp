@@ -8,10 +8,14 @@
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSave.h"
 #include "estimate/frmZQ.h"
+#include "estimate/frmZQ2.h"
 #include "fetch_progress_support.h"
 #include "local_http_server.h"
+#include "capture/HttpFetch.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/grid.h"
+#include "platform/gridfile.h"
 #include "platform/picture.h"
 #include "printing/frmPrnMenu.h"
 #include "sample_lot_page.h"
@@ -20,29 +24,38 @@
 #include "input_support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 using ModuleZQ::MitsumoriRec;
@@ -86,6 +99,47 @@ QClipboard* clipboard() { return QGuiApplication::clipboard(); }
 bool clipboardHasImage() {
   const QMimeData* m = clipboard()->mimeData();
   return m && m->hasImage();
+}
+
+// A picture as another program offers it: PNG bytes.
+QByteArray pngBytes(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(img.save(&buffer, "PNG"));
+  return bytes;
+}
+
+quint32 crc32(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : data) {
+    crc ^= static_cast<quint8>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header gives a picture of w x h pixels of `bits` bits a
+// channel (its data is that of one pixel): readable up to its header, never
+// decoded.
+QByteArray pngOfSize(int w, int h, int bits = 8) {
+  QByteArray png = pngBytes(solidPicture(Qt::red, 1, 1));
+  // The header chunk: its length (4 bytes) after the 8-byte signature, then
+  // "IHDR", the width, the height, the bits a channel, 4 more bytes, and the
+  // CRC of type and data.
+  EXPECT_EQ(png.mid(12, 4), "IHDR");
+  qToBigEndian<quint32>(static_cast<quint32>(w), png.data() + 16);
+  qToBigEndian<quint32>(static_cast<quint32>(h), png.data() + 20);
+  png[24] = static_cast<char>(bits);
+  qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
+  return png;
+}
+
+// Clipboard contents holding only encoded bytes of a picture.
+QMimeData* encodedOffer(const QByteArray& bytes, const char* format = "image/png") {
+  auto* m = new QMimeData;
+  m->setData(QString::fromLatin1(format), bytes);
+  return m;
 }
 
 // ---------------------------------------------------------------- tables
@@ -150,6 +204,18 @@ TEST(BrowserClipboard, WhatStartsACapture) {
        {}},
       {"missing file", urls({QUrl::fromLocalFile(dir.filePath("gone.png"))}), false, {}},
       {"empty", [] { return new QMimeData; }, false, {}},
+      // Another program's picture, encoded.
+      {"PNG bytes", [] { return encodedOffer(pngBytes(solidPicture(Qt::cyan))); }, true, Qt::cyan},
+      {"BMP bytes",
+       [] {
+         QByteArray bmp;
+         QBuffer buffer(&bmp);
+         buffer.open(QIODevice::WriteOnly);
+         solidPicture(Qt::magenta).save(&buffer, "BMP");
+         return encodedOffer(bmp, "image/bmp");
+       },
+       true, Qt::magenta},
+      {"broken PNG bytes", [] { return encodedOffer("\x89PNG not really"); }, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +227,34 @@ TEST(BrowserClipboard, WhatStartsACapture) {
     }
   }
   EXPECT_FALSE(frmBrowser::clipboardPicture(nullptr));
+}
+
+// A picture too large to decode is told by the size its header gives, and
+// never decoded; one up to the decode limit (about 64 megapixels) is a
+// picture.
+TEST(BrowserClipboard, APictureBeyondTheDecodeLimitIsToldByItsSize) {
+  using Kind = frmBrowser::ClipboardOffer::Kind;
+  const struct {
+    int w, h, bits;
+    Kind kind;
+  } cases[] = {
+      {20000, 15000, 8, Kind::TooLarge},  // 300 megapixels
+      {8193, 8192, 8, Kind::TooLarge},    // just beyond 256 MB at 4 bytes a pixel
+      {6000, 6000, 16, Kind::TooLarge},   // 36 megapixels at 8 bytes a pixel
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    std::unique_ptr<QMimeData> m(encodedOffer(pngOfSize(c.w, c.h, c.bits)));
+    const frmBrowser::ClipboardOffer offer = frmBrowser::clipboardOffer(m.get());
+    EXPECT_EQ(offer.kind, c.kind);
+    if (c.kind == Kind::TooLarge) {
+      EXPECT_EQ(offer.size, QSize(c.w, c.h));
+    }
+    EXPECT_TRUE(offer.picture.isNull());
+  }
+  EXPECT_EQ(frmBrowser::tooLargeMessage(QSize(20000, 15000)),
+            S("画像が大きすぎるため取り込めません（20000 × 15000 ピクセル）。\n"
+              "約6710万画素までの画像をコピーしてください。"));
 }
 
 // The hand-over of the record into the sheet's captions and price boxes.
@@ -425,7 +519,7 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
 
   const QImage first = solidPicture(QColor(200, 30, 30), 160, 120);
   const QImage second = solidPicture(QColor(30, 30, 200), 80, 60);
-  const QString pictureFile = dir_.file(S(sample_lot::kPictureFile));
+  const QString pictureFile = dir_.file(S(sample_lot::kPictureStem) + ".42.Jpg");
   bool firstDriven = false, secondDriven = false;
   SheetDriver driver({
       [&](frmZQ* f) {
@@ -823,6 +917,348 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// ---------------------------------------------------------------- offers
+
+// A site on 127.0.0.1 without a login: lot 1 at once, lot 2 (出品No 10088)
+// slowly, a page whose link at the top opens a slow page, and a lot page
+// that shows the lot's picture.
+class LotSite {
+ public:
+  static constexpr int kSlowMs = 3000;
+  LotSite() : server_([](const HttpRequest& r) { return route(r); }) {}
+  QString url(const char* path) const { return Q(server_.url(path)); }
+  // The requests of the lot-page fetch (agent "GetHtml").
+  std::vector<HttpRequest> fetches() const {
+    std::vector<HttpRequest> out;
+    for (const HttpRequest& r : server_.requests())
+      if (r.headers.count("user-agent") && r.headers.at("user-agent") == "GetHtml") out.push_back(r);
+    return out;
+  }
+  // The lot's picture, 200 x 150.
+  static QImage carPicture() { return solidPicture(QColor(40, 90, 200), 200, 150); }
+
+ private:
+  static HttpResponse html(const QByteArray& body) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+  }
+  static HttpResponse route(const HttpRequest& req) {
+    if (req.path == "/shosai.asp?no=1") return html(sample_lot::page());
+    if (req.path == "/shosai.asp?no=2&slow=1") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+      return html(sample_lot::page().replace("<TD>10234</TD>", "<TD>10088</TD>"));
+    }
+    if (req.path == "/shosai.asp?no=3")
+      return html(sample_lot::page(
+          0, QStringLiteral("<img id=\"car\" src=\"/car.png\" width=\"200\" height=\"150\">")));
+    if (req.path == "/car.png") {
+      HttpResponse r;
+      r.headers = {{"Content-Type", "image/png"}};
+      r.body = pngBytes(carPicture());
+      return r;
+    }
+    if (req.path == "/links")
+      return html(
+          QByteArray("<html><head><title>links</title></head><body style=\"margin:0\">"
+                     "<a href=\"/slow\" style=\"display:block;height:200px;background:#ccc\">next</a>"
+                     "<a href=\"/shosai.asp?no=1\">lot</a></body></html>"));
+    if (req.path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+    return html("<html><body>page</body></html>");
+  }
+  LocalHttpServer server_;
+};
+
+// A picture copied while a typed address loads (the view still shows the
+// lot before it) starts no capture: one message, and the offer is not taken
+// once the load has ended either. Copied again after the load, the picture
+// goes with the lot the view shows.
+TEST_F(BrowserRoad, APictureCopiedWhileAPageLoadsIsRefusedOnce) {
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  typeAddress(b, site.url("/shosai.asp?no=2&slow=1"));
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  clipboard()->setImage(solidPicture(Qt::red));
+  ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 2000));
+  EXPECT_TRUE(b->isBusy());
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, frmBrowser::kLoadingMessage);
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+  EXPECT_TRUE(site.fetches().empty());
+
+  // The load ends; the offer still on the clipboard is never taken.
+  ASSERT_TRUE(loaded(b, 2, "no=2"));
+  QTest::qWait(400);
+  EXPECT_TRUE(clipboardHasImage());
+  EXPECT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+  EXPECT_TRUE(site.fetches().empty());
+
+  const QImage again = solidPicture(QColor(20, 160, 20), 90, 60);
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10088");
+    EXPECT_EQ(f->Pic[1]->picture().size(), again.size());
+    EXPECT_EQ(f->Pic[1]->picture().pixelColor(1, 1), again.pixelColor(1, 1));
+    const auto fetches = site.fetches();
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].path, "/shosai.asp?no=2&slow=1");
+  }});
+  clipboard()->setImage(again);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 20000));
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(boxes_.calls.size(), 1u);
+}
+
+// One lot captured for two estimates (a second customer) with two pictures:
+// each estimate keeps, shows and prints its own picture.
+TEST_F(BrowserRoad, OneLotCapturedTwiceKeepsBothPictures) {
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  const QImage pictures[] = {solidPicture(QColor(200, 30, 30), 160, 120),
+                             solidPicture(QColor(30, 30, 200), 80, 60)};
+  std::vector<int> numbers;
+  std::vector<QString> printed;  // the picture of each estimate's print data
+  const auto saveAndRead = [&](frmZQ* f) {
+    numbers.push_back(f->Text2->text().toInt());
+    EXPECT_TRUE(saveAndClosePrintMenu(f));
+    grid::GridModel data;
+    grid::loadGrid(data, dir_.file("ZQData.vsg"));
+    printed.push_back(data.text(1, 190));
+  };
+  SheetDriver driver({saveAndRead, saveAndRead});
+  clipboard()->setImage(pictures[0]);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+  clipboard()->setImage(pictures[1]);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 2 && !b->isCapturing(); }, 15000));
+  ASSERT_EQ(numbers, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(boxes_.calls.empty());
+
+  db::Database d(zq_);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QString path =
+        d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = ?1", {vb::Variant(numbers[i])}).toText();
+    EXPECT_EQ(path, dir_.file(S(sample_lot::kPictureStem) + QStringLiteral(".%1.Jpg").arg(numbers[i])));
+    EXPECT_EQ(printed[static_cast<size_t>(i)], path);
+    EXPECT_EQ(picture::load(path).pixelColor(3, 3), pictures[i].pixelColor(3, 3));
+    // The stored estimate's sheet shows its own picture.
+    frmZQ2* sheet = forms::FormInstance<frmZQ2>::instance();
+    sheet->ACwId = numbers[i];
+    sheet->load();
+    ASSERT_FALSE(sheet->isUnloaded());
+    EXPECT_EQ(sheet->Pic[1]->picture().size(), pictures[i].size());
+    EXPECT_EQ(sheet->Pic[1]->picture().pixelColor(3, 3), pictures[i].pixelColor(3, 3));
+    forms::FormInstance<frmZQ2>::unload();
+    testing_support::flushDeletes();
+  }
+}
+
+// A picture too large to decode (300 megapixels, offered encoded as another
+// program offers it) is told once with its size, and nothing else happens.
+TEST_F(BrowserRoad, APictureTooLargeToDecodeIsToldOnce) {
+  frmBrowser* b = openBrowser();
+  clipboard()->setMimeData(encodedOffer(pngOfSize(20000, 15000)));
+  ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 2000));
+  QTest::qWait(400);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
+  EXPECT_TRUE(boxes_.calls[0].text.contains(S("20000 × 15000")));
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+  EXPECT_FALSE(b->isCapturing());
+}
+
+// An offer that outlives the capture's clear (on X11 another program's
+// offer can) is not captured again when the sheet closes; the same picture
+// copied again (a second customer) is a new offer and is captured.
+TEST_F(BrowserRoad, TheSameOfferIsNeverCapturedTwice) {
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  const QImage picture = solidPicture(QColor(120, 40, 160), 100, 80);
+  {
+    SheetDriver driver({[&](frmZQ*) {
+      EXPECT_FALSE(clipboardHasImage());
+      // The clear did not take: the offer is there again, with no change told.
+      const QSignalBlocker quiet(clipboard());
+      clipboard()->setImage(picture);
+    }});
+    clipboard()->setImage(picture);
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+  }
+  ASSERT_TRUE(clipboardHasImage());
+  {
+    SheetDriver second({[&](frmZQ*) { ADD_FAILURE() << "the same offer was captured again"; }});
+    QTest::qWait(500);
+    EXPECT_EQ(second.driven(), 0u);
+  }
+  EXPECT_EQ(site.fetches().size(), 1u);
+  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+
+  bool driven = false;
+  SheetDriver again({[&](frmZQ* f) {
+    driven = true;
+    EXPECT_EQ(f->Pic[1]->picture().pixelColor(1, 1), picture.pixelColor(1, 1));
+  }});
+  clipboard()->setImage(picture);
+  ASSERT_TRUE(waitFor([&] { return again.driven() == 1 && !b->isCapturing(); }, 15000));
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(site.fetches().size(), 2u);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// An error raised inside the fetch (in the HTTP library's body callback, on
+// the fetch's thread) ends neither the program nor the capture: the
+// handler's error message, then the failed fetch's, then the sheet with the
+// picture and no lot. The next fetch reads the lot again.
+TEST_F(BrowserRoad, AnErrorInTheFetchIsReportedAndTheCaptureGoesOn) {
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  struct BodyError {
+    BodyError() {
+      HttpFetch::setBodyErrorForTesting(std::make_exception_ptr(std::runtime_error("no memory")));
+    }
+    ~BodyError() { HttpFetch::setBodyErrorForTesting(nullptr); }
+  };
+  const QImage picture = solidPicture(QColor(10, 130, 130), 90, 70);
+  bool driven = false;
+  {
+    BodyError error;
+    SheetDriver driver({[&](frmZQ* f) {
+      driven = true;
+      ASSERT_EQ(boxes_.calls.size(), 2u);
+      EXPECT_EQ(boxes_.calls[0].text,
+                S("処理中にエラーが発生したため、処理を中止しました！(Command1_Click_Err)\n"
+                  "予期しないエラーが発生しました。"));
+      EXPECT_EQ(boxes_.calls[1].text, S("車輌情報を取得できませんでした。"));
+      for (auto* l : f->Lbl_Nay) EXPECT_TRUE(l->text().isEmpty());
+      EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
+      EXPECT_EQ(site.fetches().size(), 1u);
+    }});
+    clipboard()->setImage(picture);
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+  }
+  EXPECT_TRUE(driven);
+  boxes_.calls.clear();
+  ASSERT_TRUE(b->Command1->isEnabled());
+  clickOn(b->Command1);
+  EXPECT_EQ(MitsumoriRec.見積.出品NO, "10234");
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// Escape stops a load with the focus in the page view (after a click on a
+// link), as "Stop" does.
+TEST_F(BrowserRoad, EscapeFromThePageViewStopsALoad) {
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/links").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/links"));
+  clickOn(b->brwWebBrowser, QPoint(b->brwWebBrowser->width() / 2, 100));
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }, 5000));
+  QWidget* focus = focusIn(b);
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == b->brwWebBrowser || b->brwWebBrowser->isAncestorOf(focus));
+  QElapsedTimer t;
+  t.start();
+  pressKey(b, Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1500));
+  EXPECT_LT(t.elapsed(), LotSite::kSlowMs - 500);
+  EXPECT_FALSE(b->timTimer->isActive());  // as "Stop"
+  EXPECT_TRUE(b->isVisible());
+  // Idle: Escape in the page changes nothing.
+  b->toolButton("Home")->trigger();
+  ASSERT_TRUE(loaded(b, 3, "/links"));
+  clickOn(b->brwWebBrowser, QPoint(b->brwWebBrowser->width() / 2, b->brwWebBrowser->height() - 20));
+  focus = focusIn(b);
+  EXPECT_TRUE(focus == b->brwWebBrowser || b->brwWebBrowser->isAncestorOf(focus));
+  pressKey(b, Qt::Key_Escape);
+  EXPECT_TRUE(b->timTimer->isActive());
+  EXPECT_TRUE(b->isVisible());
+}
+
+// Every action the page's context menu can show reads Japanese; the menu
+// over the lot's picture offers "画像をコピー", the dealer's road to a
+// capture, and taking it captures the picture with the lot.
+TEST_F(BrowserRoad, ThePageMenuIsJapaneseAndItsCopyImageCaptures) {
+  const auto japanese = [](const QString& caption) {
+    if (caption.isEmpty()) return false;
+    for (const QChar c : caption)
+      if (c.isLetter() && c.unicode() < 0x80) return false;
+    return true;
+  };
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=3").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=3"));
+  QWebEnginePage* page = b->brwWebBrowser->page();
+  for (int i = 0; i < QWebEnginePage::WebActionCount; ++i) {
+    const QString caption = page->action(static_cast<QWebEnginePage::WebAction>(i))->text();
+    EXPECT_TRUE(japanese(caption)) << i << " " << caption.toStdString();
+  }
+  EXPECT_EQ(page->action(QWebEnginePage::CopyImageToClipboard)->text(), S("画像をコピー"));
+
+  // Where the picture stands in the view.
+  QRect car;
+  page->runJavaScript(
+      QStringLiteral("(function(){var r=document.getElementById('car').getBoundingClientRect();"
+                     "return [r.left,r.top,r.width,r.height];})()"),
+      [&](const QVariant& v) {
+        const QVariantList l = v.toList();
+        if (l.size() == 4) car = QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt());
+      });
+  ASSERT_TRUE(waitFor([&] { return car.isValid(); }, 5000));
+  const QPoint at = car.center();
+  ASSERT_TRUE(b->brwWebBrowser->rect().contains(at));
+  // The picture has loaded.
+  bool complete = false;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        page->runJavaScript(QStringLiteral("document.getElementById('car').complete"),
+                            [&](const QVariant& v) { complete = v.toBool(); });
+        return complete;
+      },
+      5000));
+
+  QTest::mouseClick(b->windowHandle(), Qt::RightButton, {}, b->brwWebBrowser->mapTo(b, at));
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(
+      waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+  QAction* copyImage = nullptr;
+  QStringList captions;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    captions << a->text();
+    EXPECT_TRUE(japanese(a->text())) << a->text().toStdString();
+    if (a->text() == S("画像をコピー")) copyImage = a;
+  }
+  EXPECT_TRUE(captions.contains(S("画像のアドレスをコピー"))) << captions.join(',').toStdString();
+  ASSERT_NE(copyImage, nullptr) << captions.join(',').toStdString();
+
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    EXPECT_EQ(f->Pic[1]->picture().size(), LotSite::carPicture().size());
+    EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), LotSite::carPicture().pixelColor(5, 5));
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+  }});
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copyImage).center());
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+  EXPECT_TRUE(driven);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
 }  // namespace
 
 namespace {
@@ -882,6 +1318,245 @@ TEST(BrowserRestart, TheLoginLastsAcrossARestartOfTheProgram) {
   const QFile::Permissions perms = QFile(data.filePath("lotscope/browser/cookies.txt")).permissions();
   EXPECT_TRUE(perms & QFile::ReadOwner);
   EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs one disabled test of this program in a process of its own, started
+// as the program starts, with the environment changed by `edit`.
+// With `xserver`, the run has an X server of its own (Xvfb), where the
+// clipboard is the window system's, shared with other programs.
+bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>& edit = {},
+              bool xserver = false) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (edit) edit(env);
+  QStringList args = {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test),
+                      "--gtest_also_run_disabled_tests"};
+  QString program = QCoreApplication::applicationFilePath();
+  if (xserver) {
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    args = QStringList{"-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", program} + args;
+    program = QStringLiteral("xvfb-run");
+  }
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  const bool finished = p.waitForFinished(120000);
+  const QByteArray out = p.readAll();
+  EXPECT_TRUE(finished) << test;
+  EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+  return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+}
+
+// A fresh run: a 40-megapixel picture offered encoded (as another program
+// offers it) is the first picture the run reads. It is captured whole and
+// stored scaled down, with the one message that says so.
+TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
+  // Set at the start, before any picture was read.
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
+  TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  dir.createDatabase("Tovra");
+  dir.createDatabase("Zei");
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+  LocalHttpServer site([](const HttpRequest&) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = sample_lot::page();
+    return r;
+  });
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
+  const QSize size(8000, 5000);
+  QByteArray png;
+  {
+    QImage big(size, QImage::Format_RGB32);
+    big.fill(QColor(30, 140, 90));
+    png = pngBytes(big);
+  }
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
+  QString stored;
+  SheetDriver driver({[&](frmZQ* f) {
+    EXPECT_EQ(f->Pic[1]->picture().size(), size);
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(saveAndClosePrintMenu(f));
+    stored = MitsumoriRec.見積.画像ファイル名;
+  }});
+  clipboard()->setMimeData(encodedOffer(png));
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
+  QImageReader reader(stored);
+  EXPECT_EQ(reader.size(), picture::storedSize(size));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  clipboard()->clear();
+  qunsetenv("LOTSCOPE_START_URL");
+  clk::reset();
+}
+
+TEST(BrowserFreshRun, ALargePictureIsCapturedAndScaled) {
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ALargePictureIsCapturedAndScaled"));
+}
+
+// Finds, below `node`, an element of the role whose name holds `name`.
+bool findAccessible(QAccessibleInterface* node, QAccessible::Role role, const QString& name, int depth = 0) {
+  if (!node || depth > 40) return false;
+  if (node->role() == role && node->text(QAccessible::Name).contains(name)) return true;
+  for (int i = 0; i < node->childCount(); ++i)
+    if (findAccessible(node->child(i), role, name, depth + 1)) return true;
+  return false;
+}
+
+// A run started as usual, with a screen reader: the page's links, text and
+// pictures are in the accessibility tree below the view named "ページ".
+TEST(BrowserFreshRun, DISABLED_ThePageIsReadByAScreenReader) {
+  LocalHttpServer site([](const HttpRequest&) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    r.body =
+        "<html><head><title>t</title></head><body><p>lot list</p>"
+        "<a href=\"/shosai.asp?no=1\">next lot</a> <img src=\"/car.png\" alt=\"car picture\"></body></html>";
+    return r;
+  });
+  qputenv("LOTSCOPE_START_URL", site.url("/").c_str());
+  TempProgramDir dir;
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  // What a screen reader's connection does: the browser engine, running
+  // now, is told that assistive technology has come.
+  QAccessible::setActive(true);
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(b->brwWebBrowser);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text(QAccessible::Name), S("ページ"));
+  EXPECT_TRUE(waitFor([&] { return findAccessible(view, QAccessible::Link, "next lot"); }));
+  EXPECT_TRUE(findAccessible(view, QAccessible::StaticText, "lot list"));
+  EXPECT_TRUE(findAccessible(view, QAccessible::Graphic, "car picture"));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  qunsetenv("LOTSCOPE_START_URL");
+}
+
+TEST(BrowserFreshRun, ThePageIsReadByAScreenReader) {
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ThePageIsReadByAScreenReader", [](QProcessEnvironment& env) {
+    env.remove("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+  }));
+}
+
+// ---------------------------------------------------------------- X11
+
+// Another program that owns the clipboard: offers the PNG file OWNER_PNG as
+// "image/png" and serves it until it is ended.
+TEST(BrowserX11, DISABLED_Owner) {
+  QFile f(qEnvironmentVariable("OWNER_PNG"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  clipboard()->setMimeData(encodedOffer(f.readAll()));
+  ASSERT_TRUE(waitFor([] { return clipboard()->ownsClipboard(); }, 5000));
+  std::printf("owned\n");
+  std::fflush(stdout);
+  QTest::qWait(60000);
+}
+
+// Starts the owner of a picture and waits until it owns the clipboard.
+class ClipboardOwner {
+ public:
+  explicit ClipboardOwner(const QString& png) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OWNER_PNG", png);
+    p_.setProcessEnvironment(env);
+    p_.start(QCoreApplication::applicationFilePath(),
+             {"--gtest_filter=BrowserX11.DISABLED_Owner", "--gtest_also_run_disabled_tests"});
+    owned_ = waitFor(
+        [&] {
+          out_ += p_.readAllStandardOutput();
+          return p_.state() == QProcess::Running && out_.contains("owned");
+        },
+        20000);
+  }
+  ~ClipboardOwner() {
+    p_.kill();
+    p_.waitForFinished(5000);
+  }
+  bool owned() const { return owned_; }
+
+ private:
+  QProcess p_;
+  QByteArray out_;
+  bool owned_ = false;
+};
+
+// On an X server, pictures that another program owns: a 40-megapixel one
+// in a fresh run is captured once (the capture's clear of another owner's
+// offer may not take; the offer is not captured again), and a 300-megapixel
+// one is told once with its size.
+TEST(BrowserX11, DISABLED_Run) {
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
+  TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  dir.createDatabase("Tovra");
+  dir.createDatabase("Zei");
+  MsgBoxRecorder boxes;
+  ModuleZQ::puf_ClearZQData();
+  LotSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  QTemporaryDir files;
+  const QString bigPng = files.filePath("big.png");
+  const QString hugePng = files.filePath("huge.png");
+  {
+    QImage big(8000, 5000, QImage::Format_RGB32);
+    big.fill(QColor(30, 140, 90));
+    ASSERT_TRUE(big.save(bigPng, "PNG"));
+  }
+  testing_support::writeFile(hugePng, pngOfSize(20000, 15000));
+
+  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
+  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
+  b->showModeless();
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
+  {
+    bool driven = false;
+    SheetDriver driver({[&](frmZQ* f) {
+      driven = true;
+      EXPECT_EQ(f->Pic[1]->picture().size(), QSize(8000, 5000));
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), QColor(30, 140, 90));
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+    }});
+    ClipboardOwner owner(bigPng);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+    EXPECT_TRUE(driven);
+    SheetDriver again({[&](frmZQ*) { ADD_FAILURE() << "the same offer was captured again"; }});
+    QTest::qWait(1000);
+  }
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(site.fetches().size(), 1u);
+  {
+    SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
+    ClipboardOwner owner(hugePng);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }, 10000));
+    QTest::qWait(1000);
+  }
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
+  forms::FormInstance<frmBrowser>::unload();
+  testing_support::flushDeletes();
+  qunsetenv("LOTSCOPE_START_URL");
+}
+
+TEST(BrowserX11, PicturesAnotherProgramOwns) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "no xvfb-run";
+  EXPECT_TRUE(runFresh("BrowserX11.DISABLED_Run", {}, true));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "fetch_progress_support.h"
 #include "local_http_server.h"
+#include "platform/sjis.h"
 #include "sample_lot_page.h"
 #include "test_support.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTest>
 #include <chrono>
+#include <new>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -107,7 +109,10 @@ class FetchAndParseTest : public ::testing::Test {
     ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
     ModuleZQ::MitsumoriRec.見積.見積スタート価格 = 777;
   }
-  void TearDown() override { HttpFetch::setStartFailureForTesting(false); }
+  void TearDown() override {
+    HttpFetch::setStartFailureForTesting(false);
+    HttpFetch::setBodyErrorForTesting(nullptr);
+  }
   LocalHttpServer server{route};
   MsgBoxRecorder boxes;
 };
@@ -268,6 +273,52 @@ TEST_F(FetchAndParseTest, LibraryThatCannotStartShowsItsMessage) {
   expectFetchFailedMessage({boxes.calls[1]});
   expectResetRecord(r);
   EXPECT_TRUE(server.requests().empty());
+}
+
+// An error raised while the body comes in (inside the HTTP library's
+// callback, on the fetch's thread) ends the transfer and is thrown again from
+// the fetch; the fetch behind the progress window keeps it in a failed result
+// and closes the window; the parse reports it as a handler's error (its own
+// text when written for the user), then as a failed fetch.
+TEST_F(FetchAndParseTest, AnErrorDuringTheFetchIsReportedAsAFailedFetch) {
+  const std::string url = server.url("/lot");
+  HttpFetch::setBodyErrorForTesting(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_THROW(HttpFetch::fetch(Q(url)), std::bad_alloc);
+  const HttpFetch::Result r = FetchProgress::fetch(Q(url), {});
+  EXPECT_FALSE(r.ok);
+  ASSERT_TRUE(r.exception);
+  EXPECT_THROW(std::rethrow_exception(r.exception), std::bad_alloc);
+  EXPECT_EQ(progressWindows(), 0);
+  EXPECT_TRUE(boxes.calls.empty());
+
+  const struct {
+    std::exception_ptr error;
+    const char* shown;
+  } cases[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "予期しないエラーが発生しました。"},
+      {std::make_exception_ptr(sjis::ConversionUnavailable("Shift-JIS の変換を利用できません。")),
+       "Shift-JIS の変換を利用できません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    boxes.calls.clear();
+    ModuleZQ::MitsumoriRec.見積.車名 = S("前の車");
+    HttpFetch::setBodyErrorForTesting(c.error);
+    const frmBrowserCapture::FetchResult parsed = frmBrowserCapture::fetchAndParse(Q(url));
+    EXPECT_FALSE(parsed.ok);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text,
+              S("処理中にエラーが発生したため、処理を中止しました！(Command1_Click_Err)\n") + S(c.shown));
+    EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
+    expectFetchFailedMessage({boxes.calls[1]});
+    expectResetRecord(parsed);
+    EXPECT_EQ(progressWindows(), 0);
+  }
+  // The next fetch reads the page.
+  HttpFetch::setBodyErrorForTesting(nullptr);
+  boxes.calls.clear();
+  EXPECT_TRUE(frmBrowserCapture::fetchAndParse(Q(url)).ok);
+  EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST_F(FetchAndParseTest, PageIsCutAtFourMebibytes) {

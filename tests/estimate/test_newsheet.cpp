@@ -246,7 +246,7 @@ TEST_F(NewSheet, SaveStoresThePictureInTheProgramFolderAndTakesTheNextNumber) {
     EXPECT_EQ(d.scalar("SELECT 見積スタート価格 FROM ZQ見積 WHERE ID = 1").number(), 0);
   }
   EXPECT_EQ(QFileInfo(expected).absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^ZQ___sub_\\.[0-9a-f]{8}_1_\\.[0-9a-f]{8}\\.Jpg$"))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^ZQ___sub_\\.[0-9a-f]{8}_1_\\.[0-9a-f]{8}\\.1\\.Jpg$"))
                   .match(QFileInfo(expected).fileName())
                   .hasMatch())
       << expected.toStdString();
@@ -304,7 +304,7 @@ TEST_F(NewSheet, APictureTooLargeIsStoredAt32MegapixelsShownAndPrinted) {
   EXPECT_EQ(boxes_.calls[0].icon, ui::vbInformation);
   EXPECT_EQ(boxes_.calls[1].text, S("用紙を準備して下さい。\r\nＯＫで印刷を開始します。"));
 
-  const QString stored = dir_.file("ZQ512000123.Jpg");
+  const QString stored = dir_.file("ZQ512000123.1.Jpg");
   {
     const QImage back = picture::load(stored);
     ASSERT_EQ(back.size(), QSize(7155, 4472));
@@ -649,7 +649,7 @@ TEST_F(NewSheetFaults, ThePrintedEstimateKeepsEveryCharacter) {
   const bool printed = saveAndAnswerPrintMenu(f, [](frmPrnMenu* menu) { printCustomerCopy(menu); });
   ASSERT_TRUE(printed);
 
-  const QString picture = folder + "/ZQ512000123.Jpg";
+  const QString picture = folder + "/ZQ512000123.1.Jpg";
   grid::GridModel data;
   grid::loadGrid(data, folder + "/ZQData.vsg");
   EXPECT_EQ(data.text(1, 133), name);

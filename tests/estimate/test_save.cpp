@@ -446,7 +446,7 @@ TEST_F(SaveTest, NewEstimateNeverReplacesAStoredOne) {
   MitsumoriRec = fullRecord();
   MitsumoriRec.見積.画像ファイル名.clear();
   ASSERT_TRUE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::blue)));
-  const QString pic = ZQSave::GetGazouFName();
+  const QString pic = ZQSave::GetGazouFName(9);
   const QByteArray storedPicture = fileBytes(pic);
   ASSERT_FALSE(storedPicture.isEmpty());
   const QByteArray before = fileBytes(path_);
@@ -474,7 +474,7 @@ TEST_F(SaveTest, NewEstimateNeverReplacesAStoredOne) {
 
 TEST_F(SaveTest, FailedSaveKeepsTheOldPicture) {
   MitsumoriRec = fullRecord();
-  const QString pic = ZQSave::GetGazouFName();
+  const QString pic = ZQSave::GetGazouFName(9);
   ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
   const QByteArray oldPicture = fileBytes(pic);
   addTrigger("D下取");
@@ -487,12 +487,12 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldPicture) {
 // A picture that cannot be put in place fails the whole save.
 TEST_F(SaveTest, PictureThatCannotBeWrittenFailsTheSave) {
   MitsumoriRec = fullRecord();
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QFileInfo(ZQSave::GetGazouFName()).fileName()));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QFileInfo(ZQSave::GetGazouFName(9)).fileName()));
   const QByteArray before = fileBytes(path_);
   EXPECT_FALSE(ZQSave::puf_SaveZQ(9, ZQSave::SaveMode::New, testPicture(Qt::red)));
   expectSaveMessage();
   EXPECT_EQ(fileBytes(path_), before);
-  EXPECT_TRUE(QFileInfo(ZQSave::GetGazouFName()).isDir());
+  EXPECT_TRUE(QFileInfo(ZQSave::GetGazouFName(9)).isDir());
 }
 
 // A picture that cannot take its place once the estimate is committed (the
@@ -522,7 +522,7 @@ TEST_F(SaveTest, NewEstimateWritesThePictureAndStoresItsPath) {
   MitsumoriRec = fullRecord();
   MitsumoriRec.見積.画像ファイル名.clear();
   ASSERT_TRUE(ZQSave::puf_SaveZQ(11, ZQSave::SaveMode::New, testPicture(Qt::green)));
-  const QString expected = dir_.path() + "/ZQ1234000056.Jpg";
+  const QString expected = dir_.path() + "/ZQ1234000056.11.Jpg";
   EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, expected);
   EXPECT_EQ(onlyRow("ZQ見積", "ID", 11).value("画像ファイル名"), Variant(expected));
   const QImage back = picture::load(expected);
@@ -547,10 +547,12 @@ TEST_F(SaveTest, EveryEstimateKeepsItsOwnPicture) {
   const Capture captures[] = {
       {"", "", Qt::red, "ZQ.1.Jpg"},
       {"", "", Qt::blue, "ZQ.2.Jpg"},
-      {"5/12", "9", Qt::green, "ZQ5_12.########000009.Jpg"},
-      {"5_12", "9", Qt::yellow, "ZQ5_12000009.Jpg"},
-      {"512", "", Qt::cyan, "ZQ512.Jpg"},
-      {"512", "123", Qt::magenta, "ZQ512000123.Jpg"},
+      {"5/12", "9", Qt::green, "ZQ5_12.########000009.3.Jpg"},
+      {"5_12", "9", Qt::yellow, "ZQ5_12000009.4.Jpg"},
+      {"512", "", Qt::cyan, "ZQ512.5.Jpg"},
+      {"512", "123", Qt::magenta, "ZQ512000123.6.Jpg"},
+      // The same lot again (a second customer): a file of its own.
+      {"512", "123", Qt::darkGreen, "ZQ512000123.7.Jpg"},
   };
   int id = 0;
   for (const Capture& c : captures) {
@@ -612,12 +614,12 @@ TEST_F(SaveTest, StoredEstimateKeepsItsPicturePathAndWritesNoFile) {
   MitsumoriRec = fullRecord();
   ASSERT_TRUE(ZQSave::puf_SaveZQ(11, ZQSave::SaveMode::Stored, testPicture(Qt::green)));
   EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, "/pics/ZQ1234000056.Jpg");
-  EXPECT_FALSE(QFile::exists(ZQSave::GetGazouFName()));
+  EXPECT_FALSE(QFile::exists(ZQSave::GetGazouFName(11)));
 }
 
 TEST_F(SaveTest, ReadOnlyOldPictureIsReplaced) {
   MitsumoriRec = fullRecord();
-  const QString pic = ZQSave::GetGazouFName();
+  const QString pic = ZQSave::GetGazouFName(12);
   ASSERT_TRUE(picture::save(testPicture(Qt::blue), pic));
   ASSERT_TRUE(QFile::setPermissions(pic, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
   ASSERT_TRUE(ZQSave::puf_SaveZQ(12, ZQSave::SaveMode::New, testPicture(Qt::yellow)));
@@ -625,7 +627,7 @@ TEST_F(SaveTest, ReadOnlyOldPictureIsReplaced) {
 
   // SaveGazou on its own too.
   ASSERT_TRUE(QFile::setPermissions(pic, QFileDevice::ReadOwner));
-  EXPECT_TRUE(ZQSave::SaveGazou(testPicture(Qt::magenta)));
+  EXPECT_TRUE(ZQSave::SaveGazou(testPicture(Qt::magenta), 12));
   EXPECT_EQ(picture::load(pic).pixelColor(0, 0), QColor(Qt::magenta));
 }
 
@@ -637,21 +639,21 @@ TEST(SaveGazouName, NameFromAuctionAndLotNumber) {
     const char* name;
   };
   const Case cases[] = {
-      {"1234", "56", "ZQ1234000056.Jpg"},
-      {" 512 ", " 123 ", "ZQ512000123.Jpg"},
-      {"512", "1234567", "ZQ5121234567.Jpg"},
-      {"512", "A-12", "ZQ512A-12.Jpg"},
-      {"512", "", "ZQ512.Jpg"},
-      {"", "5", "ZQ000005.Jpg"},
-      {"第５回", "ロット_1", "ZQ第５回ロット_1.Jpg"},
+      {"1234", "56", "ZQ1234000056.7.Jpg"},
+      {" 512 ", " 123 ", "ZQ512000123.7.Jpg"},
+      {"512", "1234567", "ZQ5121234567.7.Jpg"},
+      {"512", "A-12", "ZQ512A-12.7.Jpg"},
+      {"512", "", "ZQ512.7.Jpg"},
+      {"", "5", "ZQ000005.7.Jpg"},
+      {"第５回", "ロット_1", "ZQ第５回ロット_1.7.Jpg"},
       // Page text can hold anything: it never leaves the program folder. A
       // part the confinement changed carries a digest of its text.
-      {"../x", "a/b", "ZQ___x.########a_b.########.Jpg"},
-      {"..", "..", "ZQ__.########__.########.Jpg"},
-      {"a\\b", "/etc/passwd", "ZQa_b.########_etc_passwd.########.Jpg"},
-      {"x y", "1.5", "ZQx_y.########000002.Jpg"},
-      {"5/12", "3", "ZQ5_12.########000003.Jpg"},
-      {"5_12", "3", "ZQ5_12000003.Jpg"},
+      {"../x", "a/b", "ZQ___x.########a_b.########.7.Jpg"},
+      {"..", "..", "ZQ__.########__.########.7.Jpg"},
+      {"a\\b", "/etc/passwd", "ZQa_b.########_etc_passwd.########.7.Jpg"},
+      {"x y", "1.5", "ZQx_y.########000002.7.Jpg"},
+      {"5/12", "3", "ZQ5_12.########000003.7.Jpg"},
+      {"5_12", "3", "ZQ5_12000003.7.Jpg"},
       // No lot number at all (a login page): the estimate's number.
       {"", "", "ZQ.7.Jpg"},
       {" ", "  ", "ZQ.7.Jpg"},
@@ -719,7 +721,7 @@ TEST(SaveGazouName, OverlongPartsAreCutAtACharacter) {
     ModuleZQ::puf_ClearZQData();
     MitsumoriRec.見積.第回 = c.kai;
     MitsumoriRec.見積.出品NO = c.no;
-    expectName(ZQSave::GetGazouFName(), dir.path() + "/ZQ" + c.kaiPart + c.noPart + ".Jpg");
+    expectName(ZQSave::GetGazouFName(), dir.path() + "/ZQ" + c.kaiPart + c.noPart + ".0.Jpg");
     EXPECT_LE(ZQSave::confineNamePart(c.kai).toUtf8().size(), ZQSave::kMaxNamePartBytes);
     ASSERT_TRUE(ZQSave::SaveGazou(img));
     EXPECT_TRUE(QFileInfo(MitsumoriRec.見積.画像ファイル名).isFile());
@@ -755,8 +757,8 @@ TEST(SaveGazouName, NoPictureWritesNothingButNamesThePath) {
   ModuleZQ::puf_ClearZQData();
   MitsumoriRec.見積.第回 = "7";
   MitsumoriRec.見積.出品NO = "8";
-  EXPECT_TRUE(ZQSave::SaveGazou(QImage()));
-  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, dir.path() + "/ZQ7000008.Jpg");
+  EXPECT_TRUE(ZQSave::SaveGazou(QImage(), 3));
+  EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, dir.path() + "/ZQ7000008.3.Jpg");
   EXPECT_FALSE(QFile::exists(MitsumoriRec.見積.画像ファイル名));
   ModuleZQ::puf_ClearZQData();
 }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,32 @@ TEST(Picture, ReadsPicturesBeyondQtsDefaultDecodeLimit) {
   const QImage back = picture::load(p);
   ASSERT_EQ(back.size(), QSize(5800, 5800));
   EXPECT_EQ(back.pixelColor(5799, 5799), QColor(20, 140, 60));
+}
+
+// The decode limit: 256 MB of decoded picture, set for the whole program at
+// its start; a picture beyond it is told by its header's size, by the bytes
+// its format takes a pixel (rows aligned to 4 bytes).
+TEST(Picture, DecodeLimit) {
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);  // set at the start
+  const struct {
+    QSize size;
+    QImage::Format format;
+    bool beyond;
+  } cases[] = {
+      {{8192, 8192}, QImage::Format_ARGB32, false},  // 256 MB exactly
+      {{8193, 8192}, QImage::Format_ARGB32, true},
+      {{8000, 5000}, QImage::Format_RGB32, false},  // 40 megapixels
+      {{6000, 6000}, QImage::Format_RGBA64, true},  // 36 megapixels at 8 bytes
+      {{16384, 16384}, QImage::Format_Grayscale8, false},
+      {{16385, 16384}, QImage::Format_Grayscale8, true},  // a row of 16388 bytes
+      {{8193, 8192}, QImage::Format_Invalid, true},       // unknown: 4 bytes
+      {{20000, 15000}, QImage::Format_Mono, false},
+      {{}, QImage::Format_ARGB32, false},
+      {{0, 100000}, QImage::Format_ARGB32, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(picture::beyondDecodeLimit(c.size, c.format), c.beyond)
+        << c.size.width() << "x" << c.size.height() << " " << c.format;
 }
 
 }  // namespace
