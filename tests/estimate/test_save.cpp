@@ -500,7 +500,7 @@ TEST_F(SaveTest, PictureThatCannotBeWrittenFailsTheSave) {
 // the picture, and no staged file is left.
 TEST_F(SaveTest, APictureThatCannotBePlacedAfterTheCommitIsReported) {
   MitsumoriRec = fullRecord();
-  const QString name = QFileInfo(ZQSave::GetGazouFName()).fileName();
+  const QString name = QFileInfo(ZQSave::GetGazouFName(9)).fileName();
   ZQSave::setStepHook([&](const char* step) {
     if (std::string(step) == "committed") {
       QDir(dir_.path()).mkpath(name + "/inside");  // a folder in the way
