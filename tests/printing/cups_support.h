@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -63,9 +64,47 @@ class PrivateCups {
   // The folder the queues write their PDF files to.
   QString outputDir() const { return dir_.filePath(QStringLiteral("out")); }
 
+  // A cups-pdf driver that knows US Letter alone (no other paper, no
+  // custom sizes); its path.
+  QString letterOnlyDriver() {
+    QFile in(kCupsPdfPpd);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression paperEntry(
+        QStringLiteral(R"(^\*(PageSize|PageRegion|ImageableArea|PaperDimension) (\S+)/)"));
+    QStringList out;
+    bool inCustom = false;
+    for (const QString& line : QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'))) {
+      if (inCustom) {
+        inCustom = !line.startsWith(QLatin1String("*End"));
+        continue;
+      }
+      if (line.startsWith(QLatin1String("*CustomPageSize"))) {
+        inCustom = !line.endsWith(QLatin1Char('"')) || line.count(QLatin1Char('"')) < 2;
+        continue;
+      }
+      if (line.startsWith(QLatin1String("*ParamCustomPageSize")) || line.contains(QLatin1String("*CustomPageSize")))
+        continue;
+      const auto m = paperEntry.match(line);
+      if (m.hasMatch() && m.captured(2) != QLatin1String("Letter")) continue;
+      QString l = line;
+      if (l.startsWith(QLatin1String("*VariablePaperSize"))) l = QStringLiteral("*VariablePaperSize: False");
+      for (const char* d : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
+        if (l.startsWith(QStringLiteral("*Default%1:").arg(QLatin1String(d))))
+          l = QStringLiteral("*Default%1: Letter").arg(QLatin1String(d));
+      out << l;
+    }
+    const QString path = dir_.filePath(QStringLiteral("letter-only.ppd"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(out.join(QLatin1Char('\n')).toLatin1());
+    return path;
+  }
+
   // Adds a cups-pdf queue that accepts jobs, its default paper as given
-  // (the queue's own PageSize option).
-  bool addQueue(const QString& name, const QString& defaultPaper = QStringLiteral("A4")) {
+  // (the queue's own PageSize option), with the cups-pdf driver or the one
+  // given.
+  bool addQueue(const QString& name, const QString& defaultPaper = QStringLiteral("A4"),
+                const QString& driver = kCupsPdfPpd) {
     const QString tag = QStringLiteral("lotscope-test-%1-%2").arg(::getpid()).arg(++queues_);
     const QString conf = kSystemConfig + QStringLiteral("/cups-pdf-") + tag + QStringLiteral(".conf");
     QFile f(conf);
@@ -77,7 +116,7 @@ class PrivateCups {
                 .toUtf8());
     f.close();
     confs_ << conf;
-    return run(kLpadmin, {"-p", name, "-E", "-v", "cups-pdf:/" + tag, "-P", kCupsPdfPpd, "-o",
+    return run(kLpadmin, {"-p", name, "-E", "-v", "cups-pdf:/" + tag, "-P", driver, "-o",
                           "PageSize-default=" + defaultPaper});
   }
   // The queue refuses jobs from now on (cupsreject).
@@ -266,7 +305,9 @@ class PrivateCups {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(2000)) : QString();
   }
 
-  QTemporaryDir dir_;
+  // In /tmp whatever TMPDIR says: the server's filters run as lp and must
+  // reach the spool through every folder above it.
+  QTemporaryDir dir_{QStringLiteral("/tmp/lotscope-cups-XXXXXX")};
   QProcess cupsd_;
   quint16 port_ = 0;
   bool running_ = false;

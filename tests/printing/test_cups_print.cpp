@@ -182,6 +182,18 @@ TEST_F(CupsPrintTest, RefusedSubmissionIsCaught) {
   EXPECT_TRUE(server->outputs().isEmpty());
 }
 
+// A queue that has no A4 paper: the paper message, and no job.
+TEST_F(CupsPrintTest, QueueWithoutA4GivesThePaperMessage) {
+  const QString driver = server->letterOnlyDriver();
+  ASSERT_FALSE(driver.isEmpty());
+  ASSERT_TRUE(server->addQueue(kOfficePdf, "Letter", driver)) << server->lastOutput().toStdString();
+  MsgBoxRecorder boxes;
+  EXPECT_EQ(LayoutPrint::Print(estimateJob(kOfficePdf)), Result::Failed);
+  ASSERT_EQ(boxes.calls.size(), 2u);
+  EXPECT_EQ(boxes.calls[1].text, ModulePrnter::kPaperMessage);
+  EXPECT_TRUE(server->jobs().empty());
+}
+
 // A stopped queue that still accepts jobs holds the job: printed, no
 // message, nothing on paper yet.
 TEST_F(CupsPrintTest, StoppedQueueHoldsTheJob) {
