@@ -69,7 +69,8 @@ Result Print(const PrintJob& job, QWidget* parent) {
   };
   // The printer of that exact name, and no other.
   if (!ModulePrnter::selectPrinter(job.printerName))
-    return refused(PrintQueue::refusedMessage(job.printerName, QStringLiteral("プリンターが見つかりません。")));
+    return refused(
+        PrintQueue::refusedMessage(job.printerName, QStringLiteral("プリンターが見つかりません。")));
   if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
   ModulePrnter::Printer().setDocName(job.data ? jobNameFor(job.title, *job.data) : vb::Trim(job.title));
 

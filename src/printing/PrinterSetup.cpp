@@ -73,8 +73,7 @@ QString PrinterSetupDialog::chosenName() const { return name_; }
 void PrinterSetupDialog::choose(const QString& name) {
   std::unique_ptr<QPrinter> p = ModulePrnter::makePrinter(name);
   if (!p) return;
-  const QPageLayout from =
-      printer_ ? printer_->pageLayout() : ModulePrnter::Printer().pageLayout();
+  const QPageLayout from = printer_ ? printer_->pageLayout() : ModulePrnter::Printer().pageLayout();
   const bool same = !printer_ && name == ModulePrnter::currentPrinterName();
   if (!same || !p->setPageLayout(from)) {
     p->setPageSize(from.pageSize());
@@ -91,8 +90,9 @@ void PrinterSetupDialog::showPaper() {
     return;
   }
   const QPageLayout l = printer_->pageLayout();
-  lblPaper->setText(l.pageSize().name() +
-                    (l.orientation() == QPageLayout::Landscape ? QStringLiteral("　横") : QStringLiteral("　縦")));
+  lblPaper->setText(l.pageSize().name() + (l.orientation() == QPageLayout::Landscape
+                                               ? QStringLiteral("　横")
+                                               : QStringLiteral("　縦")));
 }
 
 void PrinterSetupDialog::apply() {

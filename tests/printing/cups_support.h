@@ -82,7 +82,8 @@ class PrivateCups {
         inCustom = !line.endsWith(QLatin1Char('"')) || line.count(QLatin1Char('"')) < 2;
         continue;
       }
-      if (line.startsWith(QLatin1String("*ParamCustomPageSize")) || line.contains(QLatin1String("*CustomPageSize")))
+      if (line.startsWith(QLatin1String("*ParamCustomPageSize")) ||
+          line.contains(QLatin1String("*CustomPageSize")))
         continue;
       const auto m = paperEntry.match(line);
       if (m.hasMatch() && m.captured(2) != QLatin1String("Letter")) continue;
@@ -184,7 +185,8 @@ class PrivateCups {
     }
     for (const QString& need : {kCupsd, kLpadmin, kCupsPdfBackend, kCupsPdfPpd}) {
       if (!QFileInfo::exists(need)) {
-        why_ = need + QStringLiteral(" is missing (packages cups-daemon, cups-client, printer-driver-cups-pdf)");
+        why_ =
+            need + QStringLiteral(" is missing (packages cups-daemon, cups-client, printer-driver-cups-pdf)");
         return;
       }
     }
@@ -205,7 +207,8 @@ class PrivateCups {
     }
     const auto write = [](const QString& path, const QString& text) {
       QFile f(path);
-      return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
+      return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+             f.write(text.toUtf8()) == text.toUtf8().size();
     };
     const QString d = dir_.path();
     const bool written =

@@ -25,8 +25,8 @@
 #include <QTest>
 
 using namespace testing_support;
-using testing_support::cups::PrivateCups;
 using LayoutPrint::Result;
+using testing_support::cups::PrivateCups;
 
 namespace {
 

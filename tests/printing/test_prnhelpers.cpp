@@ -21,7 +21,11 @@
 #include <sys/stat.h>
 
 using namespace ModulePrnter;
+using testing_support::clickOn;
+using testing_support::ModalDriver;
+using testing_support::modalOf;
 using testing_support::MsgBoxRecorder;
+using testing_support::pressKey;
 using testing_support::TempProgramDir;
 using testing_support::print::NoPaperPrinter;
 
@@ -198,13 +202,13 @@ TEST_F(PrnHelpersTest, PrinterDialogTakesTheOrientation) {
   };
   bool accepted = false;
   {
-    testing_support::ModalDriver setup(testing_support::modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
       EXPECT_EQ(d->windowTitle(), "プリンターの設定");
       EXPECT_EQ(d->cboPrinter->currentText(), "PDF");
       EXPECT_EQ(d->cboPrinter->itemText(d->cboPrinter->count() - 1), "PDF");
-      testing_support::clickOn(d->cmdPaper);
+      clickOn(d->cmdPaper);
       EXPECT_EQ(d->lblPaper->text(), "A4　横");
-      testing_support::pressKey(d, Qt::Key_Return);  // OK, the default button
+      pressKey(d, Qt::Key_Return);  // OK, the default button
     });
     EXPECT_TRUE(puf_PrinterDialog(nullptr, &accepted));
     EXPECT_TRUE(setup.seen());
@@ -216,11 +220,11 @@ TEST_F(PrnHelpersTest, PrinterDialogTakesTheOrientation) {
 
   next = QPageLayout::Portrait;
   {
-    testing_support::ModalDriver setup(testing_support::modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
       EXPECT_EQ(d->lblPaper->text(), "A4　横");
-      testing_support::clickOn(d->cmdPaper);
+      clickOn(d->cmdPaper);
       EXPECT_EQ(d->lblPaper->text(), "A4　縦");
-      testing_support::clickOn(d->cmdCancel);
+      clickOn(d->cmdCancel);
     });
     EXPECT_TRUE(puf_PrinterDialog(nullptr, &accepted));
   }
