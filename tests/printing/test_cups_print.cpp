@@ -2,8 +2,9 @@
 // cups-pdf queues): an estimate and the list come out on A4 even where the
 // queue's own default is Letter, an estimate's job carries its name, a
 // queue that refuses jobs or has gone gives "<printer> に印刷できませんでした。"
-// and no file, a stopped queue holds the job, and the list printer's
-// printer set-up offers the queues and prints on the one chosen.
+// and no file, a queue without A4 gives the paper message, a stopped queue
+// holds the job, and the printer set-up of both printers offers the queues
+// and prints on the one chosen.
 #include "cups_support.h"
 #include "input_support.h"
 #include "printall_support.h"
@@ -13,6 +14,7 @@
 #include "printing/LayoutPrint.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintAll.h"
+#include "printing/PrintQueue.h"
 #include "printing/PrinterSetup.h"
 
 #include <QApplication>
@@ -127,6 +129,18 @@ TEST_F(CupsPrintTest, LayoutPrinterSaysWhenTheQueueRefuses) {
   ASSERT_TRUE(activate(f));
   ASSERT_TRUE(f->TextPRNNM->findText(kOffice) >= 0);
 
+  // "印刷設定" offers the queues; the one chosen goes into the printer box.
+  {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) {
+      EXPECT_GE(d->cboPrinter->findText(kOfficePdf), 0);
+      for (int i = 0; i < 8 && d->cboPrinter->currentText() != kOfficePdf; ++i) pressKey(d, Qt::Key_Up);
+      pressKey(d, Qt::Key_Return);
+    });
+    clickOn(f->Command6);
+    EXPECT_TRUE(setup.seen());
+  }
+  EXPECT_EQ(f->TextPRNNM->currentText(), kOfficePdf);
+
   ASSERT_TRUE(server->reject(kOffice));
   f->TextPRNNM->setEditText(kOffice);
   {
@@ -163,6 +177,20 @@ TEST_F(CupsPrintTest, LayoutPrinterSaysWhenTheQueueRefuses) {
   EXPECT_GE(f->TextPRNNM->findText(kOffice), 0);
   EXPECT_EQ(f->TextPRNNM->currentText(), kOfficePdf);
   layout_printer::closePrinter(f);
+}
+
+// What the server says of a queue before printing: an accepting or a
+// stopped queue takes jobs; a rejecting or a removed one does not, and why.
+TEST_F(CupsPrintTest, QueueStateIsAskedBeforePrinting) {
+  ASSERT_TRUE(server->addQueue(kOffice));
+  EXPECT_EQ(PrintQueue::refusal(kOffice), std::nullopt);
+  ASSERT_TRUE(server->stopQueue(kOffice));
+  EXPECT_EQ(PrintQueue::refusal(kOffice), std::nullopt);
+  ASSERT_TRUE(server->reject(kOffice));
+  EXPECT_EQ(PrintQueue::refusal(kOffice), "プリンターが印刷を受け付けていません。");
+  ASSERT_TRUE(server->deleteQueue(kOffice));
+  EXPECT_EQ(PrintQueue::refusal(kOffice), "プリンターが見つかりません。");
+  EXPECT_EQ(PrintQueue::refusal(QString()), "プリンターが見つかりません。");
 }
 
 // A queue that starts refusing between the check and the end of the job:
