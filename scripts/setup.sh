@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev
+  libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
   libxlsxwriter-dev
   fonts-ipafont fonts-ipamj-mincho
   libgtest-dev libgmock-dev libbenchmark-dev

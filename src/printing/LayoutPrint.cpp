@@ -4,19 +4,24 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "printing/LayoutRender.h"
+#include "printing/PrintQueue.h"
 
 #include <QPrinter>
 
 namespace LayoutPrint {
 
-QString pdfNameFor(const QString& title, const grid::GridModel& data) {
+QString jobNameFor(const QString& title, const grid::GridModel& data) {
   QString number = vb::Trim(data.text(1, 2));
   QString name = vb::Trim(title);
   name.remove(QChar(0x3000));  // the title's spacing blanks
   name.remove(QLatin1Char(' '));
   if (name.isEmpty()) name = QStringLiteral("見積書");
   if (!number.isEmpty()) name += QLatin1Char('_') + number;
-  return name + QStringLiteral(".pdf");
+  return name;
+}
+
+QString pdfNameFor(const QString& title, const grid::GridModel& data) {
+  return jobNameFor(title, data) + QStringLiteral(".pdf");
 }
 
 void printPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
@@ -58,9 +63,16 @@ Result Print(const PrintJob& job, QWidget* parent) {
     ui::msgBox(QStringLiteral("印刷を中止します。"), ui::vbOKOnly + ui::vbExclamation);
     return Result::Cancelled;
   }
-  // The printer of that exact name; none: the current printer prints.
-  ModulePrnter::selectPrinter(job.printerName);
+  const auto refused = [&](const QString& message) {
+    ui::msgBox(message, ui::vbOKOnly + ui::vbExclamation);
+    return Result::Refused;
+  };
+  // The printer of that exact name, and no other.
+  if (!ModulePrnter::selectPrinter(job.printerName))
+    return refused(
+        PrintQueue::refusedMessage(job.printerName, QStringLiteral("プリンターが見つかりません。")));
   if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
+  ModulePrnter::Printer().setDocName(job.data ? jobNameFor(job.title, *job.data) : vb::Trim(job.title));
 
   QString pdfPath;
   if (ModulePrnter::isPdfPrinter()) {
@@ -77,14 +89,14 @@ Result Print(const PrintJob& job, QWidget* parent) {
   };
   ModulePrnter::PrintDocument doc(ModulePrnter::Printer(), pdfPath);
   QString why;
-  if (!doc.begin(&why)) return failed(why);
+  if (!doc.begin(&why)) return doc.refused() ? refused(why) : failed(why);
   try {
     printPages(doc, job);
   } catch (const std::exception& e) {
     doc.abort();
     return failed(QString::fromStdString(e.what()));
   }
-  if (!doc.commit(&why)) return failed(why);
+  if (!doc.commit(&why)) return doc.refused() ? refused(why) : failed(why);
   return Result::Printed;
 }
 

@@ -30,15 +30,19 @@ struct PrintJob {
   QString pdfName;
 };
 
-enum class Result { Printed, Cancelled, Failed };
+// Refused: the printer is missing, takes no jobs or refused the job.
+enum class Result { Printed, Cancelled, Failed, Refused };
 
 // The printing run, with the messages of the layout printer:
 //  - no printer name: "プリンターが選択されていません。" / "プリンターを選択、
 //    設定してください。" and nothing printed;
 //  - the question "用紙を準備して下さい。" / "ＯＫで印刷を開始します。" (OK,
 //    Cancel); Cancel: "印刷を中止します。";
-//  - the printer of that exact name becomes current; none matches: the
-//    current printer prints (the system's default, or "PDF");
+//  - the printer of that exact name becomes current; when none matches (a
+//    printer removed meanwhile), or the printer does not accept jobs or
+//    refuses this one: "<printer> に印刷できませんでした。" with the cause,
+//    and Refused;
+//  - the job is named "<title>_<number>", as the PDF file is proposed;
 //  - A4 portrait; a refused paper shows the paper message and prints nothing;
 //  - "PDF": the save dialog; Cancel prints nothing;
 //  - an error while printing ends the job, leaves no document behind and
@@ -48,6 +52,8 @@ Result Print(const PrintJob& job, QWidget* parent = nullptr);
 // The PDF file name proposed for an estimate: "<title>_<number>.pdf", the
 // number being data item 2 of data row 1.
 QString pdfNameFor(const QString& title, const grid::GridModel& data);
+// The print job's name of an estimate: "<title>_<number>".
+QString jobNameFor(const QString& title, const grid::GridModel& data);
 
 // Draws every page of the job into an open document (no messages, no
 // printer choice, no paper setting): what Print does once the document is

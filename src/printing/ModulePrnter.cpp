@@ -3,6 +3,8 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
+#include "printing/PrintQueue.h"
+#include "printing/PrinterSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <sys/stat.h>
@@ -81,6 +85,29 @@ std::unique_ptr<QPrinter> makeSystemPrinter(const QPrinterInfo& info) {
   auto p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   p->setFullPage(false);
   return p;
+}
+
+// The print server's options the printer's engine sends with a job, as
+// name and value pairs.
+const QPrintEngine::PrintEnginePropertyKey kServerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The engine asks a system printer for the paper by its media name only,
+// which the print server ranks below the printer's own default PageSize:
+// the job asks for the paper by its PageSize name as well.
+void askForPaper(QPrinter& printer) {
+  QPrintEngine* engine = printer.printEngine();
+  if (!engine) return;
+  QStringList options = engine->property(kServerOptions).toStringList();
+  for (qsizetype i = 0; i + 1 < options.size();) {
+    if (options[i] == QLatin1String("PageSize"))
+      options.remove(i, 2);
+    else
+      i += 2;
+  }
+  const QString key = printer.pageLayout().pageSize().key();
+  if (key.isEmpty()) return;
+  options << QStringLiteral("PageSize") << key;
+  engine->setProperty(kServerOptions, options);
 }
 
 // The QBColor palette.
@@ -154,22 +181,27 @@ QString currentPrinterName() {
   return currentName();
 }
 
+std::unique_ptr<QPrinter> makePrinter(const QString& name) {
+  if (name.isEmpty() || !printerNames().contains(name)) return nullptr;
+  if (name == kPdfPrinterName) return makePdfPrinter();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+  if (info.isNull()) return nullptr;
+  return makeSystemPrinter(info);
+}
+
+void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer) {
+  if (!printer) return;
+  currentPrinter() = std::move(printer);
+  currentName() = name;
+}
+
 bool selectPrinter(const QString& name) {
   if (name.isEmpty()) return false;
-  for (const QString& n : printerNames()) {
-    if (n != name) continue;
-    if (currentPrinter() && currentName() == n) return true;
-    if (n == kPdfPrinterName) {
-      currentPrinter() = makePdfPrinter();
-    } else {
-      const QPrinterInfo info = QPrinterInfo::printerInfo(n);
-      if (info.isNull()) return false;
-      currentPrinter() = makeSystemPrinter(info);
-    }
-    currentName() = n;
-    return true;
-  }
-  return false;
+  if (currentPrinter() && currentName() == name && printerNames().contains(name)) return true;
+  std::unique_ptr<QPrinter> p = makePrinter(name);
+  if (!p) return false;
+  adoptPrinter(name, std::move(p));
+  return true;
 }
 
 void setPrinter(std::unique_ptr<QPrinter> printer) {
@@ -191,7 +223,20 @@ QPageSize paperOf(int16_t paperSize) {
 
 bool puf_PrinterSet(PrnSetteiType& settei) {
   QPrinter& p = Printer();
-  if (settei.PaperSize != 0 && !p.setPageSize(paperOf(settei.PaperSize))) return false;
+  if (settei.PaperSize != 0) {
+    const QPageSize paper = paperOf(settei.PaperSize);
+    if (!p.setPageSize(paper)) return false;
+    // A system printer that has no such paper among its own would print on
+    // a paper of its choosing.
+    if (p.outputFormat() == QPrinter::NativeFormat) {
+      const QPrinterInfo info(p);
+      const QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>() : info.supportedPageSizes();
+      const bool has = info.isNull() || sizes.isEmpty() || info.supportsCustomPageSizes() ||
+                       std::any_of(sizes.begin(), sizes.end(),
+                                   [&](const QPageSize& s) { return s.isEquivalentTo(paper); });
+      if (!has) return false;
+    }
+  }
   if (settei.Orientation == kPortrait || settei.Orientation == kLandscape) {
     const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (!p.setPageOrientation(o)) return false;
@@ -218,11 +263,16 @@ bool setPaper(int16_t code, const QString& houkou) {
 bool puf_PaperA4(const QString& houkou) { return setPaper(kPaperA4, houkou); }
 bool puf_PaperB5(const QString& houkou) { return setPaper(kPaperB5, houkou); }
 
-bool puf_PrinterDialog(QWidget* parent) {
+bool puf_PrinterDialog(QWidget* parent, bool* accepted) {
+  if (accepted) *accepted = false;
   try {
-    QPrinter& p = Printer();
-    ui::printerDialog(parent, ui::PrinterDialog::PageSetup, &p);
-    PrnSettei.Orientation = p.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    PrinterSetupDialog dialog(parent);
+    if (dialog.exec() == QDialog::Accepted) {
+      dialog.apply();
+      if (accepted) *accepted = true;
+    }
+    PrnSettei.Orientation =
+        Printer().pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     return true;
   } catch (...) {
     return false;
@@ -334,6 +384,7 @@ struct PrintDocument::Impl {
   QPainter painter;
   bool begun = false;
   bool done = false;
+  bool refused = false;  // the printer refused the job
   explicit Impl(QPrinter& p) : printer(p) {}
 };
 
@@ -367,6 +418,14 @@ bool PrintDocument::begin(QString* error) {
     tmp.close();
     d_->printer.setOutputFileName(d_->temp);
   }
+  if (d_->printer.outputFormat() == QPrinter::NativeFormat) {
+    const QString name = d_->printer.printerName();
+    if (const auto cause = PrintQueue::refusal(name)) {
+      d_->refused = true;
+      return fail(PrintQueue::refusedMessage(name, *cause));
+    }
+    askForPaper(d_->printer);
+  }
   if (!d_->painter.begin(&d_->printer)) return fail(QStringLiteral("プリンターを開けません。"));
   d_->begun = true;
   const double s = d_->printer.resolution() / 1440.0;
@@ -398,6 +457,16 @@ bool PrintDocument::commit(QString* error) {
     abort();
     return false;
   }
+  // The printer's engine hands the job to the print server as it ends and
+  // keeps no word of the answer; the server's answer is the last request's.
+  if (d_->printer.outputFormat() == QPrinter::NativeFormat) {
+    if (const auto cause = PrintQueue::lastRequestRefusal()) {
+      d_->refused = true;
+      if (error) *error = PrintQueue::refusedMessage(d_->printer.printerName(), *cause);
+      d_->done = true;
+      return false;
+    }
+  }
   if (!d_->temp.isEmpty()) {
     QFile::setPermissions(d_->temp, finishedPdfPermissions(d_->target));
     if (std::rename(QFile::encodeName(d_->temp).constData(), QFile::encodeName(d_->target).constData()) !=
@@ -413,6 +482,8 @@ bool PrintDocument::commit(QString* error) {
   d_->done = true;
   return true;
 }
+
+bool PrintDocument::refused() const { return d_->refused; }
 
 void PrintDocument::abort() {
   if (d_->begun) {

@@ -92,6 +92,11 @@ bool selectPrinter(const QString& name);
 // Makes `printer` the current printer (for a printer chosen in code, such as
 // a special device); the module owns it from now on.
 void setPrinter(std::unique_ptr<QPrinter> printer);
+// A new printer for the list's entry of that exact name (set up as
+// selectPrinter sets it up), not yet current; null when no entry matches.
+std::unique_ptr<QPrinter> makePrinter(const QString& name);
+// Makes `printer`, made by makePrinter(name), the current printer.
+void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer);
 // Whether the current printer is the "PDF" entry.
 bool isPdfPrinter();
 
@@ -108,10 +113,13 @@ bool puf_PaperB5(const QString& houkou);
 // The paper of a Windows paper code (9 A4, 13 JIS B5; anything else A4).
 QPageSize paperOf(int16_t paperSize);
 
-// The printer set-up dialog (through the dialog seam) on the current
-// printer; afterwards PrnSettei.Orientation = the printer's orientation.
-// True when the dialog ran (accepted or not); false after an error.
-bool puf_PrinterDialog(QWidget* parent);
+// The printer set-up dialog: the printer chosen from the list (the system's
+// printers and "PDF"), with its paper, orientation and margins (the page
+// set-up dialog, through the dialog seam). OK makes the chosen printer
+// current; afterwards PrnSettei.Orientation = the current printer's
+// orientation. True when the dialog ran (accepted or not), with `accepted`
+// telling which; false after an error.
+bool puf_PrinterDialog(QWidget* parent, bool* accepted = nullptr);
 
 // The current printer's full page (paper size and orientation): its size in
 // whole twips, PageWidth and PageHeight, and that size multiplied by zoom,
@@ -156,7 +164,11 @@ void setDrawFontName(const QString& name);
 // The name is confined to a plain file name (no folders) and ends in ".pdf".
 std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 
-// One print document on a printer. begin() opens it with a painter scaled to
+// One print document on a printer. On a system printer, begin() first
+// makes sure the printer exists and accepts jobs, and asks for the paper
+// by name (PageSize as well as media, so that a printer whose own default
+// is other paper prints on the paper asked for); commit() makes sure the
+// print server took the job. begin() opens it with a painter scaled to
 // twips whose origin is the printable area's corner (as printing on Windows
 // does; the "PDF" entry's is 3 mm inside the paper). For a PDF the document
 // is written to a temporary file beside `pdfPath` and renamed to it by
@@ -180,6 +192,10 @@ class PrintDocument {
   bool commit(QString* error = nullptr);
   // Drops the document (also done by the destructor when not committed).
   void abort();
+  // Whether begin() or commit() failed because the printer refused the job
+  // (missing, not accepting jobs, or the server refused the submission):
+  // the reason is then "<printer> に印刷できませんでした。" with the cause.
+  bool refused() const;
 
  private:
   struct Impl;

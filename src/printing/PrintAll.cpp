@@ -171,6 +171,12 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   PrintBtn = button(this, "PrintBtn", "印刷実行", 11040, 7320, 2000);
   Command1 = button(this, "Command1", "プリンター設定", 13200, 7320, 2040);
   Command2 = button(this, "Command2", "終了", 13200, 7860, 2040);
+  auto* printerCaption = caption(this, QStringLiteral("印刷先"), 11040, 8460, 900);
+  printerCaption->setObjectName(QStringLiteral("LabelPrinterCaption"));
+  LabelPrinter = new ctl::PlainLabel(QString(), this);
+  LabelPrinter->setObjectName(QStringLiteral("LabelPrinter"));
+  LabelPrinter->setAccessibleDescription(QStringLiteral("印刷先"));
+  twips::place(LabelPrinter, 11940, 8460, 3300, 255);
 
   auto hook = [this](QPushButton* b, const char* proc, void (PrintAll::*f)()) {
     connect(b, &QPushButton::clicked, this,
@@ -251,6 +257,7 @@ void PrintAll::formLoad() {
   vsF->model()->setEditable(true);
   ModuleSpread::autoSizeCols(*vsF);
   pf_YoushiHoukouDisp();
+  showPrinter();
   // From here on a reshaped or edited grid is work that closing loses.
   grid::GridModel* m = vsF->model();
   const auto changed = [this] { unsaved_ = true; };
@@ -344,6 +351,13 @@ void PrintAll::pf_YoushiHoukouDisp() {
   }
 }
 
+void PrintAll::showPrinter() {
+  const QString name = ModulePrnter::currentPrinterName();
+  LabelPrinter->setText(name);
+  LabelPrinter->setAccessibleName(name);
+  LabelPrinter->setToolTip(name);
+}
+
 void PrintAll::pf_SpreadTenki() {
   ui::WaitCursor wait;
   ModuleSpread::fillSheet(SS, *vsF);
@@ -357,6 +371,12 @@ void PrintAll::PrintBtn_Click() {
         QStringLiteral(
             "何かの原因で、印刷エラーが発生しました。\n印刷が出来なかった場合再度実行してみてください"),
         ui::vbOKOnly + ui::vbExclamation);
+  };
+  // The printer refused the list: said with its cause; the printer shown
+  // is the one the list would go to, which may have left the system.
+  const auto refused = [this](const QString& message) {
+    ui::msgBox(message, ui::vbOKOnly + ui::vbExclamation);
+    showPrinter();
   };
   try {
     pf_SpreadTenki();
@@ -383,13 +403,13 @@ void PrintAll::PrintBtn_Click() {
     ModulePrnter::PrintDocument doc(printer, pdf);
     QString why;
     if (!doc.begin(&why)) {
-      failed();
+      doc.refused() ? refused(why) : failed();
       return;
     }
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double k = 1440.0 / printer.resolution();
     ModuleSpread::printSheet(doc, QSizeF(area.width() * k, area.height() * k), SS, job);
-    if (!doc.commit(&why)) failed();
+    if (!doc.commit(&why)) doc.refused() ? refused(why) : failed();
   } catch (const std::exception&) {
     // The document, when one was begun, is dropped with its partial file.
     failed();
@@ -398,6 +418,7 @@ void PrintAll::PrintBtn_Click() {
 
 void PrintAll::Command1_Click() {
   if (!ModulePrnter::puf_PrinterDialog(this)) return;
+  showPrinter();
   const int16_t o = ModulePrnter::PrnSettei.Orientation;
   if (o == ModulePrnter::kPortrait || o == ModulePrnter::kLandscape)
     ModulePrnter::Printer().setPageOrientation(o == ModulePrnter::kLandscape ? QPageLayout::Landscape

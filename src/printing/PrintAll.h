@@ -43,6 +43,7 @@ class PrintAll : public forms::Form {
   QCheckBox* AbortDialogChk = nullptr;    // never shown
   QPushButton* PrintBtn = nullptr;        // "印刷実行"
   QPushButton* Command1 = nullptr;        // "プリンター設定"
+  QLabel* LabelPrinter = nullptr;         // the printer the list goes to
   QPushButton* Command2 = nullptr;        // "終了"
   QPushButton* Command5 = nullptr;        // "文字変更"
   QPushButton* Command7 = nullptr;        // "列移動実行"
@@ -82,6 +83,8 @@ class PrintAll : public forms::Form {
   void pf_SpreadTenki();
   void pf_PrnOptionGet();
   void pf_YoushiHoukouDisp();
+  // Shows the printer the list goes to.
+  void showPrinter();
 
   // The margin of an index (0 left, 1 top, 2 right, 3 bottom) in twips.
   int32_t margin(int index) const;

@@ -152,6 +152,7 @@ class frmPrnZQ : public forms::Form {
   // that is missing or damaged.
   bool openFiles();
   void fillPrinterList();
+  void refreshPrinterList();
   void sortDesigner(grid::GridModel::SortOrder order);
   // The form's header boxes, as "基本更新" writes them.
   LayoutModel::HeaderBoxes headerBoxes() const;

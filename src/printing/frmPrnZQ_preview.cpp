@@ -30,6 +30,13 @@ void frmPrnZQ::fillPrinterList() {
   TextPRNNM->setEditText(QString());
 }
 
+// The printers as they are now, the printer name kept as it stands.
+void frmPrnZQ::refreshPrinterList() {
+  const QString name = TextPRNNM->currentText();
+  fillPrinterList();
+  TextPRNNM->setEditText(name);
+}
+
 // Sizes the preview page to the current printer's page at the zoom.
 void frmPrnZQ::sizePreview() {
   pageTwips_ = ModulePrnter::puf_PreviewSize(m_Zoom);
@@ -83,12 +90,20 @@ void frmPrnZQ::Command2_Click() {
     job.data = FGrid->model();
     job.user = &user;
     job.pdfName = LayoutPrint::pdfNameFor(m_Title, *FGrid->model());
-    LayoutPrint::Print(job, this);
+    // A printer that refused the job may have left the system.
+    if (LayoutPrint::Print(job, this) == LayoutPrint::Result::Refused) refreshPrinterList();
   });
 }
 
 void frmPrnZQ::Command6_Click() {
-  guarded("Command6_Click", [&] { ModulePrnter::puf_PrinterDialog(this); });
+  guarded("Command6_Click", [&] {
+    refreshPrinterList();
+    ModulePrnter::selectPrinter(TextPRNNM->currentText());  // the dialog starts from the form's printer
+    bool accepted = false;
+    // The printer chosen there is the one this form prints on.
+    if (ModulePrnter::puf_PrinterDialog(this, &accepted) && accepted)
+      TextPRNNM->setEditText(ModulePrnter::currentPrinterName());
+  });
 }
 
 void frmPrnZQ::Command5_Click() {

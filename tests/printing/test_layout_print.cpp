@@ -93,14 +93,24 @@ TEST_F(LayoutPrintTest, NotPrinting) {
   EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKCancel);
 }
 
-// A printer name that matches no printer (here: only by letter case)
-// prints on the current printer, the "PDF" entry, without a message; the
+// A printer name that matches no printer (here: only by letter case, or a
+// printer that has left the system) prints nowhere: the message names the
+// printer and the cause, no file is asked for or written. The "PDF" entry's
 // save dialog proposes "<title>_<number>.pdf" in the user's documents
 // folder, not the program folder.
-TEST_F(LayoutPrintTest, UnmatchedPrinterUsesTheCurrentOne) {
+TEST_F(LayoutPrintTest, UnmatchedPrinterPrintsNothing) {
   const QString pdf = dir.file("out.pdf");
   testing_support::DialogRecorder answers(pdf, true);
   job.printerName = "pdf";
+  EXPECT_EQ(LayoutPrint::Print(job), Result::Refused);
+  ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the message
+  EXPECT_EQ(boxes.calls[1].text, "pdf に印刷できませんでした。\r\nプリンターが見つかりません。");
+  EXPECT_EQ(boxes.calls[1].icon, ui::vbExclamation);
+  EXPECT_TRUE(answers.fileCalls.empty());
+  EXPECT_TRUE(files().isEmpty());
+
+  boxes.calls.clear();
+  job.printerName = "PDF";
   EXPECT_EQ(LayoutPrint::Print(job), Result::Printed);
   EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
   ASSERT_EQ(answers.fileCalls.size(), 1u);
@@ -162,9 +172,10 @@ TEST_F(LayoutPrintTest, NoDataRowPrintsTheTitleAlone) {
 
 // A printer that refuses A4 shows the paper message and prints nothing.
 TEST_F(LayoutPrintTest, RefusedPaperPrintsNothing) {
-  ModulePrnter::setPrinter(std::make_unique<NoPaperPrinter>());
+  // The chosen entry's printer takes no paper at all.
+  ModulePrnter::adoptPrinter(ModulePrnter::kPdfPrinterName, std::make_unique<NoPaperPrinter>());
   testing_support::DialogRecorder answers(dir.file("x.pdf"), true);
-  job.printerName = "no such printer";
+  job.printerName = "PDF";
   EXPECT_EQ(LayoutPrint::Print(job), Result::Failed);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[1].text, ModulePrnter::kPaperMessage);

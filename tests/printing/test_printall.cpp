@@ -3,6 +3,7 @@
 // damaged files and failed prints.
 #include "printing/PrintAll.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrinterSetup.h"
 #include "printall_support.h"
 #include "input_support.h"
 
@@ -271,8 +272,16 @@ TEST_F(PrintAllTest, PaperIconFollowsTheSharedOrientation) {
     p->setPageOrientation(QPageLayout::Landscape);
     return true;
   };
-  click(f, "Command1");
+  {
+    ts::ModalDriver setup(ts::modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+      ts::clickOn(d->cmdPaper);
+      ts::pressKey(d, Qt::Key_Return);
+    });
+    click(f, "Command1");
+    EXPECT_TRUE(setup.seen());
+  }
   EXPECT_EQ(seams.printerCalls, 1);
+  EXPECT_EQ(f->LabelPrinter->text(), "PDF");
   EXPECT_EQ(ModulePrnter::PrnSettei.Orientation, 2);
   EXPECT_EQ(f->Label1->text(), "用紙方向：横");
   // The printer list offers the PDF entry.

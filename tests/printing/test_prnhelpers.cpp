@@ -3,12 +3,17 @@
 // the print document that never leaves half a PDF behind.
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrinterSetup.h"
+#include "input_support.h"
 #include "render_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
@@ -16,7 +21,11 @@
 #include <sys/stat.h>
 
 using namespace ModulePrnter;
+using testing_support::clickOn;
+using testing_support::ModalDriver;
+using testing_support::modalOf;
 using testing_support::MsgBoxRecorder;
+using testing_support::pressKey;
 using testing_support::TempProgramDir;
 using testing_support::print::NoPaperPrinter;
 
@@ -181,15 +190,47 @@ TEST_F(PrnHelpersTest, PrinterListAndChoice) {
   EXPECT_TRUE(isPdfPrinter());
 }
 
-// The printer dialog takes the orientation chosen in it.
+// The printer set-up dialog offers the printers with the current one
+// chosen; OK takes the orientation chosen in its page set-up, キャンセル
+// keeps the printer as it was.
 TEST_F(PrnHelpersTest, PrinterDialogTakesTheOrientation) {
   testing_support::DialogRecorder answers({}, true);
-  ui::setPrinterDialogHandler([](ui::PrinterDialog, QPrinter* p) {
-    p->setPageOrientation(QPageLayout::Landscape);
+  QPageLayout::Orientation next = QPageLayout::Landscape;
+  answers.printerAnswer = [&](QPrinter* p) {
+    p->setPageOrientation(next);
     return true;
-  });
-  EXPECT_TRUE(puf_PrinterDialog(nullptr));
+  };
+  bool accepted = false;
+  {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "プリンターの設定");
+      EXPECT_EQ(d->cboPrinter->currentText(), "PDF");
+      EXPECT_EQ(d->cboPrinter->itemText(d->cboPrinter->count() - 1), "PDF");
+      clickOn(d->cmdPaper);
+      EXPECT_EQ(d->lblPaper->text(), "A4　横");
+      pressKey(d, Qt::Key_Return);  // OK, the default button
+    });
+    EXPECT_TRUE(puf_PrinterDialog(nullptr, &accepted));
+    EXPECT_TRUE(setup.seen());
+  }
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(answers.printerCalls, 1);
   EXPECT_EQ(PrnSettei.Orientation, kLandscape);
+  EXPECT_EQ(Printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+  next = QPageLayout::Portrait;
+  {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+      EXPECT_EQ(d->lblPaper->text(), "A4　横");
+      clickOn(d->cmdPaper);
+      EXPECT_EQ(d->lblPaper->text(), "A4　縦");
+      clickOn(d->cmdCancel);
+    });
+    EXPECT_TRUE(puf_PrinterDialog(nullptr, &accepted));
+  }
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(PrnSettei.Orientation, kLandscape);
+  EXPECT_EQ(Printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 // Windows font names print in the IPA fonts.

@@ -4,6 +4,7 @@
 // header, and printing the shipped layouts to PDF through "印刷実行".
 #include "printing/LayoutModel.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrinterSetup.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
 #include "prnzq_support.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -660,20 +662,29 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
   EXPECT_TRUE(answers.fileCalls.empty());
 
-  // Letter case counts: "pdf" is no printer, and the current one prints.
+  // Letter case counts: "pdf" is no printer, and nothing prints.
   f->Command8->click();
   f->vsFGrid->model()->setText(2, 6, "6");
   boxes.calls.clear();
   f->TextPRNNM->setEditText("pdf");
   f->Command2->click();
-  if (ModulePrnter::isPdfPrinter()) {
-    EXPECT_EQ(answers.fileCalls.size(), 1u);
-    EXPECT_TRUE(QFile::exists(files.dir.file("nomatch.pdf")));
-  }
-  EXPECT_EQ(boxes.calls.size(), 1u);  // the question only
+  EXPECT_TRUE(answers.fileCalls.empty());
+  EXPECT_FALSE(QFile::exists(files.dir.file("nomatch.pdf")));
+  ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the message
+  EXPECT_EQ(boxes.calls[1].text, "pdf に印刷できませんでした。\r\nプリンターが見つかりません。");
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->TextPRNNM->currentText(), "pdf");
 
-  f->Command6->click();
-  EXPECT_EQ(answers.printerCalls, 1);
+  // "印刷設定" chooses the printer the form prints on.
+  {
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [](PrinterSetupDialog* d) {
+      EXPECT_EQ(d->cboPrinter->currentText(), "PDF");
+      pressKey(d, Qt::Key_Return);
+    });
+    f->Command6->click();
+    EXPECT_TRUE(setup.seen());
+  }
+  EXPECT_EQ(f->TextPRNNM->currentText(), "PDF");
 }
 
 // A ticked row that is not placed on the page (上 0) is skipped before its
