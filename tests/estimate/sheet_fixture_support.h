@@ -6,6 +6,7 @@
 #pragma once
 
 #include "input_support.h"
+#include "modal_support.h"
 
 #include "core/ModuleZQ.h"
 #include "estimate/ModuleZQ2.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testing_support::sheet {
@@ -125,6 +127,26 @@ class SheetFixture : public ::testing::Test {
     QApplication::setActiveWindow(f);
     EXPECT_TRUE(QTest::qWaitForWindowActive(f));
     return f;
+  }
+
+  // Shows estimate `id` modally, as the list does, runs `drive` inside its
+  // modal loop, closes the sheet by "終了" when `drive` left it open and
+  // returns the sheet's result once it has closed.
+  int runStoredSheet(int32_t id, const std::function<void(frmZQ2*)>& drive, int timeoutMs) {
+    frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
+    f->ACwId = id;
+    testing_support::ModalDriver sheet(testing_support::modalOf<frmZQ2>,
+                                       [&drive](frmZQ2* shown) {
+                                         QPointer<frmZQ2> guard(shown);
+                                         EXPECT_TRUE(guard->isModal());
+                                         QApplication::setActiveWindow(guard);
+                                         EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
+                                         drive(guard);
+                                         if (guard && !guard->isUnloaded())
+                                           QTest::mouseClick(guard->Command1, Qt::LeftButton);
+                                       },
+                                       {.timeoutMs = timeoutMs});
+    return f->showModal();
   }
 
   // Types text as the keyboard does; Japanese text arrives committed from

@@ -108,20 +108,7 @@ class PrintedTotals : public SheetFixture {
 
   // Shows the sheet for kId modally, as the list does, and runs `drive`
   // inside its modal loop; the sheet is closed afterwards.
-  void runSheet(const std::function<void(frmZQ2*)>& drive) {
-    frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
-    f->ACwId = kId;
-    ModalDriver sheet(modalOf<frmZQ2>,
-                      [&drive](frmZQ2* shown) {
-                        QPointer<frmZQ2> guard(shown);
-                        QApplication::setActiveWindow(guard);
-                        EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
-                        drive(guard);
-                        if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-                      },
-                      {.timeoutMs = 60000});
-    f->showModal();
-  }
+  void runSheet(const std::function<void(frmZQ2*)>& drive) { runStoredSheet(kId, drive, 60000); }
 
   // Types into a box on whatever page of the sheet it lies.
   static void enter(frmZQ2* f, QLineEdit* box, const QString& text) {

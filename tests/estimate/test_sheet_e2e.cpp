@@ -40,19 +40,7 @@ class SheetEndToEnd : public SheetFixture {
   // Shows the sheet for kId modally, as the list does, runs `drive` inside
   // its modal loop and returns when the sheet has closed.
   void runSheet(const std::function<void(frmZQ2*)>& drive) {
-    frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
-    f->ACwId = kId;
-    ModalDriver sheet(modalOf<frmZQ2>,
-                      [&drive](frmZQ2* shown) {
-                        QPointer<frmZQ2> guard(shown);
-                        EXPECT_TRUE(guard->isModal());
-                        QApplication::setActiveWindow(guard);
-                        EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
-                        drive(guard);
-                        if (guard && !guard->isUnloaded()) QTest::mouseClick(guard->Command1, Qt::LeftButton);
-                      },
-                      {.timeoutMs = 20000});
-    EXPECT_EQ(f->showModal(), QDialog::Rejected);
+    EXPECT_EQ(runStoredSheet(kId, drive, 20000), QDialog::Rejected);
     EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   }
 
