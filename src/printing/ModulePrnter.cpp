@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <sys/stat.h>
@@ -239,6 +240,19 @@ PreviewSize puf_PreviewSize(double zoom) {
   s.width = s.PageWidth * zoom;
   s.height = s.PageHeight * zoom;
   return s;
+}
+
+QSizeF drawingAreaTwips(const QPrinter& printer) {
+  const double k = 1440.0 / printer.resolution();
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  QSizeF size(area.width() * k, area.height() * k);
+  // In full-page mode the layout's paint rectangle is the whole paper; the
+  // document draws from the printable corner (PrintDocument::begin).
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.fullPage()) {
+    const double margin = 2 * puf_MmToTwip(kPdfMarginMm);
+    size = QSizeF(std::max(0.0, size.width() - margin), std::max(0.0, size.height() - margin));
+  }
+  return size;
 }
 
 // ------------------------------------------------------------------- drawing

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -121,6 +122,11 @@ struct PreviewSize {
   double PageWidth = 0, PageHeight = 0;
 };
 PreviewSize puf_PreviewSize(double zoom);
+
+// The size in twips of the area a print document draws in on `printer`:
+// the printable area, whose corner is the painter's origin (for the "PDF"
+// entry the paper less kPdfMarginMm on every side).
+QSizeF drawingAreaTwips(const QPrinter& printer);
 
 // ------------------------------------------------------------------- drawing
 

@@ -386,9 +386,9 @@ void PrintAll::PrintBtn_Click() {
       failed();
       return;
     }
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double k = 1440.0 / printer.resolution();
-    ModuleSpread::printSheet(doc, QSizeF(area.width() * k, area.height() * k), SS, job);
+    // The list is laid out in the area it is drawn in, so that every margin
+    // is kept on every side.
+    ModuleSpread::printSheet(doc, ModulePrnter::drawingAreaTwips(printer), SS, job);
     if (!doc.commit(&why)) failed();
   } catch (const std::exception&) {
     // The document, when one was begun, is dropped with its partial file.

@@ -1,0 +1,154 @@
+// The list printer on paper: its margins kept on every side of the page it
+// lays out, columns the list hides left off the paper, numbers and amounts
+// at the right of their cells; and the margin boxes by key.
+#include "printing/ModulePrnter.h"
+#include "printing/PrintAll.h"
+#include "input_support.h"
+#include "printall_support.h"
+
+#include "platform/clock.h"
+#include "platform/grid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using testing_support::PdfWord;
+namespace ts = testing_support;
+
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+class PrintAllPaperTest : public ::testing::Test {
+ protected:
+  ts::TempProgramDir dir;
+  ts::MsgBoxRecorder msgs;
+  ts::DialogRecorder seams;
+
+  void SetUp() override {
+    clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ts::printall::usePdfPrinter(seams, dir.file("list.pdf"));
+  }
+  void TearDown() override {
+    forms::FormInstance<PrintAll>::unload();
+    ts::flushDeletes();
+    clk::reset();
+  }
+  PrintAll* openShown(const std::vector<int>& ids) {
+    ts::printall::writeTitle(dir.file("TITL.DAT"), "登録一覧");
+    ts::printall::writeList(dir.file("hyou.vsg"), ids);
+    PrintAll* f = forms::FormInstance<PrintAll>::instance();
+    f->load();
+    EXPECT_TRUE(ts::activate(f));
+    return f;
+  }
+  // A margin typed into its box over the box's whole text.
+  static void typeMargin(PrintAll* f, int i, const QString& mm) {
+    ts::clickOn(f->Text4[static_cast<size_t>(i)]);
+    ts::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+    ts::typeText(f, mm);
+  }
+  ts::PdfText print(PrintAll* f) {
+    ts::clickOn(f->PrintBtn);
+    EXPECT_TRUE(msgs.calls.empty()) << (msgs.calls.empty() ? "" : msgs.calls[0].text.toStdString());
+    return ts::readPdf(seams.filePath);
+  }
+};
+
+const PdfWord* wordOn(const ts::PdfText& pdf, int page, const QString& text) {
+  for (const PdfWord* w : pdf.on(page))
+    if (w->text == text) return w;
+  return nullptr;
+}
+
+// At 0, 6 and 20 mm on every side the header's date and the page number
+// end at the right margin, the page number stands on the bottom margin, the
+// title line starts at the top margin and the table at the left margin: all
+// measured from the PDF printer's printable area, 3 mm inside the paper.
+TEST_F(PrintAllPaperTest, MarginsAreKeptOnEverySide) {
+  PrintAll* f = openShown({10001, 10002, 10003});
+  const double paperW = 210 * kPtPerMm, paperH = 297 * kPtPerMm;
+  const double edge = ModulePrnter::kPdfMarginMm * kPtPerMm;
+  for (const int mm : {0, 6, 20}) {
+    SCOPED_TRACE(std::to_string(mm) + " mm");
+    for (int i = 0; i < 4; ++i) typeMargin(f, i, QString::number(mm));
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(f->margin(i), ModulePrnter::mmToTwipLong(mm));
+    const ts::PdfText pdf = print(f);
+    ASSERT_GE(pdf.pages, 1);
+    const double left = edge + mm * kPtPerMm, top = edge + mm * kPtPerMm;
+    const double right = paperW - edge - mm * kPtPerMm, bottom = paperH - edge - mm * kPtPerMm;
+
+    const PdfWord* date = wordOn(pdf, 1, "8/12/14");
+    const PdfWord* pageNo = wordOn(pdf, 1, "ページ");
+    const PdfWord* corner = wordOn(pdf, 1, "伝票番号");
+    const PdfWord* title = wordOn(pdf, 1, "登録一覧");
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(pageNo, nullptr) << "the page number is not on page 1";
+    ASSERT_NE(corner, nullptr);
+    ASSERT_NE(title, nullptr);
+    // The page number is the word before "ページ" on its line.
+    EXPECT_NE(wordOn(pdf, 1, "1"), nullptr);
+    // Right: the date and the page number end at the right margin.
+    EXPECT_NEAR(date->xMax, right, 1.5);
+    EXPECT_NEAR(pageNo->xMax, right, 1.5);
+    // Bottom: the page number's line ends on the bottom margin.
+    EXPECT_LE(pageNo->yMax, bottom + 0.5);
+    EXPECT_GE(pageNo->yMax, bottom - 5);
+    // Top: the header starts at the top margin.
+    EXPECT_GE(title->yMin, top - 0.5);
+    EXPECT_LE(std::min(title->yMin, date->yMin), top + 20);
+    // Left: the row-header column starts at the left margin (its heading
+    // stands in the middle of it).
+    const double colW = f->vsF->model()->colWidth(0) / 20.0;
+    EXPECT_NEAR((corner->xMin + corner->xMax) / 2 - colW / 2, left, 1.0);
+    // Nothing of any page leaves the margins.
+    for (const PdfWord& w : pdf.words) {
+      EXPECT_GE(w.xMin, left - 0.5) << w.text.toStdString();
+      EXPECT_LE(w.xMax, right + 0.5) << w.text.toStdString();
+      EXPECT_GE(w.yMin, top - 0.5) << w.text.toStdString();
+      EXPECT_LE(w.yMax, bottom + 0.5) << w.text.toStdString();
+    }
+  }
+}
+
+// The list's hidden number column (伝票ID) is not printed and makes no
+// page of its own; an amount or number stands at the right of its cell,
+// other texts at the left.
+TEST_F(PrintAllPaperTest, HiddenColumnsStayOffAndAmountsStandRight) {
+  std::vector<int> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(10001 + i);
+  PrintAll* f = openShown(ids);
+  const QStringList headers = ts::printall::listHeaders();
+  const int amount = static_cast<int>(headers.indexOf("見積合計"));
+  const int venue = static_cast<int>(headers.indexOf("会場名"));
+  f->vsF->setText(1, amount, "77");
+  f->vsF->setText(2, venue, "会場ＢＢＢＢＢ");
+  const ts::PdfText pdf = print(f);
+  ASSERT_GE(pdf.pages, 1);
+  for (const PdfWord& w : pdf.words) EXPECT_NE(w.text, "伝票ID") << "page " << w.page;
+  // Every page shows a column of the list besides the row headers.
+  for (int p = 1; p <= pdf.pages; ++p) {
+    bool column = false;
+    for (const PdfWord* w : pdf.on(p))
+      column = column || (headers.contains(w->text) && w->text != "伝票番号" && w->text != "伝票ID");
+    EXPECT_TRUE(column) << "page " << p << " holds the row headers only";
+  }
+  // Amounts of different lengths end at one x; texts start at one x.
+  const auto first = [&](const QString& t) {
+    for (const PdfWord& w : pdf.words)
+      if (w.text == t) return w;
+    ADD_FAILURE() << "not printed: " << t.toStdString();
+    return PdfWord{};
+  };
+  const PdfWord shortAmount = first("77"), longAmount = first("1,650,000");
+  EXPECT_EQ(shortAmount.page, longAmount.page);
+  EXPECT_NEAR(shortAmount.xMax, longAmount.xMax, 1.0);
+  EXPECT_GT(shortAmount.xMin - longAmount.xMin, 10);
+  const PdfWord shortText = first("会場Ａ"), longText = first("会場ＢＢＢＢＢ");
+  EXPECT_NEAR(shortText.xMin, longText.xMin, 1.0);
+}
+
+}  // namespace
