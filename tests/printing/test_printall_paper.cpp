@@ -10,6 +10,7 @@
 #include "platform/grid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -149,6 +150,58 @@ TEST_F(PrintAllPaperTest, HiddenColumnsStayOffAndAmountsStandRight) {
   EXPECT_GT(shortAmount.xMin - longAmount.xMin, 10);
   const PdfWord shortText = first("会場Ａ"), longText = first("会場ＢＢＢＢＢ");
   EXPECT_NEAR(shortText.xMin, longText.xMin, 1.0);
+}
+
+// A key that would make a margin the box refuses changes nothing: text,
+// caret and selection stay, so the next key replaces the selection and the
+// box always shows the margin in use. Decimals from 0 to 100 are taken.
+TEST_F(PrintAllPaperTest, RefusedKeysInAMarginBoxChangeNothing) {
+  PrintAll* f = openShown({10001});
+  QLineEdit* box = f->Text4[0];
+  typeMargin(f, 0, "8");
+  ASSERT_EQ(box->text(), "8");
+  ts::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(box->selectedText(), "8");
+  ts::typeText(f, "-");  // "-" is no margin
+  EXPECT_EQ(box->text(), "8");
+  EXPECT_EQ(box->selectedText(), "8");
+  EXPECT_EQ(f->margin(0), ModulePrnter::mmToTwipLong(8));
+  ts::typeText(f, "5");  // replaces the selected 8
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(f->margin(0), ModulePrnter::mmToTwipLong(5));
+
+  const struct {
+    const char* keys;
+    const char* shown;
+    double mm;
+  } cases[] = {
+      {"1,5", "15", 15},  // the comma refused, the 5 follows the 1
+      // (each case types over the whole of the last one: "abc" keeps "0")
+      {"12.5", "12.5", 12.5},
+      {"100", "100", 100},
+      {"1001", "100", 100},
+      {"0", "0", 0},
+      {"abc", "0", 0},
+      {"7x", "7", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    typeMargin(f, 1, c.keys);
+    EXPECT_EQ(f->Text4[1]->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(f->margin(1), ModulePrnter::mmToTwipLong(c.mm));
+  }
+  // The comma changes nothing, not even where the caret stands.
+  typeMargin(f, 2, "1");
+  ts::typeText(f, ",");
+  EXPECT_EQ(f->Text4[2]->text(), "1");
+  EXPECT_EQ(f->Text4[2]->cursorPosition(), 1);
+  // A paste the box refuses changes nothing either.
+  ts::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+  QApplication::clipboard()->setText("-3");
+  ts::pressKey(f, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f->Text4[2]->text(), "1");
+  EXPECT_EQ(f->Text4[2]->selectedText(), "1");
+  EXPECT_TRUE(msgs.calls.empty());
 }
 
 }  // namespace
