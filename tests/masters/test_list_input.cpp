@@ -39,6 +39,10 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
   auto* box = qobject_cast<QMessageBox*>(modal);
   ASSERT_NE(box, nullptr);
   *text = box->text();
+  // The delete question keeps はい as its default button.
+  if (box->text().contains(QStringLiteral("削除します"))) {
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+  }
   // By key: Return takes the default button (はい), Escape the escape button (いいえ).
   testing_support::answerBox(box, a.button, a.byKey);
 }

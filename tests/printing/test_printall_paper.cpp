@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -202,6 +204,39 @@ TEST_F(PrintAllPaperTest, RefusedKeysInAMarginBoxChangeNothing) {
   EXPECT_EQ(f->Text4[2]->text(), "1");
   EXPECT_EQ(f->Text4[2]->selectedText(), "1");
   EXPECT_TRUE(msgs.calls.empty());
+}
+
+// Escape and then Enter never discards the changed grid: the question's
+// default button is いいえ. はい by a click then closes.
+TEST_F(PrintAllPaperTest, EscapeThenEnterKeepsTheChangedGrid) {
+  PrintAll* f = openShown({3, 1, 2});
+  QPointer<PrintAll> guard(f);
+  ui::setMsgBoxHandler({});  // the real box
+  f->vsF->setCurrent(1, 3);
+  ts::clickOn(f->Command9);  // 列削除
+  const int cols = f->vsF->cols();
+  QString asked;
+  bool noIsDefault = false;
+  {
+    ts::ModalDriver box(ts::modalOf<QMessageBox>, [&](QMessageBox* b) {
+      asked = b->text();
+      noIsDefault = b->defaultButton() == b->button(QMessageBox::No);
+      ts::pressKey(b, Qt::Key_Return);
+    });
+    ts::pressKey(f, Qt::Key_Escape);
+    ASSERT_TRUE(box.seen());
+  }
+  EXPECT_EQ(asked, QString::fromUtf8(forms::Form::kUnsavedQuestion));
+  EXPECT_TRUE(noIsDefault);
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+  EXPECT_EQ(f->vsF->cols(), cols);
+  {
+    ts::MessageBoxAnswerer answers({{QMessageBox::Yes, false}});
+    ts::pressKey(f, Qt::Key_Escape);
+    EXPECT_EQ(answers.asked.size(), 1);
+  }
+  ts::flushDeletes();
+  EXPECT_TRUE(!guard || guard->isUnloaded());
 }
 
 }  // namespace

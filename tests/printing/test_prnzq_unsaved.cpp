@@ -1,0 +1,206 @@
+// The layout printer with unsaved designer work: Escape, "戻る" and the
+// close box ask before the edits go, with いいえ as the default button, and
+// close only on はい; with nothing unsaved they close at once. Questions are
+// real message boxes, answered by key and by mouse.
+#include "input_support.h"
+#include "prnzq_support.h"
+
+#include "printing/LayoutModel.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace testing_support;
+using namespace testing_support::layout_printer;
+namespace ts = testing_support;
+
+namespace {
+
+const QString kQuestion = QString::fromUtf8(forms::Form::kUnsavedQuestion);
+
+class PrnZQUnsavedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::setMsgBoxHandler({}); }  // the real boxes
+  void TearDown() override {
+    // A form left open is closed without a box nobody would answer.
+    ui::setMsgBoxHandler([](const ui::MsgBoxCall&) { return ui::vbYes; });
+    for (auto& f : opened_) closePrinter(f);
+    ui::setMsgBoxHandler({});
+  }
+  // The customer copy shown and active, the designer on its grid tab.
+  frmPrnZQ* open() {
+    QPointer<frmPrnZQ> f = openPrinter(0);
+    if (!f) return nullptr;
+    opened_.push_back(f);
+    EXPECT_TRUE(ts::activate(f));
+    ts::clickOn(f->Command7);  // 書式設定
+    f->SSTab1->setCurrentIndex(1);
+    return f;
+  }
+  // A designer cell edited as the user does: clicked, Enter, the text typed,
+  // Enter.
+  static void typeCell(frmPrnZQ* f, int r, int c, const QString& text) {
+    grid::Grid* g = f->vsFGrid;
+    g->scrollTo(g->model()->index(r, c));
+    ts::clickOn(g->viewport(), g->visualRect(g->model()->index(r, c)).center());
+    ts::pressKey(f, Qt::Key_Return);
+    ts::pressKey(f, Qt::Key_A, Qt::ControlModifier);
+    ts::typeText(f, text);
+    ts::pressKey(f, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ts::flushDeletes();
+  }
+  LayoutModel::Layout stored() { return LayoutModel::LayoutDb(files.layoutDb(0)).loadItems(); }
+
+  PrinterFiles files;
+  std::vector<QPointer<frmPrnZQ>> opened_;
+};
+
+// One question box: what it asked, its default button, then the answer.
+struct Asked {
+  QString text;
+  bool noIsDefault = false;
+};
+ts::ModalDriver answering(Asked& asked, QMessageBox::StandardButton button, bool byKey) {
+  return ts::ModalDriver(ts::modalOf<QMessageBox>, [&asked, button, byKey](QMessageBox* box) {
+    asked.text = box->text();
+    asked.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    ts::answerBox(box, button, byKey);
+  });
+}
+
+// Escape and then Enter keeps the form and the edit; "戻る" with いいえ by
+// mouse keeps them too; "戻る" by keyboard with はい by key closes, and the
+// layout database keeps what it held.
+TEST_F(PrnZQUnsavedTest, EscapeAndBackAskAndCloseOnlyOnYes) {
+  const LayoutModel::Layout before = stored();
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  QPointer<frmPrnZQ> guard(f);
+  EXPECT_FALSE(f->designerUnsaved());
+  typeCell(f, 1, 5, "未保存の文字");
+  ASSERT_EQ(f->vsFGrid->text(1, 5), "未保存の文字");
+  EXPECT_TRUE(f->designerUnsaved());
+
+  {
+    Asked asked;
+    auto driver = answering(asked, QMessageBox::No, true);  // Enter: the default button
+    ts::pressKey(f, Qt::Key_Escape);
+    ASSERT_TRUE(driver.seen());
+    EXPECT_EQ(asked.text, kQuestion);
+    EXPECT_TRUE(asked.noIsDefault);
+  }
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+  EXPECT_EQ(f->vsFGrid->text(1, 5), "未保存の文字");
+
+  {
+    Asked asked;
+    auto driver = answering(asked, QMessageBox::No, false);
+    ts::clickOn(f->Command3);  // 戻る
+    ASSERT_TRUE(driver.seen());
+    EXPECT_EQ(asked.text, kQuestion);
+  }
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+
+  {
+    Asked asked;
+    auto driver = answering(asked, QMessageBox::Yes, true);
+    ASSERT_TRUE(ts::activate(f));
+    f->Command3->setFocus(Qt::TabFocusReason);
+    ts::pressKey(f, Qt::Key_Space);
+    ASSERT_TRUE(driver.seen());
+  }
+  ts::flushDeletes();
+  EXPECT_TRUE(!guard || guard->isUnloaded());
+  EXPECT_EQ(stored(), before);
+}
+
+// はい by mouse after Escape closes; so does the close box. Nothing asked
+// while the designer holds what was read or saved (書式保存, 基本更新, 書式読込),
+// nor for an empty row the down arrow added.
+TEST_F(PrnZQUnsavedTest, YesByMouseClosesAndSavedWorkClosesAtOnce) {
+  enum How { Escape, Back, CloseBox };
+  struct Case {
+    const char* name;
+    std::function<void(frmPrnZQ*)> change;
+    bool asks;
+    How how;
+  };
+  const Case cases[] = {
+      {"as read", [](frmPrnZQ*) {}, false, Escape},
+      {"edited", [](frmPrnZQ* f) { typeCell(f, 2, 1, "44"); }, true, Escape},
+      {"edited, close box", [](frmPrnZQ* f) { typeCell(f, 2, 1, "44"); }, true, CloseBox},
+      {"header edited", [](frmPrnZQ* f) { f->TextDBNM->setText("別の名前"); }, true, Back},
+      {"edited and saved",
+       [](frmPrnZQ* f) {
+         typeCell(f, 2, 1, "45");
+         ts::ModalDriver ok(ts::modalOf<QMessageBox>,
+                            [](QMessageBox* b) { ts::pressKey(b, Qt::Key_Return); });
+         ts::clickOn(f->cmdSave);  // 書式保存, OK by Enter
+       },
+       false, Escape},
+      {"header saved",
+       [](frmPrnZQ* f) {
+         f->TextDBNM->setText("別の名前");
+         f->SSTab1->setCurrentIndex(2);
+         ts::clickOn(f->Command10);  // 基本更新
+       },
+       false, Back},
+      {"edited and read again",
+       [](frmPrnZQ* f) {
+         typeCell(f, 2, 1, "46");
+         ts::clickOn(f->cmdRead);  // 書式読込
+       },
+       false, Escape},
+      {"an empty row added by the down arrow",
+       [](frmPrnZQ* f) {
+         grid::Grid* g = f->vsFGrid;
+         const int last = g->rows() - 1;
+         g->scrollTo(g->model()->index(last, 1));
+         ts::clickOn(g->viewport(), g->visualRect(g->model()->index(last, 1)).center());
+         ts::pressKey(f, Qt::Key_Down);
+         ASSERT_EQ(g->rows(), last + 2);
+       },
+       false, Escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmPrnZQ* f = open();
+    ASSERT_NE(f, nullptr);
+    QPointer<frmPrnZQ> guard(f);
+    c.change(f);
+    EXPECT_EQ(f->designerUnsaved(), c.asks);
+    Asked asked;
+    auto driver = answering(asked, QMessageBox::Yes, false);
+    ASSERT_TRUE(ts::activate(f));
+    if (c.how == Escape) ts::pressKey(f, Qt::Key_Escape);
+    if (c.how == Back) ts::clickOn(f->Command3);
+    if (c.how == CloseBox) f->windowHandle()->close();  // the window manager's close
+    EXPECT_EQ(driver.seen(), c.asks);
+    if (c.asks) {
+      EXPECT_EQ(asked.text, kQuestion);
+      EXPECT_TRUE(asked.noIsDefault);
+    }
+    ts::flushDeletes();
+    EXPECT_TRUE(!guard || guard->isUnloaded());
+  }
+}
+
+// いいえ at the close box keeps the form.
+TEST_F(PrnZQUnsavedTest, NoAtTheCloseBoxKeepsTheForm) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  QPointer<frmPrnZQ> guard(f);
+  typeCell(f, 2, 1, "47");
+  Asked asked;
+  auto driver = answering(asked, QMessageBox::No, true);
+  f->windowHandle()->close();
+  EXPECT_TRUE(driver.seen());
+  ts::flushDeletes();
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->vsFGrid->text(2, 1), "47");
+}
+
+}  // namespace
