@@ -335,10 +335,22 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
     name = QStringLiteral("印刷.pdf");
   if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
-  const QString chosen =
+  QString chosen =
       ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), progdir::path(name),
                           QStringLiteral("PDF ファイル (*.pdf)"), /*confirmOverwrite=*/true);
   if (chosen.isEmpty()) return std::nullopt;
+  // A name typed without an extension gets ".pdf". The dialog asked about
+  // the name as typed; a file of the name so changed is replaced only when
+  // the user says so here (No prints nothing).
+  const QFileInfo typed(chosen);
+  if (typed.suffix().isEmpty() && !typed.fileName().isEmpty()) {
+    chosen += chosen.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf");
+    const QFileInfo changed(chosen);
+    if (changed.exists() &&
+        ui::msgBox(QStringLiteral("%1 は既にあります。\r\n置き換えますか？").arg(changed.fileName()),
+                   ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+      return std::nullopt;
+  }
   return chosen;
 }
 

@@ -159,6 +159,8 @@ void setDrawFontName(const QString& name);
 // The PDF file the "PDF" entry writes: asks with the save dialog (seam),
 // proposing `proposedName` in the program folder; nullopt when cancelled.
 // The name is confined to a plain file name (no folders) and ends in ".pdf".
+// A chosen name without an extension gets ".pdf"; when a file of that name
+// exists, the message box asks before it is replaced (No: nullopt).
 std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 
 // One print document on a printer. begin() opens it with a painter scaled to

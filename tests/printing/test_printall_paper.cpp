@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -237,6 +238,43 @@ TEST_F(PrintAllPaperTest, EscapeThenEnterKeepsTheChangedGrid) {
   }
   ts::flushDeletes();
   EXPECT_TRUE(!guard || guard->isUnloaded());
+}
+
+// A name typed without an extension in the PDF save dialog is written with
+// ".pdf"; when that name is taken, the message box asks first: いいえ (by
+// key) leaves the file as it was, はい (by a click) replaces it. A name with
+// an extension is written as chosen.
+TEST_F(PrintAllPaperTest, PdfNameWithoutExtensionGetsPdf) {
+  PrintAll* f = openShown({10001});
+  seams.filePath = dir.file("一覧");
+  print(f);
+  EXPECT_FALSE(QFile::exists(dir.file("一覧")));
+  ASSERT_TRUE(QFile::exists(dir.file("一覧.pdf")));
+  EXPECT_GE(ts::pdfPageCount(dir.file("一覧.pdf")), 1);
+
+  ui::setMsgBoxHandler({});  // the real box
+  ts::writeFile(dir.file("一覧.pdf"), "old");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "はい by mouse" : "いいえ by key");
+    ts::MessageBoxAnswerer answers({{yes ? QMessageBox::Yes : QMessageBox::No, !yes}});
+    ts::clickOn(f->PrintBtn);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0], "一覧.pdf は既にあります。\r\n置き換えますか？");
+    if (yes) {
+      EXPECT_GE(ts::pdfPageCount(dir.file("一覧.pdf")), 1);
+    } else {
+      EXPECT_EQ(ts::fileBytes(dir.file("一覧.pdf")), "old");
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("一覧")));
+  }
+  // An extension of the user's own stays.
+  seams.filePath = dir.file("一覧.dat");
+  {
+    ts::MessageBoxAnswerer none({});
+    ts::clickOn(f->PrintBtn);
+  }
+  EXPECT_GE(ts::pdfPageCount(dir.file("一覧.dat")), 1);
+  EXPECT_FALSE(QFile::exists(dir.file("一覧.dat.pdf")));
 }
 
 }  // namespace
