@@ -1,11 +1,14 @@
-// The layout printer with unsaved designer work: Escape, "戻る" and the
-// close box ask before the edits go, with いいえ as the default button, and
-// close only on はい; with nothing unsaved they close at once. Questions are
-// real message boxes, answered by key and by mouse.
+// The layout printer and its designer: with unsaved designer work Escape,
+// "戻る" and the close box ask before the edits go, with いいえ as the
+// default button, and close only on はい; with nothing unsaved they close at
+// once (questions are real message boxes, answered by key and by mouse).
+// Whatever the preview's scroll, a strip of the page above the designer
+// stays to click.
 #include "input_support.h"
 #include "prnzq_support.h"
 
 #include "printing/LayoutModel.h"
+#include "printing/frmPrnZQ_widgets.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -201,6 +204,41 @@ TEST_F(PrnZQUnsavedTest, NoAtTheCloseBoxKeepsTheForm) {
   ASSERT_TRUE(guard && !guard->isUnloaded());
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(f->vsFGrid->text(2, 1), "47");
+}
+
+// Scrolled to the end of both bars (by keys on the page), at every zoom, a
+// strip of the page stands above the designer, and a click on it sends the
+// designer behind the page.
+TEST_F(PrnZQUnsavedTest, AStripOfThePageStaysAboveTheDesignerWhateverTheScroll) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  const auto inFront = [f] {
+    const auto kids = f->children();
+    return kids.indexOf(f->SSTab1) > kids.indexOf(f->Picture1);
+  };
+  for (const int zoom : {0, 3, 6}) {  // 100 %, 70 %, 40 %
+    SCOPED_TRACE(zoom);
+    f->Combo1->setCurrentIndex(zoom);
+    f->Combo1_Click();
+    ts::clickOn(f->Command7);  // the designer in front
+    ASSERT_TRUE(inFront());
+    // Scrolled by End on the page to its foot (the designer sent behind by
+    // the click, and brought back), the horizontal bar dragged to its end.
+    ts::clickOn(f->picMain, QPoint(5, 5));
+    ts::pressKey(f, Qt::Key_End);
+    f->XSLBar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(f->YSLBar->value(), f->YSLBar->maximum());
+    EXPECT_EQ(f->XSLBar->value(), f->XSLBar->maximum());
+    ts::clickOn(f->Command7);
+    ASSERT_TRUE(inFront());
+    // A point of the strip above the designer, near its foot and near the
+    // frame's left edge: the page is there and takes the click.
+    const QPoint inFrame(12, f->SSTab1->y() - f->Picture1->y() - 6);
+    QWidget* hit = f->childAt(f->Picture1->mapTo(f, inFrame));
+    ASSERT_EQ(hit, static_cast<QWidget*>(f->picMain));
+    ts::clickOn(f->picMain, f->picMain->mapFrom(f->Picture1, inFrame));
+    EXPECT_FALSE(inFront());
+  }
 }
 
 }  // namespace
