@@ -339,11 +339,12 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
       ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), progdir::path(name),
                           QStringLiteral("PDF ファイル (*.pdf)"), /*confirmOverwrite=*/true);
   if (chosen.isEmpty()) return std::nullopt;
-  // A name typed without an extension gets ".pdf". The dialog asked about
+  // A name typed without an extension gets ".pdf" (a folder's name stays, and
+  // the print says it cannot write there). The dialog asked about
   // the name as typed; a file of the name so changed is replaced only when
   // the user says so here (No prints nothing).
   const QFileInfo typed(chosen);
-  if (typed.suffix().isEmpty() && !typed.fileName().isEmpty()) {
+  if (typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir()) {
     chosen += chosen.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf");
     const QFileInfo changed(chosen);
     if (changed.exists() &&
