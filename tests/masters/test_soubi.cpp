@@ -409,6 +409,25 @@ TEST_F(SoubiTest, EscapeThenEnterKeepsAnUnsavedList) {
   EXPECT_EQ(f->vsF[0]->text(1, 1), "甲");
 }
 
+// A cell's editor is read by the column it edits.
+TEST_F(SoubiTest, ACellsEditorIsNamedByItsColumn) {
+  frm装備選択* f = open();
+  ASSERT_TRUE(f);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  for (grid::Grid* g : f->vsF) {
+    fill(g, {"甲"});
+    const QModelIndex cell = g->model()->index(1, 1);
+    ts::clickOn(g->viewport(), g->visualRect(cell).center());
+    ts::pressKey(f, Qt::Key_Return);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+    EXPECT_FALSE(g->text(0, 1).isEmpty());
+    EXPECT_EQ(ts::nameOf(editor), g->text(0, 1));
+    ts::pressKey(f, Qt::Key_Escape);
+  }
+}
+
 TEST_F(SoubiTest, CommandsOnAGridWithoutRowsDoNothing) {
   frm装備選択* f = open();
   ASSERT_TRUE(f);

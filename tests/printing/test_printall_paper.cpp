@@ -277,4 +277,17 @@ TEST_F(PrintAllPaperTest, PdfNameWithoutExtensionGetsPdf) {
   EXPECT_FALSE(QFile::exists(dir.file("一覧.dat.pdf")));
 }
 
+// A cell's editor is read by the column it edits.
+TEST_F(PrintAllPaperTest, ACellsEditorIsNamedByItsColumn) {
+  PrintAll* f = openShown({10001, 10002});
+  grid::Grid* g = f->vsF;
+  const int venue = static_cast<int>(ts::printall::listHeaders().indexOf("会場名"));
+  ts::clickOn(g->viewport(), g->visualRect(g->model()->index(1, venue)).center());
+  ts::pressKey(f, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+  EXPECT_EQ(ts::nameOf(editor), "会場名");
+  ts::pressKey(f, Qt::Key_Escape);
+}
+
 }  // namespace

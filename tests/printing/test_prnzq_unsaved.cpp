@@ -3,15 +3,18 @@
 // default button, and close only on はい; with nothing unsaved they close at
 // once (questions are real message boxes, answered by key and by mouse).
 // Whatever the preview's scroll, a strip of the page above the designer
-// stays to click.
+// stays to click. A screen reader hears the designer's cells as they show.
 #include "input_support.h"
 #include "prnzq_support.h"
 
 #include "printing/LayoutModel.h"
 #include "printing/frmPrnZQ_widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using namespace testing_support;
@@ -239,6 +242,75 @@ TEST_F(PrnZQUnsavedTest, AStripOfThePageStaysAboveTheDesignerWhateverTheScroll) 
     ts::clickOn(f->picMain, f->picMain->mapFrom(f->Picture1, inFrame));
     EXPECT_FALSE(inFront());
   }
+}
+
+// The コマンド and データ項目 cells read as the names they show (Title,
+// Data, the data item's title), not as the codes they store; each cell's
+// editor, a list or a text box, is named by its column; every 印刷 tick is
+// a check box, an unticked one too.
+TEST_F(PrnZQUnsavedTest, ScreenReaderHearsWhatTheDesignerShows) {
+  frmPrnZQ* f = open();
+  ASSERT_NE(f, nullptr);
+  grid::Grid* g = f->vsFGrid;
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(g)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  const auto shown = [g](int r, int c) {
+    return static_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(g->model()->index(r, c)))
+        ->displayText(g->text(r, c), QLocale());
+  };
+  int named = 0;
+  for (int r = 1; r < g->rows(); ++r) {
+    for (const int c : {LayoutModel::kColKind, LayoutModel::kColItem}) {
+      // (A cell whose entry has no name reads as its code.)
+      if (g->text(r, c).isEmpty() || shown(r, c).isEmpty()) continue;
+      SCOPED_TRACE(QString("%1,%2 %3").arg(r).arg(c).arg(g->text(r, c)).toStdString());
+      EXPECT_EQ(table->cellAt(r, c)->text(QAccessible::Name), shown(r, c));
+      if (shown(r, c) != g->text(r, c)) ++named;
+    }
+  }
+  EXPECT_GT(named, 10);  // names, not codes
+  // The title row's command reads "Title", its data item the number's title.
+  int titleRow = 1;
+  while (titleRow < g->rows() && g->text(titleRow, LayoutModel::kColKind) != "1") ++titleRow;
+  ASSERT_LT(titleRow, g->rows());
+  EXPECT_EQ(table->cellAt(titleRow, LayoutModel::kColKind)->text(QAccessible::Name), "Title");
+
+  // Editors named by their columns: a list and a text box.
+  for (const int c : {LayoutModel::kColKind, LayoutModel::kColText, LayoutModel::kColTop}) {
+    SCOPED_TRACE(c);
+    const QModelIndex cell = g->model()->index(titleRow, c);
+    g->scrollTo(cell);
+    ts::clickOn(g->viewport(), g->visualRect(cell).center());
+    ts::pressKey(f, Qt::Key_Return);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+    // The editor, and the text box of an editable list (the desktop reads
+    // a list by its value, its text box by its name).
+    const QString title = LayoutModel::columnTitles()[static_cast<size_t>(c)];
+    EXPECT_EQ(editor->accessibleName(), title);
+    if (auto* list = qobject_cast<QComboBox*>(editor)) {
+      ASSERT_NE(list->lineEdit(), nullptr);
+      EXPECT_EQ(ts::nameOf(list->lineEdit()), title);
+    } else {
+      EXPECT_EQ(ts::nameOf(editor), title);
+    }
+    ts::pressKey(f, Qt::Key_Escape);
+    ts::flushDeletes();
+  }
+
+  // Ticks: a "False" one and an empty one (a new row) are check boxes too,
+  // not checked.
+  g->setText(titleRow, LayoutModel::kColCheck, "False");
+  g->setRows(g->rows() + 1);
+  for (const int r : {titleRow, g->rows() - 1}) {
+    QAccessibleInterface* cell = table->cellAt(r, LayoutModel::kColCheck);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->state().checkable) << r;
+    EXPECT_FALSE(cell->state().checked) << r;
+    EXPECT_EQ(cell->text(QAccessible::Name), "印刷");
+  }
+  g->setText(titleRow, LayoutModel::kColCheck, "True");
+  g->setRows(g->rows() - 1);
 }
 
 }  // namespace
