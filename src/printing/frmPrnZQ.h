@@ -140,8 +140,8 @@ class frmPrnZQ : public forms::Form {
   void vsFGrid_AfterEdit(int row, int col);
 
   // Whether the designer holds edits that 書式保存 or 基本更新 has not
-  // stored: the layout grid or the header boxes differ from what was last
-  // read or saved.
+  // stored: the layout grid or the header boxes (the printer choice aside)
+  // differ from what was last read or saved.
   bool designerUnsaved() const;
 
  protected:

@@ -78,8 +78,10 @@ void frmPrnZQ::Command10_Click() {
 }
 
 QStringList frmPrnZQ::headerState() const {
+  // The printer is chosen for each print as well (and its list is filled
+  // anew when the printers change): no work of the designer's.
   const LayoutModel::HeaderBoxes b = headerBoxes();
-  return {b.NM, b.DBNM, b.DBDir, b.用紙, b.用紙方向, b.PrnNM, b.mUE, b.MLeft};
+  return {b.NM, b.DBNM, b.DBDir, b.用紙, b.用紙方向, b.mUE, b.MLeft};
 }
 
 QStringList frmPrnZQ::layoutState() const {

@@ -138,6 +138,12 @@ TEST_F(PrnZQUnsavedTest, YesByMouseClosesAndSavedWorkClosesAtOnce) {
       {"edited", [](frmPrnZQ* f) { typeCell(f, 2, 1, "44"); }, true, Escape},
       {"edited, close box", [](frmPrnZQ* f) { typeCell(f, 2, 1, "44"); }, true, CloseBox},
       {"header edited", [](frmPrnZQ* f) { f->TextDBNM->setText("別の名前"); }, true, Back},
+      {"another printer chosen",
+       [](frmPrnZQ* f) {
+         f->TextPRNNM->setCurrentIndex(-1);
+         f->TextPRNNM->setEditText(QString());
+       },
+       false, Escape},
       {"edited and saved",
        [](frmPrnZQ* f) {
          typeCell(f, 2, 1, "45");
