@@ -59,16 +59,19 @@ inline void clickOn(QWidget* w, QPoint pos = QPoint(-1, -1)) {
 inline QWidget* focusIn(const QWidget* w) { return w->window()->focusWidget(); }
 
 // Answers a message box with `button`: by a key through its window (Return
-// for its default button, Escape for its escape button) or by a click on
-// the button.
+// for its default button, Escape for its escape button, else Tab to the
+// button and Space) or by a click on the button.
 inline void answerBox(QMessageBox* box, QMessageBox::StandardButton button, bool byKey) {
   QAbstractButton* b = box->button(button);
   if (!byKey) {
     if (b) clickOn(b);
   } else if (b == box->defaultButton()) {
     pressKey(box, Qt::Key_Return);
-  } else {
+  } else if (b == box->escapeButton() || !b) {
     pressKey(box, Qt::Key_Escape);
+  } else {
+    for (int i = 0; i < 8 && box->focusWidget() != b; ++i) pressKey(box, Qt::Key_Tab);
+    pressKey(box, Qt::Key_Space);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTableView>
 
 namespace {
 
@@ -220,6 +221,11 @@ void frmZQ見積Menu::build() {
   twips::place(MonthView1, 60, 45, 2385, 2220);
   MonthView1->setAccessibleName(QStringLiteral("カレンダー"));
   MonthView1->setAccessibleDescription(QStringLiteral("今日の日付"));
+  // Its table of days is what the focus enters: named as the calendar.
+  if (auto* days = MonthView1->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+    days->setAccessibleName(MonthView1->accessibleName());
+    days->setAccessibleDescription(MonthView1->accessibleDescription());
+  }
 
   auto* right = makeLabel(this, "Label1_0", QString(), 7545, 2295, 2490, 3510);
   right->lower();

@@ -23,10 +23,7 @@ constexpr formkit::PixelGrid kit{
 
 // A box that shows a computed amount: it takes no typing and no focus, so
 // what it shows is always what was computed.
-void showOnly(ctl::NumberBox* b) {
-  b->setReadOnly(true);
-  b->setFocusPolicy(Qt::NoFocus);
-}
+void showOnly(ctl::NumberBox* b) { ctl::makeShowOnly(b); }
 
 }  // namespace
 

@@ -219,7 +219,9 @@ void FGridSettei(grid::Grid& g) {
   for (int c = static_cast<int>(columns().size()); c < kCols; ++c) g.setColWidth(c, -1);
   m.setColHidden(kIdCol, true);
   g.clearSelection();
-  g.setCurrent(0, kIdCol);
+  // No current cell: a hidden one would still be announced to a screen
+  // reader as it became current.
+  g.setCurrentIndex(QModelIndex());
 }
 
 int pf_伝票Set(grid::GridModel& m) {

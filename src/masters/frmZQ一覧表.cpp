@@ -62,7 +62,11 @@ frmZQ一覧表::frmZQ一覧表(QWidget* parent) : forms::Form(parent) {
     auto* b = new QPushButton(QString::fromUtf8(kCaptions[i]), SSPFkey);
     b->setObjectName(QStringLiteral("cmdFkey_%1").arg(i));
     b->setFont(font);
-    if (b->text().isEmpty()) b->setAccessibleName(QStringLiteral("F%1").arg(i + 1));
+    // A key without a command is no Tab stop.
+    if (b->text().isEmpty()) {
+      b->setAccessibleName(QStringLiteral("F%1").arg(i + 1));
+      b->setFocusPolicy(Qt::NoFocus);
+    }
     b->setAutoDefault(false);
     twips::place(b, 60 + 1410 * i, 60, 1395, 435);
     QObject::connect(b, &QPushButton::clicked, this, [this, i] { cmdFkey_Click(i); });

@@ -410,10 +410,77 @@ class ValueLabelAccessible : public QAccessibleWidget {
   }
 };
 
+const char* const kShowOnlyProperty = "ctl_showOnly";
+
+// A box that only shows a value: a text box a screen reader reads, read
+// only and not editable (the line edit's own interface reports "editable"
+// whether it is read only or not).
+class ShowOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ShowOnlyBoxAccessible(QLineEdit* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+  QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+
+  QAccessible::State state() const override {
+    QAccessible::State st = QAccessibleWidget::state();
+    st.readOnly = box()->isReadOnly();
+    st.editable = !st.readOnly;
+    return st;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return box()->text();
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  // QAccessibleTextInterface
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !box()->hasSelectedText()) return;
+    *startOffset = box()->selectionStart();
+    *endOffset = *startOffset + static_cast<int>(box()->selectedText().size());
+  }
+  int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int) override { box()->deselect(); }
+  void setSelection(int, int startOffset, int endOffset) override {
+    box()->setSelection(startOffset, endOffset - startOffset);
+  }
+  int cursorPosition() const override { return box()->cursorPosition(); }
+  void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+  QString text(int startOffset, int endOffset) const override {
+    return box()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(box()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QString t = box()->text();
+    if (offset < 0 || offset >= t.size()) return {};
+    const QFontMetrics fm(box()->font());
+    const QRect inner = box()->contentsRect();
+    const int x = inner.left() + fm.horizontalAdvance(t.left(offset));
+    const QRect r(x, inner.top() + (inner.height() - fm.height()) / 2, fm.horizontalAdvance(t.at(offset)),
+                  fm.height());
+    return QRect(box()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return box()->cursorPositionAt(box()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+};
+
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* o) {
   auto* w = qobject_cast<QWidget*>(o);
   if (!w) return nullptr;
   if (pressHandler(w)) return new PressableAccessible(w);
+  if (auto* box = qobject_cast<QLineEdit*>(w); box && box->property(kShowOnlyProperty).toBool())
+    return new ShowOnlyBoxAccessible(box);
   if (className == QLatin1String(PlainLabel::staticMetaObject.className()))
     return new ValueLabelAccessible(w);
   return nullptr;
@@ -438,6 +505,15 @@ void makePressable(QWidget* w, std::function<void()> press) {
 }
 
 bool isPressable(const QWidget* w) { return pressHandler(w) != nullptr; }
+
+void makeShowOnly(QLineEdit* box) {
+  installAccessibleFactory();
+  box->setReadOnly(true);
+  box->setFocusPolicy(Qt::NoFocus);
+  box->setProperty(kShowOnlyProperty, true);
+  if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(box))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+}
 
 // ---------------------------------------------------------------- PlainLabel
 

@@ -164,5 +164,8 @@ class PlainLabel : public QLabel {
 // runs on each of these; a mouse click stays the widget's own business.
 void makePressable(QWidget* w, std::function<void()> press);
 bool isPressable(const QWidget* w);
+// A box that only shows a value: read only, no Tab stop, and read by
+// assistive technology as a read-only text that cannot be edited.
+void makeShowOnly(QLineEdit* box);
 
 }  // namespace ctl

@@ -139,9 +139,14 @@ void Form::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+bool Form::askToDiscard() {
+  // いいえ is the default: Escape and then Enter never discard the work.
+  return ui::msgBox(QString::fromUtf8(kUnsavedQuestion),
+                    ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes;
+}
+
 void Form::closeAsking(bool unsaved) {
-  if (unsaved && ui::msgBox(QString::fromUtf8(kUnsavedQuestion), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
-    return;
+  if (unsaved && !askToDiscard()) return;
   unload();
 }
 

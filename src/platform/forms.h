@@ -58,8 +58,10 @@ class Form : public QDialog {
   void showEvent(QShowEvent* e) override;  // a plain show() loads too
   void keyPressEvent(QKeyEvent* e) override;
   // Closes the form at once when nothing is unsaved; otherwise asks first
-  // (kUnsavedQuestion, Yes and No) and closes only on Yes.
+  // (askToDiscard) and closes only on Yes.
   void closeAsking(bool unsaved);
+  // Asks kUnsavedQuestion with Yes and No, No the default button; true on Yes.
+  static bool askToDiscard();
 
  private:
   bool runUnload();     // formUnload(); true when the form is now unloaded

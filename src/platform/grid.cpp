@@ -5,11 +5,14 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringDecoder>
+#include <QStyledItemDelegate>
 #include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
@@ -542,8 +545,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (!isCheckCell(index)) return {};
       return ticked_(text(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleTextRole:
-      if (!isCheckCell(index) || fixedRows_ == 0) return {};
-      return text(0, index.column());
+      if (isCheckCell(index)) return fixedRows_ == 0 ? QVariant() : QVariant(text(0, index.column()));
+      if (shown_) {
+        const QString t = text(index.row(), index.column());
+        const QString s = shown_(index, t);
+        if (s != t) return s;
+      }
+      return {};
     default:
       return {};
   }
@@ -598,6 +606,11 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   // Tab leaves the grid instead of walking its cells (keyPressEvent).
   setTabKeyNavigation(false);
   setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+  // A cell reads as its delegate shows it (a name where a code is stored).
+  model_->setShownText([this](const QModelIndex& i, const QString& t) {
+    auto* d = qobject_cast<QStyledItemDelegate*>(itemDelegateForIndex(i));
+    return d ? d->displayText(t, locale()) : t;
+  });
 
   connect(model_, &QAbstractItemModel::headerDataChanged, this,
           [this](Qt::Orientation o, int first, int last) {
@@ -744,6 +757,19 @@ void Grid::keyPressEvent(QKeyEvent* e) {
       break;
   }
   QTableView::keyPressEvent(e);
+}
+
+bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool editing = QTableView::edit(index, trigger, event);
+  QWidget* editor = editing ? indexWidget(index) : nullptr;
+  if (editor && editor->accessibleName().isEmpty()) {
+    const QString heading = model_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+    editor->setAccessibleName(heading);
+    // The desktop reads an editable list by its value; its text box by name.
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit())
+      list->lineEdit()->setAccessibleName(heading);
+  }
+  return editing;
 }
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -118,6 +118,11 @@ class GridModel : public QAbstractTableModel {
   // reads each cell as a check box, checked when `ticked` says so, named by
   // the column's heading rather than by its text. -1 (the default): none.
   void setCheckColumn(int c, std::function<bool(const QString&)> ticked);
+  // What a cell shows for its text, when that differs from the text (a
+  // list that stores codes and shows names): assistive technology reads it.
+  void setShownText(std::function<QString(const QModelIndex&, const QString&)> shown) {
+    shown_ = std::move(shown);
+  }
 
  private:
   friend void loadGrid(GridModel& m, const QString& path);
@@ -238,6 +243,7 @@ class GridModel : public QAbstractTableModel {
   bool redraw_ = true;
   int checkCol_ = -1;
   std::function<bool(const QString&)> ticked_;
+  std::function<QString(const QModelIndex&, const QString&)> shown_;
   bool isCheckCell(const QModelIndex& i) const {
     return i.column() == checkCol_ && i.row() >= fixedRows_ && i.column() >= fixedCols_;
   }
@@ -268,6 +274,7 @@ class Grid : public QTableView {
   void setCurrent(int r, int c);  // outside the grid: no current cell
   // Whether a click selects the whole row (the default) or one cell.
   void setSelectRows(bool rows);
+  using QTableView::edit;
 
  protected:
   // The keyboard: the grid is one stop of the window's Tab order. Tab and
@@ -277,6 +284,8 @@ class Grid : public QTableView {
   // inside; Enter and typing edit an editable cell.
   void keyPressEvent(QKeyEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  // A cell's editor is named by its column's heading.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool viewportEvent(QEvent* e) override;
 
  private:

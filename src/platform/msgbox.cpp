@@ -42,11 +42,21 @@ QWidget* dialogParent() {
   return QApplication::activeWindow();
 }
 
-// The first button is the default one, as in the original runtime.
+// The first button is the default one unless the style names another, as
+// in the original runtime.
 struct ButtonSet {
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton first;
   QMessageBox::StandardButton escape;  // what Escape or closing the box gives
+  // The button Enter presses: the first, or the one the style names.
+  QMessageBox::StandardButton byDefault(int defaultButton) const {
+    const int n = defaultButton == vbDefaultButton3 ? 2 : defaultButton == vbDefaultButton2 ? 1 : 0;
+    int i = 0;
+    for (const auto b : {QMessageBox::Ok, QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore,
+                         QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      if (buttons.testFlag(b) && i++ == n) return b;
+    return first;
+  }
 };
 
 ButtonSet buttonSet(int buttons) {
@@ -113,6 +123,7 @@ int msgBox(const QString& text, int style, const QString& title) {
   call.text = text;
   call.buttons = style & 7;
   call.icon = style & 0x70;
+  call.defaultButton = style & 0x300;
   call.title = title.isEmpty() ? appTitle() : title;
 
   if (MsgBoxHandler h = seams().msgBox) return h(call);
@@ -127,7 +138,7 @@ int msgBox(const QString& text, int style, const QString& title) {
   QMessageBox box(iconOf(call.icon), call.title, call.text, set.buttons, dialogParent());
   box.setTextFormat(Qt::PlainText);
   box.setEscapeButton(set.escape);
-  box.setDefaultButton(set.first);
+  box.setDefaultButton(set.byDefault(call.defaultButton));
   box.exec();
   QAbstractButton* pressed = box.clickedButton();
   if (!pressed) return answerOf(set.escape);

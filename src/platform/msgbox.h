@@ -23,12 +23,15 @@ enum Buttons {
   vbRetryCancel = 5
 };
 enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
+// Which button Enter presses: the first unless one of these is added.
+enum DefaultButton { vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512 };
 // Buttons and an icon added (or or-ed) together give an int style; C++20
 // would otherwise warn about arithmetic between two enumerations.
 constexpr int operator+(Buttons b, Icon i) { return static_cast<int>(b) + static_cast<int>(i); }
 constexpr int operator+(Icon i, Buttons b) { return static_cast<int>(b) + static_cast<int>(i); }
 constexpr int operator|(Buttons b, Icon i) { return static_cast<int>(b) | static_cast<int>(i); }
 constexpr int operator|(Icon i, Buttons b) { return static_cast<int>(b) | static_cast<int>(i); }
+constexpr int operator+(Buttons b, DefaultButton d) { return static_cast<int>(b) + static_cast<int>(d); }
 // Answers.
 enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
@@ -38,8 +41,9 @@ void setAppTitle(const QString& t);
 
 struct MsgBoxCall {
   QString text;
-  int buttons = 0;  // Buttons value
-  int icon = 0;     // Icon value
+  int buttons = 0;        // Buttons value
+  int icon = 0;           // Icon value
+  int defaultButton = 0;  // DefaultButton value
   QString title;    // appTitle() when the caller gave none
 };
 // Shows a message box; returns the Answer pressed. An empty title means the

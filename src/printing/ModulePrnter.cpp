@@ -290,6 +290,19 @@ PreviewSize puf_PreviewSize(double zoom) {
   return s;
 }
 
+QSizeF drawingAreaTwips(const QPrinter& printer) {
+  const double k = 1440.0 / printer.resolution();
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  QSizeF size(area.width() * k, area.height() * k);
+  // In full-page mode the layout's paint rectangle is the whole paper; the
+  // document draws from the printable corner (PrintDocument::begin).
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.fullPage()) {
+    const double margin = 2 * puf_MmToTwip(kPdfMarginMm);
+    size = QSizeF(std::max(0.0, size.width() - margin), std::max(0.0, size.height() - margin));
+  }
+  return size;
+}
+
 // ------------------------------------------------------------------- drawing
 
 QString drawFontName() { return drawFont(); }
@@ -370,10 +383,23 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
     name = QStringLiteral("印刷.pdf");
   if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
-  const QString chosen =
+  QString chosen =
       ui::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), ui::proposedSavePath(name),
                           QStringLiteral("PDF ファイル (*.pdf)"), /*confirmOverwrite=*/true);
   if (chosen.isEmpty()) return std::nullopt;
+  // A name typed without an extension gets ".pdf" (a folder's name stays, and
+  // the print says it cannot write there). The dialog asked about
+  // the name as typed; a file of the name so changed is replaced only when
+  // the user says so here (No prints nothing).
+  const QFileInfo typed(chosen);
+  if (typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir()) {
+    chosen += chosen.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf");
+    const QFileInfo changed(chosen);
+    if (changed.exists() &&
+        ui::msgBox(QStringLiteral("%1 は既にあります。\r\n置き換えますか？").arg(changed.fileName()),
+                   ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+      return std::nullopt;
+  }
   return chosen;
 }
 

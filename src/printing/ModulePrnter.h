@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -130,6 +131,11 @@ struct PreviewSize {
 };
 PreviewSize puf_PreviewSize(double zoom);
 
+// The size in twips of the area a print document draws in on `printer`:
+// the printable area, whose corner is the painter's origin (for the "PDF"
+// entry the paper less kPdfMarginMm on every side).
+QSizeF drawingAreaTwips(const QPrinter& printer);
+
 // ------------------------------------------------------------------- drawing
 
 // A line (mode 0) from (X, Y) to (W, H), a box outline (mode 1) or a filled
@@ -162,6 +168,8 @@ void setDrawFontName(const QString& name);
 // proposing `proposedName` in the user's documents folder
 // (ui::proposedSavePath); nullopt when cancelled.
 // The name is confined to a plain file name (no folders) and ends in ".pdf".
+// A chosen name without an extension gets ".pdf"; when a file of that name
+// exists, the message box asks before it is replaced (No: nullopt).
 std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName);
 
 // One print document on a printer. On a system printer, begin() first

@@ -70,7 +70,8 @@ void fillSheet(Sheet& sheet, const grid::Grid& g) {
                        : static_cast<int>(vb::roundHalfEven(f.pointSizeF() > 0 ? f.pointSizeF() : 9));
   for (int c = 0; c < m.cols(); ++c) {
     const int w = m.colWidth(c);
-    sheet.setColWidth(c, w < 0 ? grid::kDefaultColWidth : w);
+    // A column the list hides takes no room on paper.
+    sheet.setColWidth(c, m.colHidden(c) ? 0 : w < 0 ? grid::kDefaultColWidth : w);
     for (int r = 0; r < m.rows(); ++r) {
       if (c == 0) {
         const int h = m.rowHeight(r);
@@ -80,6 +81,8 @@ void fillSheet(Sheet& sheet, const grid::Grid& g) {
     }
   }
 }
+
+bool alignsRight(const QString& text) { return !vb::Trim(text).isEmpty() && vb::IsNumeric(text); }
 
 // ---------------------------------------------------------------- editing
 

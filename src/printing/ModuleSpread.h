@@ -68,8 +68,13 @@ class Sheet {
 
 // Copies the list grid into the sheet: sizes, the grid's font, column widths
 // and row heights (twips; the grid's default where it has none) and every
-// cell's text. A hidden grid column is copied like any other.
+// cell's text. A column the grid hides is copied with width 0: it is not
+// printed.
 void fillSheet(Sheet& sheet, const grid::Grid& g);
+
+// Whether a body cell's text stands at the right of its cell: a number or
+// an amount ("1,500,000"), as the estimate list shows them.
+bool alignsRight(const QString& text);
 
 // Texts' widths in a font, each the sum of its characters' advances, every
 // character measured once: a list of 100,000 rows is measured in a moment,

@@ -30,6 +30,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QValidator>
+#include <optional>
 
 using ModuleSpread::SpreadPrn;
 
@@ -70,6 +72,24 @@ std::optional<QString> firstValue(const QString& text) {
 }
 
 const char* const kNoData = "印刷データがありません。";
+
+// The margin in mm a margin box's text stands for: 0 for an empty box;
+// nullopt for a text the box refuses (no number, a comma, outside 0 to 100).
+std::optional<double> marginOf(const QString& text) {
+  if (vb::Trim(text).isEmpty()) return 0.0;
+  if (text.contains(u',')) return std::nullopt;
+  const auto v = vb::parseNumeric(text);
+  if (!v || *v < 0 || *v > 100) return std::nullopt;
+  return v;
+}
+
+// A key or a paste that would make a text the box refuses changes nothing:
+// text, caret and selection stay as they were.
+class MarginValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override { return marginOf(input) ? Acceptable : Invalid; }
+};
 
 }  // namespace
 
@@ -126,6 +146,7 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
     Text4[i] = new QLineEdit(paper);
     Text4[i]->setObjectName(QStringLiteral("Text4_%1").arg(i));
     Text4[i]->setAccessibleName(QString::fromUtf8(marginCaptions[i]));
+    Text4[i]->setValidator(new MarginValidator(Text4[i]));
     l->setBuddy(Text4[i]);
     twips::place(Text4[i], 1260, top, 700, 330);
     VScroll1[i] = new QScrollBar(Qt::Vertical, paper);
@@ -303,9 +324,10 @@ void PrintAll::Text4_Change(int index) {
   const QString text = box->text();
   // An empty box is a margin of 0 mm: the spin control shows 0 and the box
   // stays empty.
-  const auto v = vb::Trim(text).isEmpty() ? std::optional<double>(0.0) : vb::parseNumeric(text);
-  if (!v || *v < 0 || *v > 100 || text.contains(u',')) {
-    // Refused: the box returns to its last margin and the margin stays.
+  const auto v = marginOf(text);
+  if (!v) {
+    // Refused (a text set in code; keys and pastes never get here): the box
+    // returns to its last margin and the margin stays.
     settingMargin_ = true;
     box->setText(marginText_[static_cast<size_t>(index)]);
     settingMargin_ = false;
@@ -406,9 +428,9 @@ void PrintAll::PrintBtn_Click() {
       doc.refused() ? refused(why) : failed();
       return;
     }
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double k = 1440.0 / printer.resolution();
-    ModuleSpread::printSheet(doc, QSizeF(area.width() * k, area.height() * k), SS, job);
+    // The list is laid out in the area it is drawn in, so that every margin
+    // is kept on every side.
+    ModuleSpread::printSheet(doc, ModulePrnter::drawingAreaTwips(printer), SS, job);
     if (!doc.commit(&why)) doc.refused() ? refused(why) : failed();
   } catch (const std::exception&) {
     // The document, when one was begun, is dropped with its partial file.

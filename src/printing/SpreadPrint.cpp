@@ -28,7 +28,8 @@ std::vector<std::pair<int, int>> bands(int first, int last, double room, SizeOf 
   double used = 0;
   for (int i = first; i <= last; ++i) {
     const double s = size(i);
-    if (i > start && used + s > room) {
+    // Something of no size (a hidden column) never starts a page of its own.
+    if (i > start && s > 0 && used + s > room) {
       out.push_back({start, i - 1});
       start = i;
       used = 0;
@@ -220,15 +221,17 @@ int printSheet(ModulePrnter::PrintDocument& doc, const QSizeF& page, const Sheet
         if (head && s.Shadows) painter.fillRect(QRectF(cx, top, w, h), shade);
         const QString& t = sheet.text(r, c);
         if (t.isEmpty()) continue;
+        const bool toRight = !head && alignsRight(t);
         const double room = w - 2 * pad;
         const double tw = textWidth(t);
         if (tw <= room && textHeight <= h && !t.contains(u'\n') && !t.contains(u'\r') && !t.contains(u'\t')) {
           // Fits: drawn at its baseline, with no layout or clipping.
-          const double x = cx + pad + (head ? (room - tw) / 2 : 0);
+          const double x = cx + pad + (head ? (room - tw) / 2 : toRight ? room - tw : 0);
           painter.drawText(QPointF(x, top + (h - textHeight) / 2 + ascent), t);
         } else {
           const QRectF inner(cx + pad, top, std::max(0.0, room), h);
-          const int align = (head ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+          const int align =
+              (head ? Qt::AlignHCenter : toRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
           painter.drawText(inner, align | Qt::TextSingleLine, t);
         }
       }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +82,16 @@ bool dlgRowCol::formUnload() {
 void dlgRowCol::showEvent(QShowEvent* e) {
   forms::Form::showEvent(e);
   ui::guarded("Form_Activate", [this] { Form_Activate(); });
+  // In front of the list printer and active at every showing, also once the
+  // window system has put it on screen: a window manager may map a dialog
+  // shown again behind its owner, which then seems to hang.
+  raise();
+  activateWindow();
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+  });
 }
 
 void dlgRowCol::Form_Activate() {

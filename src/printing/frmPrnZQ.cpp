@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -290,7 +291,15 @@ bool frmPrnZQ::formUnload() {
 // -------------------------------------------------------- small commands
 
 void frmPrnZQ::Command3_Click() {
-  guarded("Command3_Click", [&] { unload(); });
+  guarded("Command3_Click", [&] { closeAsking(designerUnsaved()); });
+}
+
+void frmPrnZQ::closeEvent(QCloseEvent* e) {
+  if (!isUnloaded() && designerUnsaved() && !askToDiscard()) {
+    e->ignore();
+    return;
+  }
+  forms::Form::closeEvent(e);
 }
 
 void frmPrnZQ::Command7_Click() {

@@ -139,10 +139,17 @@ class frmPrnZQ : public forms::Form {
   void VScroll1_Change(int index);
   void vsFGrid_AfterEdit(int row, int col);
 
+  // Whether the designer holds edits that 書式保存 or 基本更新 has not
+  // stored: the layout grid or the header boxes (the printer choice aside)
+  // differ from what was last read or saved.
+  bool designerUnsaved() const;
+
  protected:
   void formLoad() override;
   bool formUnload() override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  // The window's close box asks first when the designer holds unsaved edits.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void buildControls();
@@ -169,5 +176,9 @@ class frmPrnZQ : public forms::Form {
   prnzq::ListDelegate* itemDelegate_ = nullptr;
   prnzq::CheckDelegate* checkDelegate_ = nullptr;
   bool syncingScroll_ = false;
+  // What the designer held when last read or saved (see designerUnsaved).
+  QStringList layoutState() const;
+  QStringList headerState() const;
+  QStringList savedLayout_, savedHeader_;
   ModulePrnter::PreviewSize pageTwips_;
 };

@@ -54,6 +54,7 @@ void frmPrnZQ::pf_DataKihonLoad(int32_t DID) {
   }
   setMarginScroll(0);
   setMarginScroll(1);
+  savedHeader_ = headerState();
 }
 
 LayoutModel::HeaderBoxes frmPrnZQ::headerBoxes() const {
@@ -70,7 +71,38 @@ LayoutModel::HeaderBoxes frmPrnZQ::headerBoxes() const {
 }
 
 void frmPrnZQ::Command10_Click() {
-  guarded("Command10_Click", [&] { m_LayoutDB->saveHeader(headerBoxes()); });
+  guarded("Command10_Click", [&] {
+    m_LayoutDB->saveHeader(headerBoxes());
+    savedHeader_ = headerState();
+  });
+}
+
+QStringList frmPrnZQ::headerState() const {
+  // The printer is chosen for each print as well (and its list is filled
+  // anew when the printers change): no work of the designer's.
+  const LayoutModel::HeaderBoxes b = headerBoxes();
+  return {b.NM, b.DBNM, b.DBDir, b.用紙, b.用紙方向, b.mUE, b.MLeft};
+}
+
+QStringList frmPrnZQ::layoutState() const {
+  // Empty rows at the end (one the down arrow added) hold no work.
+  const grid::GridModel& m = *vsFGrid->model();
+  const auto emptyRow = [&m](int r) {
+    for (int c = 0; c < m.cols(); ++c)
+      if (!m.view(r, c).isEmpty()) return false;
+    return true;
+  };
+  int rows = m.rows();
+  while (rows > m.fixedRows() && emptyRow(rows - 1)) --rows;
+  QStringList cells;
+  cells << QString::number(m.cols());
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < m.cols(); ++c) cells << m.text(r, c);
+  return cells;
+}
+
+bool frmPrnZQ::designerUnsaved() const {
+  return m_LayoutDB && (layoutState() != savedLayout_ || headerState() != savedHeader_);
 }
 
 void frmPrnZQ::pf_KihonSetteiLoad() {
@@ -117,8 +149,8 @@ void frmPrnZQ::pf_GridSettei() {
 void frmPrnZQ::pf_InsatuSetteiLoad() {
   if (!m_LayoutDB) return;  // the form is closing
   const LayoutModel::Layout items = m_LayoutDB->loadItems();
-  if (items.empty()) return;
-  LayoutModel::layoutToGrid(items, *vsFGrid->model());
+  if (!items.empty()) LayoutModel::layoutToGrid(items, *vsFGrid->model());
+  savedLayout_ = layoutState();
 }
 
 bool frmPrnZQ::pf_InsatuSetteiSave() {
@@ -134,6 +166,7 @@ bool frmPrnZQ::pf_InsatuSetteiSave() {
                ui::vbOKOnly + ui::vbExclamation);
     return false;
   }
+  savedLayout_ = layoutState();
   return true;
 }
 

@@ -45,8 +45,14 @@ void frmPrnZQ::sizePreview() {
 
 void frmPrnZQ::placePreview() {
   twips::place(picMain, 100, 0, pageTwips_.width, pageTwips_.height);
-  XSLBar->setMaximum(scrollMax(pageTwips_.width));
-  YSLBar->setMaximum(scrollMax(pageTwips_.height));
+  // The page never scrolls out of sight: at the end of the bars its right
+  // edge stands at the frame's right edge and its bottom edge where the
+  // designer starts, so a strip of it above the designer always takes the
+  // click that sends the designer behind.
+  const double frameWidth = twips::fromPx(Picture1->width() - 2 * Picture1->frameWidth());
+  const double strip = twips::fromPx(SSTab1->geometry().top() - Picture1->geometry().top());
+  XSLBar->setMaximum(scrollMax(pageTwips_.width + 100 - frameWidth));
+  YSLBar->setMaximum(scrollMax(pageTwips_.height - strip));
 }
 
 LayoutModel::UserItems frmPrnZQ::userItems() const {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -471,6 +472,11 @@ TEST_F(MenuKeyboardTest, TheShadowsAreNotReadOutAndTheCalendarIsNamed) {
   const QPoint below(twips::toPx(s.left + s.width) - 2, twips::toPx(s.top + s.height) - 2);
   EXPECT_EQ(menu->grab().toImage().pixelColor(below), menu->palette().color(QPalette::WindowText));
   EXPECT_EQ(testing_support::nameOf(menu->MonthView1), "カレンダー");
+  // The table of days, which takes the focus, is named as the calendar.
+  auto* days = menu->MonthView1->findChild<QTableView*>("qt_calendar_calendarview");
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(testing_support::nameOf(days), "カレンダー");
+  EXPECT_EQ(acc(days)->text(QAccessible::Description), "今日の日付");
 }
 
 }  // namespace

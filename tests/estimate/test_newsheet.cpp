@@ -26,6 +26,7 @@
 #include "test_support.h"
 #include "zei_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -544,6 +545,21 @@ TEST_F(NewSheetFaults, ATypedTotalCannotDisagreeWithItsLines) {
     EXPECT_EQ(total->value(), before);
     EXPECT_EQ(total->text(), vb::Format(vb::Variant(before), "##,###,###"));
   }
+
+  // A screen reader hears each of them as read only, never as editable,
+  // with the value it shows; a box that takes typing stays editable.
+  for (ctl::NumberBox* total : {f->ImNSZ[7], f->ImNSZ[6], f->ImNSyo[9], f->ImNZei[4], f->ImNHika[5]}) {
+    SCOPED_TRACE(total->objectName().toStdString());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(total);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_FALSE(a->state().editable);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Value), total->text());
+    ASSERT_NE(a->textInterface(), nullptr);
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), total->text());
+  }
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(f->ImNSZ[2])->state().editable);
 
   // The vehicle's tax typed over: the totals follow when it is left.
   f->SSTab2->setCurrentIndex(0);

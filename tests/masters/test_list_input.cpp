@@ -39,6 +39,10 @@ void answerBox(QWidget* modal, const Answer& a, QString* text) {
   auto* box = qobject_cast<QMessageBox*>(modal);
   ASSERT_NE(box, nullptr);
   *text = box->text();
+  // The delete question keeps はい as its default button.
+  if (box->text().contains(QStringLiteral("削除します"))) {
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+  }
   // By key: Return takes the default button (はい), Escape the escape button (いいえ).
   testing_support::answerBox(box, a.button, a.byKey);
 }
@@ -203,6 +207,47 @@ TEST_F(ListInput, TheDeleteQuestionNamesTheHighlightedEstimateInASortedList) {
   EXPECT_EQ(rowsOf("ZQ見積", 5), 0);
   for (int id : {1, 2, 3, 4}) EXPECT_EQ(rowsOf("ZQ見積", id), 1) << id;
   EXPECT_EQ(column(f, 0), QStringList({"4", "3", "2", "1"}));
+}
+
+// What a screen reader is told: the grid's current cell never moves onto
+// the hidden 伝票ID column (each move is announced as a focus change),
+// neither when the list opens nor when it is read again after a delete;
+// the F keys without a command are no Tab stops.
+TEST_F(ListInput, NoHiddenCellIsAnnouncedAndBlankKeysAreNoTabStops) {
+  frmZQ一覧表* f = forms::FormInstance<frmZQ一覧表>::instance();
+  std::vector<int> currentCols;
+  QObject::connect(f->FGrid->selectionModel(), &QItemSelectionModel::currentChanged,
+                   [&](const QModelIndex& i) { currentCols.push_back(i.isValid() ? i.column() : -1); });
+  f = openList();
+  clickCellThroughWindow(f, 2, 8);
+  ASSERT_EQ(QApplication::focusWidget(), f->FGrid);
+  QString asked;
+  ASSERT_TRUE(pressKey(f, Qt::Key_F3, Qt::NoModifier, [&](QWidget* m) {
+    answerBox(m, {"はい by key", QMessageBox::Yes, true}, &asked);
+  }));
+  EXPECT_EQ(f->FGrid->rows(), kCount);  // read again, one fewer
+  // Keys move the current cell; none lands on the hidden column.
+  pressKey(f, Qt::Key_Down, Qt::NoModifier, {});
+  pressKey(f, Qt::Key_End, Qt::NoModifier, {});
+  for (int c : currentCols) EXPECT_NE(c, ZQ一覧表::kIdCol);
+  EXPECT_FALSE(currentCols.empty());
+
+  for (int i : {4, 5, 6, 8}) {
+    QPushButton* blank = f->cmdFkey[static_cast<size_t>(i)];
+    EXPECT_EQ(blank->focusPolicy() & Qt::TabFocus, 0) << "F" << i + 1;
+  }
+  // Tab from the grid walks over the keys with commands only.
+  ASSERT_TRUE(testing_support::activate(f));
+  clickCellThroughWindow(f, 1, 8);
+  ASSERT_EQ(QApplication::focusWidget(), f->FGrid);
+  QStringList visited;
+  for (int n = 0; n < 12; ++n) {
+    pressKey(f, Qt::Key_Tab, Qt::NoModifier, {});
+    if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) visited << b->objectName();
+  }
+  for (const char* name : {"cmdFkey_4", "cmdFkey_5", "cmdFkey_6", "cmdFkey_8"})
+    EXPECT_FALSE(visited.contains(name)) << name;
+  EXPECT_TRUE(visited.contains("cmdFkey_0"));
 }
 
 }  // namespace

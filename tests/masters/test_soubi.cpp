@@ -387,6 +387,47 @@ TEST_F(SoubiTest, EscapeClosesOrAsksWhileAListIsUnsaved) {
   }
 }
 
+// Escape and then Enter never discards an unsaved list: the question's
+// default button is いいえ.
+TEST_F(SoubiTest, EscapeThenEnterKeepsAnUnsavedList) {
+  frm装備選択* f = open();
+  ASSERT_TRUE(f);
+  QPointer<frm装備選択> guard(f);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  fill(f->vsF[0], {"甲"});
+  ui::setMsgBoxHandler({});  // the real box
+  bool noIsDefault = false;
+  ts::ModalDriver box(ts::modalOf<QMessageBox>, [&](QMessageBox* b) {
+    noIsDefault = b->defaultButton() == b->button(QMessageBox::No);
+    ts::pressKey(b, Qt::Key_Return);
+  });
+  ts::pressKey(f, Qt::Key_Escape);
+  ASSERT_TRUE(box.seen());
+  EXPECT_TRUE(noIsDefault);
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+  EXPECT_EQ(f->vsF[0]->text(1, 1), "甲");
+}
+
+// A cell's editor is read by the column it edits.
+TEST_F(SoubiTest, ACellsEditorIsNamedByItsColumn) {
+  frm装備選択* f = open();
+  ASSERT_TRUE(f);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  for (grid::Grid* g : f->vsF) {
+    fill(g, {"甲"});
+    const QModelIndex cell = g->model()->index(1, 1);
+    ts::clickOn(g->viewport(), g->visualRect(cell).center());
+    ts::pressKey(f, Qt::Key_Return);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && g->viewport()->isAncestorOf(editor));
+    EXPECT_FALSE(g->text(0, 1).isEmpty());
+    EXPECT_EQ(ts::nameOf(editor), g->text(0, 1));
+    ts::pressKey(f, Qt::Key_Escape);
+  }
+}
+
 TEST_F(SoubiTest, CommandsOnAGridWithoutRowsDoNothing) {
   frm装備選択* f = open();
   ASSERT_TRUE(f);

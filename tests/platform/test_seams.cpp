@@ -154,6 +154,38 @@ TEST(SeamsMsgBox, RealBoxButtonsAndEscape) {
   ModalDriver enter(modalOf<QMessageBox>,
                     [](QMessageBox* box) { testing_support::pressKey(box, Qt::Key_Return); });
   EXPECT_EQ(msgBox("x", vbYesNo + vbCritical), vbYes);
+  // Unless the style names another button.
+  const struct {
+    int style;
+    int answer;
+  } defaults[] = {
+      {vbYesNo + vbQuestion + vbDefaultButton2, vbNo},
+      {vbYesNoCancel + vbDefaultButton3, vbCancel},
+      {vbOKCancel + vbDefaultButton2, vbCancel},
+      {vbAbortRetryIgnore + vbDefaultButton2, vbRetry},
+  };
+  for (const auto& d : defaults) {
+    SCOPED_TRACE(d.style);
+    ModalDriver enterAgain(modalOf<QMessageBox>,
+                           [](QMessageBox* box) { testing_support::pressKey(box, Qt::Key_Return); });
+    EXPECT_EQ(msgBox("x", d.style), d.answer);
+  }
+}
+
+TEST(SeamsMsgBox, HandlerSeesTheDefaultButton) {
+  std::vector<MsgBoxCall> calls;
+  setMsgBoxHandler([&](const MsgBoxCall& c) {
+    calls.push_back(c);
+    return vbNo;
+  });
+  msgBox("a", vbYesNo + vbQuestion + vbDefaultButton2);
+  msgBox("b", vbYesNo + vbQuestion);
+  setMsgBoxHandler({});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].buttons, vbYesNo);
+  EXPECT_EQ(calls[0].icon, vbQuestion);
+  EXPECT_EQ(calls[0].defaultButton, vbDefaultButton2);
+  EXPECT_EQ(calls[1].defaultButton, vbDefaultButton1);
 }
 
 TEST(SeamsDialogs, HandlersStandInForTheDialogs) {

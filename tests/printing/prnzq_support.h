@@ -53,9 +53,11 @@ inline QPointer<frmPrnZQ> openPrinter(int16_t mode) {
   return p;
 }
 
-// Closes a layout printer through its "戻る" button and lets it go.
+// Closes a layout printer through its "戻る" button and lets it go; a form
+// that asked about unsaved designer work and stayed open is unloaded.
 inline void closePrinter(QPointer<frmPrnZQ>& f) {
   if (f) f->Command3->click();
+  if (f && !f->isUnloaded()) f->unload();
   testing_support::flushDeletes();
 }
 

@@ -394,9 +394,9 @@ TEST_F(PrintAllTest, PrintsAThousandRowsToPdf) {
     EXPECT_NEAR(it->second, w.yMin, 2.0);
   }
   EXPECT_EQ(carCells, 1000);
-  // The list's hidden number column prints like any other.
+  // The list's hidden number column is not printed.
   EXPECT_TRUE(
-      std::any_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
+      std::none_of(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "伝票ID"; }));
   // The printed sheet took the grid's font.
   EXPECT_EQ(f->SS.fontName, "IPAGothic");
   EXPECT_EQ(f->SS.fontSize, 9);

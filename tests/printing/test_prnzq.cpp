@@ -726,13 +726,17 @@ TEST_F(PrnZQTest, UnplacedRowIsSkippedBeforeItsKindIsRead) {
 TEST_F(PrnZQTest, ScrollBarsAndFontButton) {
   frmPrnZQ* f = open(0, false);
   ASSERT_NE(f, nullptr);
+  // The bars end where the page's right edge meets the frame's and its
+  // bottom edge the designer's top (a strip of the page stays in view).
   const ModulePrnter::PreviewSize page = ModulePrnter::puf_PreviewSize(0.7);
-  EXPECT_NEAR(f->XSLBar->maximum(), page.width, 1);
-  EXPECT_NEAR(f->YSLBar->maximum(), page.height, 1);
+  const double frame = twips::fromPx(f->Picture1->width() - 2 * f->Picture1->frameWidth());
+  const double strip = twips::fromPx(f->SSTab1->y() - f->Picture1->y());
+  EXPECT_NEAR(f->XSLBar->maximum(), page.width + 100 - frame, 1);
+  EXPECT_NEAR(f->YSLBar->maximum(), page.height - strip, 1);
   f->YSLBar->setValue(3000);
   EXPECT_EQ(twips::top(f->picMain), -3000);
-  f->XSLBar->setValue(150);
-  EXPECT_EQ(twips::left(f->picMain), -150);
+  f->XSLBar->setValue(f->XSLBar->maximum());
+  EXPECT_EQ(twips::left(f->picMain), -f->XSLBar->maximum());
 
   const QString drawFont = ModulePrnter::drawFontName();
   const QString pageFont = f->picMain->font().family();

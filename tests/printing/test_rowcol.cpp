@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace ts = testing_support;
@@ -243,6 +244,57 @@ TEST_F(RowColTest, OwnedByTheListPrinterForEachShowing) {
   // Leave the options as a fresh program has them.
   first->Option2->setChecked(true);
   first->Option4->setChecked(true);
+}
+
+// At every showing, the first and those after the list printer was closed
+// and opened again, the dialog comes up in front of the list printer as the
+// active window, so that the keys go to it, even where the window manager
+// maps it behind the list printer and leaves that one active (as it did
+// from the second showing on). The dialog is closed once by Escape and
+// once by a click on "閉じる".
+TEST_F(RowColTest, InFrontAndActiveAtEveryShowing) {
+  // The window manager's part: once the dialog is on screen, the list
+  // printer is made the active window again.
+  struct MapsBehind : QObject {
+    PrintAll** owner;
+    explicit MapsBehind(PrintAll** o) : owner(o) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && qobject_cast<dlgRowCol*>(o)) {
+        QTimer::singleShot(0, [w = QPointer<PrintAll>(*owner)] {
+          if (!w) return;
+          QApplication::setActiveWindow(w);
+          if (w->windowHandle()) w->windowHandle()->requestActivate();
+        });
+      }
+      return false;
+    }
+  } windowManager(&form);
+  qApp->installEventFilter(&windowManager);
+  for (int showing = 1; showing <= 3; ++showing) {
+    SCOPED_TRACE(showing);
+    if (showing > 1) {
+      forms::FormInstance<PrintAll>::unload();
+      testing_support::flushDeletes();
+      form = forms::FormInstance<PrintAll>::instance();
+      form->load();
+      g = form->vsF;
+    }
+    ASSERT_TRUE(ts::activate(form));
+    withDialog(
+        [&](dlgRowCol* d) {
+          QTest::qWait(20);  // the window manager has had its turn
+          EXPECT_EQ(QApplication::activeWindow(), d);
+          EXPECT_EQ(QGuiApplication::focusWindow(), d->windowHandle());
+          // The keys reach it.
+          if (showing == 2) {
+            ts::pressKey(d, Qt::Key_Escape);
+          } else {
+            ts::clickOn(d->Command1);
+          }
+        },
+        [&] { ts::clickOn(form->findChild<QPushButton*>("Command8")); });
+  }
+  qApp->removeEventFilter(&windowManager);
 }
 
 }  // namespace

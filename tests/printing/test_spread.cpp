@@ -110,6 +110,16 @@ TEST(SpreadPaging, AcrossFirstThenDownRowsWhole) {
   EXPECT_EQ(t[1].firstRow, 2);
   EXPECT_EQ(t[1].lastRow, 2);
   EXPECT_EQ(t[2].firstRow, 3);
+
+  // A column of no width (hidden in the list) after a column wider than
+  // the page joins that column's page instead of starting one of its own.
+  ms::Sheet hidden = sheetOf(3, 4, 300, 1000);
+  hidden.setColWidth(2, 2500);
+  hidden.setColWidth(3, 0);
+  const auto h = ms::paginate(hidden, ms::SpreadPrnRecord{}, 3000, 5000);
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_EQ(h[1].firstCol, 2);
+  EXPECT_EQ(h[1].lastCol, 3);
 }
 
 // Counts beyond 16 bits: 100,000 rows page without overflow, each once.
@@ -143,7 +153,7 @@ namespace {
 
 // The sheet mirrors the grid cell for cell: N rows and M columns give N data
 // rows and M data columns whose last ones stay empty; widths and heights
-// pass as the grid's twips, hidden columns included; a column moved or
+// pass as the grid's twips, a hidden column's width as 0; a column moved or
 // deleted in the grid is copied moved or deleted.
 TEST(SpreadSheet, CopiesTheGridAsItStands) {
   grid::Grid g;
@@ -175,7 +185,7 @@ TEST(SpreadSheet, CopiesTheGridAsItStands) {
   EXPECT_EQ(sheet.rowHeight(2), 444);
   EXPECT_EQ(sheet.rowHeight(1), grid::kDefaultRowHeight);
 
-  // A hidden column is copied with its width.
+  // A hidden column is copied with no width: it takes no room on paper.
   grid::Grid h;
   h.model()->setSize(2, 3);
   h.model()->setText(1, 2, "隠し");
@@ -183,7 +193,7 @@ TEST(SpreadSheet, CopiesTheGridAsItStands) {
   h.model()->setColHidden(2, true);
   ms::fillSheet(sheet, h);
   EXPECT_EQ(sheet.text(1, 2), "隠し");
-  EXPECT_EQ(sheet.colWidth(2), 600);
+  EXPECT_EQ(sheet.colWidth(2), 0);
 }
 
 }  // namespace
