@@ -41,8 +41,7 @@ void ZQSheet::build() {
 void ZQSheet::buildTop() {
   Text2 = kit.lineEdit(this, "Text2", 72, 8, 90);
   // The estimate's number is given, not typed: no typing, no Tab stop.
-  Text2->setReadOnly(true);
-  Text2->setFocusPolicy(Qt::NoFocus);
+  ctl::makeShowOnly(Text2);
   Label2[0] = kit.caption(this, "Label2_0", "管理番号", Text2, 8, 9, 62);
   Combo2 = kit.listCombo(this, "Combo2", 236, 8, 170);
   Label2[1] = kit.caption(this, "Label2_1", "担当者", Combo2, 180, 9, 54);

@@ -557,6 +557,7 @@ TEST_F(SheetEvents, TheNumberTakesNoTypingInEitherSheet) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Text2);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->state().readOnly);
+    EXPECT_FALSE(a->state().editable);
     EXPECT_FALSE(a->state().focusable);
     EXPECT_EQ(a->text(QAccessible::Value), number);
     if (!stored) forms::FormInstance<frmZQ>::unload();
