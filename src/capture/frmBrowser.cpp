@@ -393,11 +393,11 @@ void frmBrowser::layoutControls() {
 }
 
 void frmBrowser::keyPressEvent(QKeyEvent* e) {
-  // Escape is "Stop" while a page loads (stopKey_), and nothing otherwise:
-  // "Stop" also switches the capture off until the next navigation, which a
-  // stray key must never do unseen; nor does it close the window.
+  // Escape is "Stop" while a page loads (stopKey_, which takes the key
+  // before it gets here), and nothing otherwise: "Stop" also switches the
+  // capture off until the next navigation, which a stray key must never do
+  // unseen; nor does it close the window.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    if (busy_) toolButton(QStringLiteral("Stop"))->trigger();
     e->accept();
     return;
   }
@@ -578,12 +578,6 @@ frmBrowser::ClipboardOffer frmBrowser::clipboardOffer(const QMimeData* data) {
     }
   }
   return offer;
-}
-
-std::optional<QImage> frmBrowser::clipboardPicture(const QMimeData* data) {
-  ClipboardOffer offer = clipboardOffer(data);
-  if (offer.kind != ClipboardOffer::Kind::Picture) return std::nullopt;
-  return std::move(offer.picture);
 }
 
 const QString frmBrowser::kLoadingMessage = QStringLiteral(

@@ -42,7 +42,6 @@
 #include <QSize>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QAction;
 class QComboBox;
@@ -106,8 +105,6 @@ class frmBrowser : public forms::Form {
     QSize size;      // Kind::TooLarge
   };
   static ClipboardOffer clipboardOffer(const QMimeData* data);
-  // The picture of clipboardOffer; nothing for anything else.
-  static std::optional<QImage> clipboardPicture(const QMimeData* data);
   // The message for a picture copied while a page loads.
   static const QString kLoadingMessage;
   // The message for a picture too large to take, naming its size.

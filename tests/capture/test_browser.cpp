@@ -220,13 +220,15 @@ TEST(BrowserClipboard, WhatStartsACapture) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<QMimeData> m(c.make());
-    const std::optional<QImage> pic = frmBrowser::clipboardPicture(m.get());
-    ASSERT_EQ(pic.has_value(), c.starts);
-    if (pic) {
-      EXPECT_EQ(pic->pixelColor(1, 1), c.colour);
+    const frmBrowser::ClipboardOffer offer = frmBrowser::clipboardOffer(m.get());
+    ASSERT_EQ(offer.kind == frmBrowser::ClipboardOffer::Kind::Picture, c.starts);
+    if (c.starts) {
+      EXPECT_EQ(offer.picture.pixelColor(1, 1), c.colour);
+    } else {
+      EXPECT_EQ(offer.kind, frmBrowser::ClipboardOffer::Kind::None);
     }
   }
-  EXPECT_FALSE(frmBrowser::clipboardPicture(nullptr));
+  EXPECT_EQ(frmBrowser::clipboardOffer(nullptr).kind, frmBrowser::ClipboardOffer::Kind::None);
 }
 
 // A picture too large to decode is told by the size its header gives, and
