@@ -54,8 +54,9 @@ auto converted(const char* what, F&& f) {
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
+// Named by the file's name: a whole path would crowd the message.
 QString pictureMessage(const QString& path) {
-  return QStringLiteral("画像ファイル「%1」を読めません。").arg(path);
+  return QStringLiteral("画像ファイル「%1」を読めません。").arg(QFileInfo(path).fileName());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ void drawPage(QPainter& p, const PageSource& src, const RenderParams& params);
 
 // The preview page: the page drawn on a painter (twips), any error shown as
 // "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation),
-// with a third line "画像ファイル「<path>」を読めません。" when a picture file
+// with a third line "画像ファイル「<name>」を読めません。" when a picture file
 // could not be read, and the drawing stopped there. False after an error.
 bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom);
 

@@ -529,14 +529,14 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
   // A name typed without an extension gets ".pdf" (a folder's name stays, and
   // the print says it cannot write there). The dialog asked about
   // the name as typed; a file of the name so changed is replaced only when
-  // the user says so here (No prints nothing).
+  // the user says so here (No, the default, prints nothing).
   const QFileInfo typed(chosen);
   if (typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir()) {
     chosen += chosen.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf");
     const QFileInfo changed(chosen);
     if (changed.exists() &&
         ui::msgBox(QStringLiteral("%1 は既にあります。\r\n置き換えますか？").arg(changed.fileName()),
-                   ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+                   ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
       return std::nullopt;
   }
   return chosen;

@@ -268,9 +268,11 @@ void PrintAll::formLoad() {
       // headers.
       if (vsF->cols() < 1)
         problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") +
-                  QStringLiteral("一覧表に列がありません：%1").arg(gridPath);
+                  QStringLiteral("一覧表に列がありません：%1").arg(QFileInfo(gridPath).fileName());
     } catch (const grid::FormatError& e) {
-      problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") + QString::fromUtf8(e.what());
+      // The file named by its name: a whole path would crowd the message.
+      problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") +
+                QString::fromUtf8(e.what()).replace(gridPath, QFileInfo(gridPath).fileName());
     }
   }
   if (!problem.isEmpty()) {
