@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,6 +60,16 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   connect(cmdPaper, &QPushButton::clicked, this, [this] {
     ui::guarded("cmdPaper_Click", [this] {
       if (!printer_) return;
+      // The page set-up of a system printer reads its papers from the print
+      // server, on this thread: it opens only when the server answers.
+      if (printer_->outputFormat() == QPrinter::NativeFormat) {
+        const auto reply = PrintServer::ask<bool>([] { return PrintServer::Reply<bool>{PrintServer::probe(), true}; });
+        if (reply.reach != PrintServer::Reach::Answered) {
+          const QString problem = PrintServer::problem(reply.reach);
+          if (!problem.isEmpty()) ui::msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+          return;
+        }
+      }
       ui::printerDialog(this, ui::PrinterDialog::PageSetup, printer_.get());
       showPaper();
     });
