@@ -94,9 +94,9 @@ std::optional<Outcome> askBeforeWriting(const QString& path) {
   const QString ask = exists ? QStringLiteral("%1 は既にあります。\r\n置き換えますか？")
                              : QStringLiteral("%1 は存在しません。\r\n作成しますか？");
   // Replacing a file is not done by a mere Enter: いいえ is the default.
-  const int style = exists ? ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2 : ui::vbYesNo + ui::vbQuestion;
-  if (ui::msgBox(ask.arg(fi.fileName()), style) != ui::vbYes)
-    return cancelled();
+  const int style =
+      exists ? ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2 : ui::vbYesNo + ui::vbQuestion;
+  if (ui::msgBox(ask.arg(fi.fileName()), style) != ui::vbYes) return cancelled();
   return std::nullopt;
 }
 

@@ -317,8 +317,9 @@ std::optional<bool> hasPaper(const QPageSize& paper, QString* why) {
     return r;
   });
   if (reply.reach != PrintServer::Reach::Answered) {
-    if (why) *why = reply.reach == PrintServer::Reach::NoServer ? PrintServer::kNoConnection
-                                                                : PrintServer::problem(reply.reach);
+    if (why)
+      *why = reply.reach == PrintServer::Reach::NoServer ? PrintServer::kNoConnection
+                                                         : PrintServer::problem(reply.reach);
     if (why && why->isEmpty()) *why = QStringLiteral("印刷を中止しました。");
     return std::nullopt;
   }

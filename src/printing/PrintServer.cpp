@@ -154,8 +154,8 @@ QString problem(Reach reach) {
 Reach request(ipp_t* req, const char* resource, ipp_t** response) {
   *response = nullptr;
   const QByteArray server = cupsServer();
-  http_t* http =
-      httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kRequestMs, nullptr);
+  http_t* http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kRequestMs, nullptr);
   if (!http) {
     ippDelete(req);
     // A machine without a print server has no local socket to it, and

@@ -63,7 +63,9 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
       // The page set-up of a system printer reads its papers from the print
       // server, on this thread: it opens only when the server answers.
       if (printer_->outputFormat() == QPrinter::NativeFormat) {
-        const auto reply = PrintServer::ask<bool>([] { return PrintServer::Reply<bool>{PrintServer::probe(), true}; });
+        const auto reply = PrintServer::ask<bool>([] {
+          return PrintServer::Reply<bool>{PrintServer::probe(), true};
+        });
         if (reply.reach != PrintServer::Reach::Answered) {
           const QString problem = PrintServer::problem(reply.reach);
           if (!problem.isEmpty()) ui::msgBox(problem, ui::vbOKOnly + ui::vbExclamation);

@@ -191,7 +191,7 @@ TEST_F(CupsPrintTest, LayoutPrinterListShowsQueuesAddedMeanwhile) {
   ASSERT_TRUE(f);
   f->show();
   ASSERT_TRUE(activate(f));
-  clickOn(f->Command7);  // 書式設定
+  clickOn(f->Command7);           // 書式設定
   f->SSTab1->setCurrentIndex(2);  // 基本設定, where the printer box is
   QComboBox* list = f->TextPRNNM;
   ASSERT_TRUE(list->isVisible());
@@ -245,7 +245,8 @@ TEST_F(CupsPrintTest, ListPrinterKeepsItsPaper) {
   // pressed without a change.
   QString shown, afterPaper;
   {
-    ModalDriver pageSetup(modalOf<QPageSetupDialog>, [](QPageSetupDialog* d) { pressKey(d, Qt::Key_Return); });
+    ModalDriver pageSetup(modalOf<QPageSetupDialog>,
+                          [](QPageSetupDialog* d) { pressKey(d, Qt::Key_Return); });
     ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) {
       d->cboPrinter->setCurrentIndex(d->cboPrinter->findText(kOffice));
       shown = d->lblPaper->text();

@@ -175,11 +175,11 @@ TEST_P(PrintServerTest, PdfNeedsNoPrintServer) {
   layout_printer::closePrinter(f);
 }
 
-// A system printer chosen while the server answered; then the server
-// hangs or goes. 印刷実行 ends within five seconds with the server's message
-// and makes no job, the window painting while it waits; プリンターの設定
-// says the same and offers "PDF". Where it hangs, 中止 (a click) ends a
-// wait at once.
+// A system printer chosen in both printers while the server answered; then
+// the server hangs or goes. 印刷実行 of either ends within five seconds with
+// the server's message and makes no job, the window painting while it
+// waits; プリンターの設定 of either says the same and offers "PDF". Where it
+// hangs, 中止 (a click) ends a wait at once.
 TEST_P(PrintServerTest, SystemPrinterAnswersWithTheServerMessage) {
   auto cups = std::make_unique<PrivateCups>();
   if (!cups->ok()) GTEST_SKIP() << "no print server of the test's own: " << cups->why().toStdString();
@@ -187,54 +187,78 @@ TEST_P(PrintServerTest, SystemPrinterAnswersWithTheServerMessage) {
   ModulePrnter::PrnSettei = {};
   ASSERT_TRUE(ModulePrnter::selectPrinter(kOffice));
   DialogRecorder seams(files.dir.file("list.pdf"));
-  PrintAll* f = openList();
-  ASSERT_NE(f, nullptr);
-  f->show();
-  ASSERT_TRUE(activate(f));
-  ASSERT_EQ(f->LabelPrinter->text(), kOffice);
+  PrintAll* list = openList();
+  ASSERT_NE(list, nullptr);
+  list->show();
+  ASSERT_EQ(list->LabelPrinter->text(), kOffice);
+  QPointer<frmPrnZQ> layout = layout_printer::openPrinter(0);
+  ASSERT_TRUE(layout);
+  layout->TextPRNNM->setEditText(kOffice);
+  layout->show();
 
   if (GetParam() == Fault::Hangs)
     ASSERT_TRUE(cups->hang());
   else
     cups->goAway();
-  const QString expected = kOffice + " に印刷できませんでした。\r\n" + messageOf(GetParam());
+  const QString refused = kOffice + " に印刷できませんでした。\r\n" + messageOf(GetParam());
+  ASSERT_TRUE(activate(list));
   if (GetParam() == Fault::Hangs) {
     TimedMessages messages;
     bool busySeen = false;
     ModalDriver stop = abortBusyWindow(false, &busySeen);
-    clickOn(f->PrintBtn);
+    clickOn(list->PrintBtn);
     EXPECT_TRUE(busySeen);
     EXPECT_LT(messages.clock.elapsed(), PrintServer::kRequestMs);
   }
   {
     TimedMessages messages;
-    PaintWatch watch(f);
-    clickOn(f->PrintBtn);
+    PaintWatch watch(list);
+    clickOn(list->PrintBtn);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts[0], expected);
+    EXPECT_EQ(messages.texts[0], refused);
     EXPECT_LT(messages.at[0], kAnswerMs);
     if (GetParam() == Fault::Hangs) {
       EXPECT_GE(watch.paints, 5);
     }
   }
+  ASSERT_TRUE(activate(layout));
+  {
+    TimedMessages messages;
+    clickOn(layout->Command2);
+    ASSERT_EQ(messages.texts.size(), 2);  // the question, then the message
+    EXPECT_EQ(messages.texts[1], refused);
+    EXPECT_LT(messages.at[1], kAnswerMs);
+  }
   EXPECT_TRUE(seams.fileCalls.empty());
   EXPECT_TRUE(cups->outputs().isEmpty());
 
-  QStringList offered;
-  TimedMessages messages;
-  {
-    ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) {
-      for (int i = 0; i < d->cboPrinter->count(); ++i) offered << d->cboPrinter->itemText(i);
-      pressKey(d, Qt::Key_Escape);
-    });
-    clickOn(f->Command1);
-    EXPECT_TRUE(setup.seen());
+  // The set-up of each: the message, then "PDF" alone; cancelled.
+  struct Setup {
+    QWidget* form;
+    QPushButton* button;
+  } setups[] = {{list, list->Command1}, {layout, layout->Command6}};
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.button->text().toStdString());
+    ASSERT_TRUE(activate(s.form));
+    QStringList offered;
+    TimedMessages messages;
+    {
+      ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) {
+        for (int i = 0; i < d->cboPrinter->count(); ++i) offered << d->cboPrinter->itemText(i);
+        pressKey(d, Qt::Key_Escape);
+      });
+      clickOn(s.button);
+      EXPECT_TRUE(setup.seen());
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], messageOf(GetParam()));
+    EXPECT_LT(messages.at[0], kAnswerMs);
+    EXPECT_EQ(offered, QStringList{"PDF"});
   }
-  ASSERT_EQ(messages.texts.size(), 1);
-  EXPECT_EQ(messages.texts[0], messageOf(GetParam()));
-  EXPECT_LT(messages.at[0], kAnswerMs);
-  EXPECT_EQ(offered, QStringList{"PDF"});
-  EXPECT_EQ(f->LabelPrinter->text(), kOffice);  // cancelled: the printer stays
+  // Cancelled: the printers stay.
+  EXPECT_EQ(list->LabelPrinter->text(), kOffice);
+  EXPECT_EQ(layout->TextPRNNM->currentText(), kOffice);
+  layout_printer::closePrinter(layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, PrintServerTest, ::testing::Values(Fault::Hangs, Fault::Down), faultName);

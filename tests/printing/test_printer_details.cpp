@@ -88,8 +88,8 @@ TEST(PrinterDetails, DesignerGridsReadValuesWithTheirNames) {
     QAccessibleInterface* cell = table->cellAt(r, c);
     EXPECT_NE(cell, nullptr);
     if (!cell) return QString();
-    const auto headers =
-        column ? cell->tableCellInterface()->columnHeaderCells() : cell->tableCellInterface()->rowHeaderCells();
+    const auto headers = column ? cell->tableCellInterface()->columnHeaderCells()
+                                : cell->tableCellInterface()->rowHeaderCells();
     return headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
   };
   struct Case {
@@ -98,10 +98,8 @@ TEST(PrinterDetails, DesignerGridsReadValuesWithTheirNames) {
     bool column;
     QString name;
   } cases[] = {
-      {f->FGrid, 1, 133, true, "購入者氏名"},
-      {f->FGrid, 1, 171, true, "販売車名No"},
-      {f->FGridKO, 1, 1, false, "自店名"},
-      {f->FGridKO, 11, 1, false, "口座番号"},
+      {f->FGrid, 1, 133, true, "購入者氏名"}, {f->FGrid, 1, 171, true, "販売車名No"},
+      {f->FGridKO, 1, 1, false, "自店名"},    {f->FGridKO, 11, 1, false, "口座番号"},
       {f->FGridKO, 3, 1, true, "内　容"},
   };
   for (const Case& c : cases) {

@@ -178,9 +178,8 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
                           row({"True", "50", "10", "5", "0", "後", "1"})};
     const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(
-        boxes.calls[0].text,
-        i == 2 ? kErrorText + "\r\n画像ファイル「junk.jpg」を読めません。" : kErrorText);
+    EXPECT_EQ(boxes.calls[0].text,
+              i == 2 ? kErrorText + "\r\n画像ファイル「junk.jpg」を読めません。" : kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     EXPECT_EQ(findWords(words, "前").size(), 1u);
     EXPECT_TRUE(findWords(words, "後").empty());

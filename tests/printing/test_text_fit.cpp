@@ -99,8 +99,8 @@ TEST_F(TextFitTest, LongNamesStayWholeInsideTheirRoom) {
   for (int16_t mode : {0, 1})
     for (bool old : {false, true})
       for (bool onPaper : {true, false}) {
-        SCOPED_TRACE(::testing::Message() << "copy " << mode << (old ? " old" : " shipped")
-                                          << (onPaper ? " paper" : " preview"));
+        SCOPED_TRACE(::testing::Message()
+                     << "copy " << mode << (old ? " old" : " shipped") << (onPaper ? " paper" : " preview"));
         const Layout items = layoutOf(mode, old);
         const QString pdf = dir.file("fit.pdf");
         onPaper ? print(items, pdf) : preview(items, pdf);
@@ -157,12 +157,12 @@ TEST(TextFit, ScalesNarrowFirstThenSmaller) {
   struct Case {
     double natural, room, across, down;
   } cases[] = {
-      {100, 120, 1, 1},     // fits
-      {100, 100, 1, 1},     // fits exactly
-      {100, 80, 0.8, 1},    // narrowed
-      {100, 50, 0.5, 1},    // half width
-      {100, 25, 0.25, 0.5}, // half width and half size
-      {100, 0, 1, 1},       // no room to fit into: as it is
+      {100, 120, 1, 1},      // fits
+      {100, 100, 1, 1},      // fits exactly
+      {100, 80, 0.8, 1},     // narrowed
+      {100, 50, 0.5, 1},     // half width
+      {100, 25, 0.25, 0.5},  // half width and half size
+      {100, 0, 1, 1},        // no room to fit into: as it is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.natural << " into " << c.room);
