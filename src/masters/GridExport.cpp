@@ -93,9 +93,10 @@ std::optional<Outcome> askBeforeWriting(const QString& path) {
   const bool exists = fi.exists();
   const QString ask = exists ? QStringLiteral("%1 は既にあります。\r\n置き換えますか？")
                              : QStringLiteral("%1 は存在しません。\r\n作成しますか？");
-  if (ui::msgBox(ask.arg(fi.fileName()), ui::vbYesNo + (exists ? ui::vbExclamation : ui::vbQuestion)) !=
-      ui::vbYes)
-    return cancelled();
+  // Replacing a file is not done by a mere Enter: いいえ is the default.
+  const int style =
+      exists ? ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2 : ui::vbYesNo + ui::vbQuestion;
+  if (ui::msgBox(ask.arg(fi.fileName()), style) != ui::vbYes) return cancelled();
   return std::nullopt;
 }
 

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QComboBox>
 #include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -185,6 +188,19 @@ bool printerDialog(QWidget* parent, PrinterDialog kind, QPrinter* printer) {
   QWidget* p = parent ? parent : dialogParent();
   if (kind == PrinterDialog::PageSetup) {
     QPageSetupDialog d(printer, p);
+    // Qt's dialog opens a system printer on the printer's own default
+    // paper: it opens on the paper the printer is set to, so that OK
+    // without a change changes nothing.
+    const QPageSize paper = printer->pageLayout().pageSize();
+    if (auto* sizes = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+      for (int i = 0; i < sizes->count(); ++i) {
+        const QPageSize s = sizes->itemData(i).value<QPageSize>();
+        if (s.isValid() && s.isEquivalentTo(paper)) {
+          sizes->setCurrentIndex(i);
+          break;
+        }
+      }
+    }
     return d.exec() == QDialog::Accepted;
   }
   QPrintDialog d(printer, p);

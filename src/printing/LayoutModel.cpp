@@ -249,6 +249,9 @@ void loadPrintData(grid::GridModel& g) {
   }
   if (g.rows() < 2 || g.cols() < 2)
     throw FileError(u("印刷データ「ZQData.vsg」にデータがありません。").toStdString());
+  // Row 0 holds the items' names: the grid's column headers, so that each
+  // value is read with its name.
+  g.setFixedRows(1);
 }
 
 QString dataItemList(const grid::GridModel& g) {
@@ -308,6 +311,10 @@ UserItems loadUserItems(db::Database& tovra) {
 void userItemsToGrid(const UserItems& items, grid::GridModel& g) {
   if (g.cols() < 2) g.setCols(2);
   g.setRows(kUserItems + 1);
+  // The item names are the row headers, "内　容" the column's header.
+  g.setFixedRows(1);
+  g.setFixedCols(1);
+  g.setText(0, 0, u("項目"));
   g.setText(0, 1, u("内　容"));
   g.setColWidth(1, 4500);
   for (int n = 1; n <= kUserItems; ++n) {

@@ -167,8 +167,9 @@ bool cellToBool(const QString& s);
 
 // "ZQData.vsg" in the program folder.
 QString printDataPath();
-// Loads the print data whole into `g`; FileError naming the file when it is
-// missing or of another format.
+// Loads the print data whole into `g`, its row 0 (the items' names) as the
+// column headers; FileError naming the file when it is missing or of
+// another format.
 void loadPrintData(grid::GridModel& g);
 // "#1;<title 1>|#2;<title 2>|...|#<cols-1>;<title>|" from row 0.
 QString dataItemList(const grid::GridModel& g);
@@ -188,8 +189,9 @@ QString companyDbPath();
 // or damaged.
 UserItems loadUserItems();
 UserItems loadUserItems(db::Database& tovra);
-// Fills the company grid FGridKO: 12 rows, "内　容" in (0, 1) with width 4500
-// twips, names in column 0 and texts in column 1 of rows 1 to 11.
+// Fills the company grid FGridKO: 12 rows, "項目" in (0, 0) and "内　容" in
+// (0, 1) with width 4500 twips, names in column 0 and texts in column 1 of
+// rows 1 to 11; row 0 and column 0 are its headers.
 void userItemsToGrid(const UserItems& items, grid::GridModel& g);
 // The texts back from such a grid (row n, column 1).
 UserItems userItemsFromGrid(const grid::GridModel& g);

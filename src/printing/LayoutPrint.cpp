@@ -32,12 +32,19 @@ void printPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
   src.data = job.data;
   src.user = job.user;
   src.title = job.title;
+  // Texts fit up to the printable area's right edge, in the items' own mm.
+  const double rightEdge =
+      ModulePrnter::drawingAreaTwips(doc.printer()).width() / ModulePrnter::puf_MmToTwip(1) - left;
+  const auto paper = [&](bool title) {
+    LayoutRender::RenderParams prm = LayoutRender::RenderParams::paper(top, left, title);
+    prm.rightEdge = rightEdge;
+    return prm;
+  };
   const int lastRow = job.data ? job.data->rows() - 1 : 0;
   if (lastRow < 1) {
     // No data row: the sheet carries the title alone.
     src.items = nullptr;
-    LayoutRender::drawPage(doc.painter(), src,
-                           LayoutRender::RenderParams::paper(top, left, job.noTitle == 0));
+    LayoutRender::drawPage(doc.painter(), src, paper(job.noTitle == 0));
     return;
   }
   for (int row = 1; row <= lastRow; ++row) {
@@ -47,7 +54,7 @@ void printPages(ModulePrnter::PrintDocument& doc, const PrintJob& job) {
     }
     src.dataRow = row;
     // The title goes on the first page only.
-    const auto prm = LayoutRender::RenderParams::paper(top, left, job.noTitle == 0 && row == 1);
+    const auto prm = paper(job.noTitle == 0 && row == 1);
     LayoutRender::drawPage(doc.painter(), src, prm);
   }
 }
@@ -68,9 +75,10 @@ Result Print(const PrintJob& job, QWidget* parent) {
     return Result::Refused;
   };
   // The printer of that exact name, and no other.
-  if (!ModulePrnter::selectPrinter(job.printerName))
-    return refused(
-        PrintQueue::refusedMessage(job.printerName, QStringLiteral("プリンターが見つかりません。")));
+  QString cause;
+  if (!ModulePrnter::selectPrinter(job.printerName, &cause))
+    return refused(PrintQueue::refusedMessage(
+        job.printerName, cause.isEmpty() ? QStringLiteral("プリンターが見つかりません。") : cause));
   if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
   ModulePrnter::Printer().setDocName(job.data ? jobNameFor(job.title, *job.data) : vb::Trim(job.title));
 

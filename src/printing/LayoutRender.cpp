@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace LayoutRender {
@@ -53,8 +54,9 @@ auto converted(const char* what, F&& f) {
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
+// Named by the file's name: a whole path would crowd the message.
 QString pictureMessage(const QString& path) {
-  return QStringLiteral("画像ファイル「%1」を読めません。").arg(path);
+  return QStringLiteral("画像ファイル「%1」を読めません。").arg(QFileInfo(path).fileName());
 }
 
 }  // namespace
@@ -136,7 +138,8 @@ QString dataCell(const PageSource& src, int32_t n) {
   return src.data->text(src.dataRow, n);
 }
 
-void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const ItemGeometry& g) {
+void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const ItemGeometry& g,
+              double room) {
   using namespace LayoutModel;
   const double z = prm.zoom;
   const double left = g.left + prm.marginLeft;
@@ -151,7 +154,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       if (t.cells)
         ModulePrnter::puf_PrintKeta(p, text, t.text, z, 1, 10);
       else if (!t.text.isEmpty() || prm.zero == ZeroRule::Preview)
-        ModulePrnter::puf_PrintText(p, text, t.text, z);
+        ModulePrnter::puf_PrintText(p, text, t.text, z, room);
       return;
     }
     case kLine:
@@ -164,12 +167,12 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       if (g.item < 1) return;
       if (!src.user || g.item > kUserItems)
         throw RenderError(u8(QStringLiteral("ユーザー項目 %1 はありません。").arg(g.item)));
-      ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z);
+      ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z, room);
       return;
     }
     case kData:
       if (g.item < 1) return;
-      ModulePrnter::puf_PrintText(p, text, dataCell(src, g.item), z);
+      ModulePrnter::puf_PrintText(p, text, dataCell(src, g.item), z, room);
       return;
     case kPic: {
       const QString path = vb::Trim(dataCell(src, g.item));
@@ -191,6 +194,27 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
 
 }  // namespace
 
+double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>& drawn, size_t index,
+                double rightEdge) {
+  const ItemGeometry& t = placed[index];
+  if (t.width > 0) return t.width;
+  double room = 0;
+  bool found = false;
+  for (size_t j = 0; j < placed.size(); ++j) {
+    if (j == index || !drawn[j]) continue;
+    const ItemGeometry& o = placed[j];
+    if (o.left <= t.left) continue;
+    // On the text's line: the two heights overlap (a line of no height
+    // runs through the text).
+    if (!(o.top < t.top + t.height && t.top < o.top + o.height)) continue;
+    if (!found || o.left - t.left < room) room = o.left - t.left;
+    found = true;
+  }
+  // A little space stays before the next item, so that the two read apart.
+  if (found) return std::max(0.0, room - kTextGap);
+  return rightEdge > 0 ? std::max(0.0, rightEdge - t.left) : 0;
+}
+
 void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
   if (prm.drawTitle) {
     const PrnRect box{kTitleX + prm.marginLeft, kTitleY + prm.marginTop, kTitleW, kTitleH};
@@ -200,8 +224,23 @@ void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
     });
   }
   if (!src.items) return;
+  // Where every drawn row stands, for the room of each text. A row whose
+  // numbers do not read stops the drawing below, in its turn.
+  std::vector<ItemGeometry> placed(src.items->size());
+  std::vector<bool> drawn(src.items->size(), false);
+  for (size_t i = 0; i < src.items->size(); ++i) {
+    const LayoutItem& row = (*src.items)[i];
+    try {
+      placed[i] = readItem(row);
+      drawn[i] = isDrawn(row, placed[i], prm.check) && placed[i].kind >= LayoutModel::kTitle &&
+                 placed[i].kind <= LayoutModel::kPic;
+    } catch (const RenderError&) {
+      drawn[i] = false;
+    }
+  }
   int gridRow = 0;  // the designer row of the item (row 1 is the first)
   for (const LayoutItem& row : *src.items) {
+    const size_t index = static_cast<size_t>(gridRow);
     ++gridRow;
     if (!checkAllows(row.cell(LayoutModel::kColCheck), prm.check)) continue;
     try {
@@ -210,12 +249,13 @@ void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
       ItemGeometry g = readPlacement(row);
       if (!isDrawn(row, g, prm.check)) continue;
       readKind(row, g);
+      const double room = textRoom(placed, drawn, index, prm.rightEdge);
       converted("文字の高さが大きすぎます。", [&] {
         if (g.kind == LayoutModel::kTitle) {
           const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
-          ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom);
+          ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom, room);
         } else {
-          drawItem(p, src, prm, g);
+          drawItem(p, src, prm, g, room);
         }
         return 0;
       });
@@ -228,7 +268,11 @@ void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
 
 bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom) {
   try {
-    drawPage(p, src, RenderParams::preview(zoom));
+    // The preview page is the paper: texts fit up to the current printer's
+    // printable edge, as on paper.
+    RenderParams prm = RenderParams::preview(zoom);
+    prm.rightEdge = ModulePrnter::printableRightMm(ModulePrnter::Printer());
+    drawPage(p, src, prm);
     return true;
   } catch (const std::exception& e) {
     QString text = QStringLiteral("エラーが発生しました！\r\n数値・コマンドを確認してください！！");

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 class QPainter;
 namespace grid {
@@ -42,6 +43,10 @@ struct RenderParams {
   bool drawTitle = true;
   CheckRule check = CheckRule::Preview;
   ZeroRule zero = ZeroRule::Preview;
+  // The printable area's right edge in the items' own mm (before the
+  // margins shift them); 0 for none. A text without a width of its own
+  // that has no item to its right is fitted up to it.
+  double rightEdge = 0;
 
   // The preview: zoom, title always, no margins, preview rules.
   static RenderParams preview(double zoom);
@@ -101,14 +106,27 @@ struct NumText {
 };
 NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule);
 
+// The space (mm) kept between a fitted text and the next item on its line.
+constexpr double kTextGap = 1.0;
+// The room (mm) a text of the row `index` is fitted into: its own width
+// when it has one; else up to the nearest drawn item to its right whose
+// height overlaps its own (an item on its line), less kTextGap; else up to the right
+// edge; 0 when there is none of these. `placed` holds every drawn row's
+// placement (readPlacement), `drawn` whether the row is drawn.
+double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>& drawn, size_t index,
+                double rightEdge);
+
 // Draws the title (when asked) and every row in grid order on a painter
-// whose unit is one twip, at the params' zoom and margins. Throws
-// RenderError at the first row that cannot be drawn; what was drawn stays.
+// whose unit is one twip, at the params' zoom and margins. A text (a fixed
+// text, a company item, a data item, an amount not in digit cells) never
+// leaves its place: it is fitted into textRoom (puf_PrintText); the title
+// and digit cells are drawn as they are. Throws RenderError at the first
+// row that cannot be drawn; what was drawn stays.
 void drawPage(QPainter& p, const PageSource& src, const RenderParams& params);
 
 // The preview page: the page drawn on a painter (twips), any error shown as
 // "エラーが発生しました！" / "数値・コマンドを確認してください！！" (exclamation),
-// with a third line "画像ファイル「<path>」を読めません。" when a picture file
+// with a third line "画像ファイル「<name>」を読めません。" when a picture file
 // could not be read, and the drawing stopped there. False after an error.
 bool pf_PreviewDraw(QPainter& p, const PageSource& src, double zoom);
 

@@ -4,6 +4,7 @@
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
 #include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 #include "printing/PrinterSetup.h"
 
 #include <QDir>
@@ -69,7 +70,13 @@ QFile::Permissions finishedPdfPermissions(const QString& target) {
 }
 
 std::unique_ptr<QPrinter> makePdfPrinter() {
-  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> p;
+  {
+    // Making any printer asks the print server for the default printer:
+    // the PDF entry needs none.
+    PrintServer::NoServerHere noServer;
+    p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  }
   p->setOutputFormat(QPrinter::PdfFormat);
   // The PDF engine keeps its margins in whole points; the document places
   // the 3 mm printable-area corner itself (PrintDocument::begin).
@@ -154,21 +161,55 @@ int32_t mmToTwipLong(double mm) { return vb::CLng(puf_MmToTwip(mm)); }
 
 // ------------------------------------------------------------------ printers
 
-QStringList printerNames() {
-  QStringList names = QPrinterInfo::availablePrinterNames();
+QStringList systemPrinterNames(QString* problem) {
+  if (problem) problem->clear();
+  const auto reply = PrintServer::ask<QStringList>([] {
+    PrintServer::Reply<QStringList> r;
+    r.reach = PrintServer::probe();
+    if (r.reach == PrintServer::Reach::Answered) r.value = QPrinterInfo::availablePrinterNames();
+    return r;
+  });
+  if (problem) *problem = PrintServer::problem(reply.reach);
+  QStringList names = reply.value;
   names.removeAll(kPdfPrinterName);
+  return names;
+}
+
+QStringList printerNames(QString* problem) {
+  QStringList names = systemPrinterNames(problem);
   names.append(kPdfPrinterName);
   return names;
 }
 
+namespace {
+// A system printer made off the window's thread (making one asks the print
+// server), or why not.
+struct MadePrinter {
+  std::unique_ptr<QPrinter> printer;
+  QString name;
+  bool missing = false;  // the server has no printer of that name
+};
+}  // namespace
+
 QPrinter& Printer() {
   auto& p = currentPrinter();
   if (!p) {
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-    if (!def.isNull() && def.printerName() != kPdfPrinterName) {
-      p = makeSystemPrinter(def);
-      currentName() = def.printerName();
+    auto reply = PrintServer::ask<MadePrinter>([] {
+      PrintServer::Reply<MadePrinter> r;
+      r.reach = PrintServer::probe();
+      if (r.reach != PrintServer::Reach::Answered) return r;
+      const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+      if (def.isNull() || def.printerName() == kPdfPrinterName) return r;
+      r.value.name = def.printerName();
+      r.value.printer = makeSystemPrinter(def);
+      return r;
+    });
+    if (reply.value.printer) {
+      p = std::move(reply.value.printer);
+      currentName() = reply.value.name;
     } else {
+      // No system printer, or a print server that cannot tell: the PDF
+      // entry, which needs none.
       p = makePdfPrinter();
       currentName() = kPdfPrinterName;
     }
@@ -181,12 +222,29 @@ QString currentPrinterName() {
   return currentName();
 }
 
-std::unique_ptr<QPrinter> makePrinter(const QString& name) {
-  if (name.isEmpty() || !printerNames().contains(name)) return nullptr;
+std::unique_ptr<QPrinter> makePrinter(const QString& name, QString* why) {
+  if (why) why->clear();
+  if (name.isEmpty()) return nullptr;
   if (name == kPdfPrinterName) return makePdfPrinter();
-  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-  if (info.isNull()) return nullptr;
-  return makeSystemPrinter(info);
+  auto reply = PrintServer::ask<MadePrinter>([name] {
+    PrintServer::Reply<MadePrinter> r;
+    r.reach = PrintServer::probe();
+    if (r.reach != PrintServer::Reach::Answered) return r;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull() || !QPrinterInfo::availablePrinterNames().contains(name)) {
+      r.value.missing = true;
+      return r;
+    }
+    r.value.printer = makeSystemPrinter(info);
+    return r;
+  });
+  if (why) {
+    if (reply.reach == PrintServer::Reach::NoServer || reply.value.missing)
+      *why = QStringLiteral("プリンターが見つかりません。");
+    else
+      *why = PrintServer::problem(reply.reach);
+  }
+  return std::move(reply.value.printer);
 }
 
 void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer) {
@@ -195,10 +253,21 @@ void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer) {
   currentName() = name;
 }
 
-bool selectPrinter(const QString& name) {
+bool selectPrinter(const QString& name, QString* why) {
+  if (why) why->clear();
   if (name.isEmpty()) return false;
-  if (currentPrinter() && currentName() == name && printerNames().contains(name)) return true;
-  std::unique_ptr<QPrinter> p = makePrinter(name);
+  if (currentPrinter() && currentName() == name) {
+    if (name == kPdfPrinterName) return true;
+    // A system printer is current while the server still has it.
+    QString problem;
+    const QStringList names = systemPrinterNames(&problem);
+    if (!problem.isEmpty()) {
+      if (why) *why = problem;
+      return false;
+    }
+    if (names.contains(name)) return true;
+  }
+  std::unique_ptr<QPrinter> p = makePrinter(name, why);
   if (!p) return false;
   adoptPrinter(name, std::move(p));
   return true;
@@ -221,21 +290,56 @@ QPageSize paperOf(int16_t paperSize) {
   return paperSize == kPaperB5 ? QPageSize(QPageSize::JisB5) : QPageSize(QPageSize::A4);
 }
 
-bool puf_PrinterSet(PrnSetteiType& settei) {
+namespace {
+// The papers of a system printer, as the server lists them.
+struct Papers {
+  bool known = false;  // the server knows the printer
+  bool custom = false;
+  QList<QPageSize> sizes;
+};
+}  // namespace
+
+std::optional<bool> hasPaper(const QPageSize& paper, QString* why) {
+  if (why) why->clear();
+  QPrinter& p = Printer();
+  if (p.outputFormat() != QPrinter::NativeFormat) return true;
+  const QString name = p.printerName();
+  const auto reply = PrintServer::ask<Papers>([name] {
+    PrintServer::Reply<Papers> r;
+    r.reach = PrintServer::probe();
+    if (r.reach != PrintServer::Reach::Answered) return r;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    r.value.known = !info.isNull();
+    if (r.value.known) {
+      r.value.sizes = info.supportedPageSizes();
+      r.value.custom = info.supportsCustomPageSizes();
+    }
+    return r;
+  });
+  if (reply.reach != PrintServer::Reach::Answered) {
+    if (why)
+      *why = reply.reach == PrintServer::Reach::NoServer ? PrintServer::kNoConnection
+                                                         : PrintServer::problem(reply.reach);
+    if (why && why->isEmpty()) *why = QStringLiteral("印刷を中止しました。");
+    return std::nullopt;
+  }
+  // A printer the server no longer knows is refused when printing starts.
+  const Papers& papers = reply.value;
+  return !papers.known || papers.sizes.isEmpty() || papers.custom ||
+         std::any_of(papers.sizes.begin(), papers.sizes.end(),
+                     [&](const QPageSize& s) { return s.isEquivalentTo(paper); });
+}
+
+bool puf_PrinterSet(PrnSetteiType& settei, QString* why) {
+  if (why) why->clear();
   QPrinter& p = Printer();
   if (settei.PaperSize != 0) {
     const QPageSize paper = paperOf(settei.PaperSize);
     if (!p.setPageSize(paper)) return false;
     // A system printer that has no such paper among its own would print on
     // a paper of its choosing.
-    if (p.outputFormat() == QPrinter::NativeFormat) {
-      const QPrinterInfo info(p);
-      const QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>() : info.supportedPageSizes();
-      const bool has = info.isNull() || sizes.isEmpty() || info.supportsCustomPageSizes() ||
-                       std::any_of(sizes.begin(), sizes.end(),
-                                   [&](const QPageSize& s) { return s.isEquivalentTo(paper); });
-      if (!has) return false;
-    }
+    const std::optional<bool> has = hasPaper(paper, why);
+    if (!has || !*has) return false;
   }
   if (settei.Orientation == kPortrait || settei.Orientation == kLandscape) {
     const auto o = settei.Orientation == kPortrait ? QPageLayout::Portrait : QPageLayout::Landscape;
@@ -254,8 +358,12 @@ bool setPaper(int16_t code, const QString& houkou) {
     PrnSettei.Orientation = kPortrait;
   else if (w == QLatin1String("YOKO"))
     PrnSettei.Orientation = kLandscape;
-  if (puf_PrinterSet(PrnSettei)) return true;
-  ui::msgBox(kPaperMessage, ui::vbOKOnly);
+  QString why;
+  if (puf_PrinterSet(PrnSettei, &why)) return true;
+  if (!why.isEmpty())
+    ui::msgBox(PrintQueue::refusedMessage(currentPrinterName(), why), ui::vbOKOnly + ui::vbExclamation);
+  else
+    ui::msgBox(kPaperMessage, ui::vbOKOnly);
   return false;
 }
 }  // namespace
@@ -267,6 +375,9 @@ bool puf_PrinterDialog(QWidget* parent, bool* accepted) {
   if (accepted) *accepted = false;
   try {
     PrinterSetupDialog dialog(parent);
+    // The print server's trouble is told first; "PDF" can still be chosen.
+    if (!dialog.serverProblem().isEmpty())
+      ui::msgBox(dialog.serverProblem(), ui::vbOKOnly + ui::vbExclamation);
     if (dialog.exec() == QDialog::Accepted) {
       dialog.apply();
       if (accepted) *accepted = true;
@@ -303,6 +414,13 @@ QSizeF drawingAreaTwips(const QPrinter& printer) {
   return size;
 }
 
+double printableRightMm(const QPrinter& printer) {
+  const QPageLayout layout = printer.pageLayout();
+  const double paper = layout.fullRect(QPageLayout::Millimeter).width();
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.fullPage()) return paper - kPdfMarginMm;
+  return layout.paintRect(QPageLayout::Millimeter).right();
+}
+
 // ------------------------------------------------------------------- drawing
 
 QString drawFontName() { return drawFont(); }
@@ -335,16 +453,38 @@ void puf_DrawLine(QPainter& p, const PrnRect& r, int16_t color, int16_t mode) {
   p.restore();
 }
 
-void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom) {
+TextScale fitScale(double naturalWidth, double room) {
+  TextScale s;
+  if (room <= 0 || naturalWidth <= room) return s;
+  const double k = room / naturalWidth;
+  if (k >= 0.5) {
+    s.across = k;
+  } else {
+    // Half width, then smaller both ways.
+    s.down = 2 * k;
+    s.across = k;
+  }
+  return s;
+}
+
+void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm) {
   const QFont f = drawingFont(r.H, zoom);
   p.setFont(f);
   if (text.isEmpty()) return;
   const double y = puf_MmToTwip(r.Y) * zoom;
   const double x = puf_MmToTwip(r.X) * zoom;
   const QFontMetricsF fm(f);
+  const TextScale s =
+      fitMm > 0 ? fitScale(fm.horizontalAdvance(text), puf_MmToTwip(fitMm) * zoom) : TextScale{};
   p.save();
   p.setPen(Qt::black);
-  p.drawText(QPointF(x, y + fm.ascent()), text);
+  if (s.across == 1 && s.down == 1) {
+    p.drawText(QPointF(x, y + fm.ascent()), text);
+  } else {
+    p.translate(x, y);
+    p.scale(s.across, s.down);
+    p.drawText(QPointF(0, fm.ascent()), text);
+  }
   p.restore();
 }
 
@@ -390,14 +530,14 @@ std::optional<QString> askPdfFile(QWidget* parent, const QString& proposedName) 
   // A name typed without an extension gets ".pdf" (a folder's name stays, and
   // the print says it cannot write there). The dialog asked about
   // the name as typed; a file of the name so changed is replaced only when
-  // the user says so here (No prints nothing).
+  // the user says so here (No, the default, prints nothing).
   const QFileInfo typed(chosen);
   if (typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir()) {
     chosen += chosen.endsWith(QLatin1Char('.')) ? QStringLiteral("pdf") : QStringLiteral(".pdf");
     const QFileInfo changed(chosen);
     if (changed.exists() &&
         ui::msgBox(QStringLiteral("%1 は既にあります。\r\n置き換えますか？").arg(changed.fileName()),
-                   ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+                   ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
       return std::nullopt;
   }
   return chosen;
@@ -462,6 +602,7 @@ bool PrintDocument::begin(QString* error) {
 }
 
 QPainter& PrintDocument::painter() { return d_->painter; }
+QPrinter& PrintDocument::printer() { return d_->printer; }
 
 bool PrintDocument::newPage(QString* error) {
   if (!d_->begun || !d_->printer.newPage()) {

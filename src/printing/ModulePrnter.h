@@ -76,8 +76,12 @@ int32_t mmToTwipLong(double mm);
 // ------------------------------------------------------------------ printers
 
 // Every printer the user can choose: the system's printers in the system's
-// order, then "PDF".
-QStringList printerNames();
+// order, then "PDF". The print server is asked off the window's thread
+// (PrintServer); when it cannot be asked, the list holds "PDF" alone and
+// `problem` (when given) says why (else it is cleared).
+QStringList printerNames(QString* problem = nullptr);
+// The system's printers alone, asked as above.
+QStringList systemPrinterNames(QString* problem = nullptr);
 
 // The current printer ("the Printer" of the printing forms). Created on first
 // use as the system's default printer, or the "PDF" entry when the system
@@ -88,27 +92,36 @@ QPrinter& Printer();
 // device's own name for a printer given to setPrinter).
 QString currentPrinterName();
 // Makes the printer of that exact name current (case and width count); true
-// when one matched. No match keeps the current printer and returns false.
-bool selectPrinter(const QString& name);
+// when one matched. No match keeps the current printer and returns false,
+// with the cause in `why` (no such printer, or the print server's
+// message). "PDF" never asks the print server.
+bool selectPrinter(const QString& name, QString* why = nullptr);
 // Makes `printer` the current printer (for a printer chosen in code, such as
 // a special device); the module owns it from now on.
 void setPrinter(std::unique_ptr<QPrinter> printer);
 // A new printer for the list's entry of that exact name (set up as
-// selectPrinter sets it up), not yet current; null when no entry matches.
-std::unique_ptr<QPrinter> makePrinter(const QString& name);
+// selectPrinter sets it up), not yet current; null when no entry matches
+// or the print server cannot be asked, with the cause in `why`.
+std::unique_ptr<QPrinter> makePrinter(const QString& name, QString* why = nullptr);
 // Makes `printer`, made by makePrinter(name), the current printer.
 void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer);
 // Whether the current printer is the "PDF" entry.
 bool isPdfPrinter();
 
+// Whether the current printer prints on `paper`: the PDF entry always; a
+// system printer when the paper is among its own (or it takes any size).
+// nullopt when the print server cannot tell, its message in `why`.
+std::optional<bool> hasPaper(const QPageSize& paper, QString* why = nullptr);
 // Applies PrnSettei to the current printer: paper size, then orientation.
 // Stops at the first setting the printer refuses and returns false (nothing
-// shown); the further settings become 1 in the record.
-bool puf_PrinterSet(PrnSetteiType& settei);
+// shown; `why` holds the print server's message when it could not be
+// asked); the further settings become 1 in the record.
+bool puf_PrinterSet(PrnSetteiType& settei, QString* why = nullptr);
 // PaperSize 9 (A4) or 13 (B5), orientation by the word ("TATE" portrait,
 // "YOKO" landscape, compared in upper case; any other word keeps the
 // orientation), then puf_PrinterSet. A refused setting shows the paper
-// message (OK, no icon) and returns false.
+// message (OK, no icon), a print server that cannot be asked its own
+// message, and returns false.
 bool puf_PaperA4(const QString& houkou);
 bool puf_PaperB5(const QString& houkou);
 // The paper of a Windows paper code (9 A4, 13 JIS B5; anything else A4).
@@ -135,6 +148,8 @@ PreviewSize puf_PreviewSize(double zoom);
 // the printable area, whose corner is the painter's origin (for the "PDF"
 // entry the paper less kPdfMarginMm on every side).
 QSizeF drawingAreaTwips(const QPrinter& printer);
+// The right edge of the printable area, in mm from the paper's left edge.
+double printableRightMm(const QPrinter& printer);
 
 // ------------------------------------------------------------------- drawing
 
@@ -143,8 +158,18 @@ QSizeF drawingAreaTwips(const QPrinter& printer);
 // index. Other modes draw nothing.
 void puf_DrawLine(QPainter& p, const PrnRect& r, int16_t color, int16_t mode);
 // The text with its top-left at (X, Y) mm * zoom, in the font size of the
-// character height H at that zoom.
-void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom);
+// character height H at that zoom. With `fitMm` > 0 the text stays within
+// that many mm (* zoom) from X: a longer text is narrowed (scaled across)
+// down to half its width, and below that made smaller both ways, its top
+// kept; it is never cut. A text that fits is drawn as without a limit.
+void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm = 0);
+// The scales puf_PrintText draws a text of `naturalWidth` at, to fit
+// `room` (same unit): across and down; {1, 1} when it fits or there is no
+// room to fit into (room <= 0).
+struct TextScale {
+  double across = 1, down = 1;
+};
+TextScale fitScale(double naturalWidth, double room);
 // A number in `cells` digit cells, one character per cell, each cell as wide
 // as "9" in the font of character height H. Alignment 1: the last character
 // in the last cell; alignment 0: the first character in the first cell. A
@@ -193,6 +218,7 @@ class PrintDocument {
   // opened.
   bool begin(QString* error = nullptr);
   QPainter& painter();
+  QPrinter& printer();
   // Starts the next page; call only before a page that follows.
   bool newPage(QString* error = nullptr);
   // Ends the document; for a PDF moves it into place. False with a reason

@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrintQueue.h"
 #include "printing/SpreadHeader.h"
 #include "printing/SpreadPrint.h"
 #include "printing/dlgRowCol.h"
@@ -218,9 +219,12 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
   connect(vsF, &QAbstractItemView::doubleClicked, this,
           [this] { ui::guarded("vsF_DblClick", [this] { vsF_DblClick(); }); });
   Text3->installEventFilter(this);
+  PrintBtn->installEventFilter(this);
 }
 
 bool PrintAll::eventFilter(QObject* o, QEvent* e) {
+  // A double click on 印刷実行 is one command: its first click printed.
+  if (o == PrintBtn && e->type() == QEvent::MouseButtonDblClick) return true;
   if (o == Text3 && e->type() == QEvent::FocusOut)
     ui::guarded("Text3_LostFocus", [this] { Text3_LostFocus(); });
   return forms::Form::eventFilter(o, e);
@@ -264,9 +268,11 @@ void PrintAll::formLoad() {
       // headers.
       if (vsF->cols() < 1)
         problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") +
-                  QStringLiteral("一覧表に列がありません：%1").arg(gridPath);
+                  QStringLiteral("一覧表に列がありません：%1").arg(QFileInfo(gridPath).fileName());
     } catch (const grid::FormatError& e) {
-      problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") + QString::fromUtf8(e.what());
+      // The file named by its name: a whole path would crowd the message.
+      problem = QString::fromUtf8(kNoData) + QStringLiteral("\n") +
+                QString::fromUtf8(e.what()).replace(gridPath, QFileInfo(gridPath).fileName());
     }
   }
   if (!problem.isEmpty()) {
@@ -414,6 +420,17 @@ void PrintAll::PrintBtn_Click() {
     job.orientation = ModulePrnter::PrnSettei.Orientation;
 
     QPrinter& printer = ModulePrnter::Printer();
+    // The list comes out on its own paper or not at all.
+    QString cause;
+    const std::optional<bool> hasPaper = ModulePrnter::hasPaper(printer.pageLayout().pageSize(), &cause);
+    if (!hasPaper) {
+      refused(PrintQueue::refusedMessage(ModulePrnter::currentPrinterName(), cause));
+      return;
+    }
+    if (!*hasPaper) {
+      ui::msgBox(ModulePrnter::kPaperMessage, ui::vbOKOnly);
+      return;
+    }
     QString pdf;
     if (ModulePrnter::isPdfPrinter()) {
       const auto chosen = ModulePrnter::askPdfFile(

@@ -1,5 +1,7 @@
 #include "printing/PrintQueue.h"
 
+#include "printing/PrintServer.h"
+
 #include <cups/cups.h>
 
 namespace PrintQueue {
@@ -19,28 +21,56 @@ QString causeOf(ipp_status_t status) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return QStringLiteral("プリンターが見つかりません。");
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-      return QStringLiteral("プリントサーバーに接続できません。");
+      return PrintServer::kNoConnection;
     default:
       return QStringLiteral("プリンターが印刷を受け付けませんでした。（%1）")
-          .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+          .arg(QString::fromLocal8Bit(ippErrorString(status)));
   }
 }
+
+// What the server says of the queue: whether it is there and accepts jobs.
+struct QueueState {
+  ipp_status_t status = IPP_STATUS_OK;
+  bool accepting = true;
+};
 
 }  // namespace
 
 std::optional<QString> refusal(const QString& printerName) {
   const QByteArray queue = queueOf(printerName);
   if (queue.isEmpty()) return QStringLiteral("プリンターが見つかりません。");
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-  if (!dest) {
-    const ipp_status_t status = cupsLastError();
-    // A server that answered without an error simply has no such printer.
-    return causeOf(status <= IPP_STATUS_OK_EVENTS_COMPLETE ? IPP_STATUS_ERROR_NOT_FOUND : status);
+  // Our own question, with time-outs, off the window's thread.
+  const auto reply = PrintServer::ask<QueueState>([queue] {
+    PrintServer::Reply<QueueState> r;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t* response = nullptr;
+    r.reach = PrintServer::request(request, "/", &response);
+    if (response) {
+      r.value.status = ippGetStatusCode(response);
+      if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        r.value.accepting = ippGetBoolean(a, 0) != 0;
+      ippDelete(response);
+    }
+    return r;
+  });
+  switch (reply.reach) {
+    case PrintServer::Reach::Answered:
+      break;
+    case PrintServer::Reach::Aborted:
+      return QStringLiteral("印刷を中止しました。");
+    case PrintServer::Reach::NoServer:
+      return PrintServer::kNoConnection;
+    default:
+      return PrintServer::problem(reply.reach);
   }
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const bool refuses = accepting && (qstrcmp(accepting, "false") == 0 || qstrcmp(accepting, "0") == 0);
-  cupsFreeDests(1, dest);
-  if (refuses) return causeOf(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+  if (reply.value.status > IPP_STATUS_OK_EVENTS_COMPLETE) return causeOf(reply.value.status);
+  if (!reply.value.accepting) return causeOf(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
   return std::nullopt;
 }
 

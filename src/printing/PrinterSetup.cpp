@@ -3,6 +3,8 @@
 #include "platform/guard.h"
 #include "platform/msgbox.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -46,9 +48,10 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   // The list as it is now (a printer removed since leaves it); the current
-  // printer chosen when it is still there.
+  // printer chosen when it is still there. A print server that cannot be
+  // asked leaves "PDF" alone, and says so when the dialog shows.
   const QString current = ModulePrnter::currentPrinterName();
-  cboPrinter->addItems(ModulePrnter::printerNames());
+  cboPrinter->addItems(ModulePrnter::printerNames(&problem_));
   const int at = cboPrinter->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
   cboPrinter->setCurrentIndex(at >= 0 ? at : 0);
   choose(cboPrinter->currentText());
@@ -57,6 +60,18 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   connect(cmdPaper, &QPushButton::clicked, this, [this] {
     ui::guarded("cmdPaper_Click", [this] {
       if (!printer_) return;
+      // The page set-up of a system printer reads its papers from the print
+      // server, on this thread: it opens only when the server answers.
+      if (printer_->outputFormat() == QPrinter::NativeFormat) {
+        const auto reply = PrintServer::ask<bool>([] {
+          return PrintServer::Reply<bool>{PrintServer::probe(), true};
+        });
+        if (reply.reach != PrintServer::Reach::Answered) {
+          const QString problem = PrintServer::problem(reply.reach);
+          if (!problem.isEmpty()) ui::msgBox(problem, ui::vbOKOnly + ui::vbExclamation);
+          return;
+        }
+      }
       ui::printerDialog(this, ui::PrinterDialog::PageSetup, printer_.get());
       showPaper();
     });
@@ -70,9 +85,16 @@ QString PrinterSetupDialog::chosenName() const { return name_; }
 
 // A fresh printer for the chosen entry, taking the paper and orientation
 // chosen so far; the current printer keeps its margins too.
+QString PrinterSetupDialog::serverProblem() const { return problem_; }
+
 void PrinterSetupDialog::choose(const QString& name) {
-  std::unique_ptr<QPrinter> p = ModulePrnter::makePrinter(name);
-  if (!p) return;
+  QString why;
+  std::unique_ptr<QPrinter> p = ModulePrnter::makePrinter(name, &why);
+  if (!p) {
+    if (!why.isEmpty() && isVisible())
+      ui::msgBox(PrintQueue::refusedMessage(name, why), ui::vbOKOnly + ui::vbExclamation);
+    return;
+  }
   const QPageLayout from = printer_ ? printer_->pageLayout() : ModulePrnter::Printer().pageLayout();
   const bool same = !printer_ && name == ModulePrnter::currentPrinterName();
   if (!same || !p->setPageLayout(from)) {

@@ -30,11 +30,15 @@ class PrinterSetupDialog : public QDialog {
   QString chosenName() const;
   // Makes the chosen printer, with the paper settings made here, current.
   void apply();
+  // Why the list holds "PDF" alone: the print server's message; empty when
+  // the server answered.
+  QString serverProblem() const;
 
  private:
   void choose(const QString& name);
   void showPaper();
 
   QString name_;
+  QString problem_;
   std::unique_ptr<QPrinter> printer_;  // the chosen printer, not yet current
 };

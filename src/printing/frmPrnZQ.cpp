@@ -187,7 +187,17 @@ void frmPrnZQ::buildTabs() {
   TextHOUKOU = kit.lineEdit(Frame1, QStringLiteral("TextHOUKOU"), 330, 64, 160);
   kit.caption(Frame1, QStringLiteral("LabelHOUKOU"), "印刷方向", TextHOUKOU, 260, 64, 68)->hide();
   TextHOUKOU->hide();
-  TextPRNNM = kit.listCombo(Frame1, QStringLiteral("TextPRNNM"), 112, 28, 300);
+  {
+    // The printers as they are whenever the list opens.
+    auto* printers = new prnzq::FreshList(Frame1);
+    printers->setObjectName(QStringLiteral("TextPRNNM"));
+    printers->setEditable(true);
+    printers->setInsertPolicy(QComboBox::NoInsert);
+    printers->setCompleter(nullptr);
+    at(printers, 112, 28, 300, kit.comboHeight);
+    printers->beforePopup = [this] { guarded("TextPRNNM_DropDown", [&] { refreshPrinterList(); }); };
+    TextPRNNM = printers;
+  }
   kit.caption(Frame1, QStringLiteral("LabelPRNNM"), "プリンター名", TextPRNNM, 10, 28, 100);
   const char* margins[] = {"上マージン", "左マージン"};
   for (int i = 0; i < 2; ++i) {

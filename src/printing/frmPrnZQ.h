@@ -158,8 +158,8 @@ class frmPrnZQ : public forms::Form {
   // The files the form needs; false after one message naming the first
   // that is missing or damaged.
   bool openFiles();
-  void fillPrinterList();
-  void refreshPrinterList();
+  bool fillPrinterList();
+  void refreshPrinterList(bool dropGone = false);
   void sortDesigner(grid::GridModel::SortOrder order);
   // The form's header boxes, as "基本更新" writes them.
   LayoutModel::HeaderBoxes headerBoxes() const;

@@ -23,17 +23,27 @@ int scrollMax(double twipsValue) { return std::max(0, static_cast<int>(std::lrou
 
 const QImage& frmPrnZQ::previewImage() const { return picMain->image(); }
 
-void frmPrnZQ::fillPrinterList() {
+bool frmPrnZQ::fillPrinterList() {
+  QString problem;
+  const QStringList names = ModulePrnter::printerNames(&problem);
   TextPRNNM->clear();
-  TextPRNNM->addItems(ModulePrnter::printerNames());
+  TextPRNNM->addItems(names);
   TextPRNNM->setCurrentIndex(-1);
   TextPRNNM->setEditText(QString());
+  return problem.isEmpty();
 }
 
-// The printers as they are now, the printer name kept as it stands.
-void frmPrnZQ::refreshPrinterList() {
+// The printers as they are now, the printer name kept as it stands; with
+// `dropGone`, a printer of the list that the print server no longer has is
+// no longer the choice (a name typed as no printer stays as typed).
+void frmPrnZQ::refreshPrinterList(bool dropGone) {
   const QString name = TextPRNNM->currentText();
-  fillPrinterList();
+  const auto has = [&](const QString& n) {
+    return TextPRNNM->findText(n, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+  };
+  const bool wasListed = has(name);
+  const bool read = fillPrinterList();
+  if (dropGone && wasListed && read && !has(name)) return;
   TextPRNNM->setEditText(name);
 }
 
@@ -97,7 +107,7 @@ void frmPrnZQ::Command2_Click() {
     job.user = &user;
     job.pdfName = LayoutPrint::pdfNameFor(m_Title, *FGrid->model());
     // A printer that refused the job may have left the system.
-    if (LayoutPrint::Print(job, this) == LayoutPrint::Result::Refused) refreshPrinterList();
+    if (LayoutPrint::Print(job, this) == LayoutPrint::Result::Refused) refreshPrinterList(true);
   });
 }
 

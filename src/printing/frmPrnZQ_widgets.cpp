@@ -204,4 +204,9 @@ void PreviewPage::mouseReleaseEvent(QMouseEvent* e) {
   QWidget::mouseReleaseEvent(e);
 }
 
+void FreshList::showPopup() {
+  if (beforePopup) beforePopup();
+  QComboBox::showPopup();
+}
+
 }  // namespace prnzq

@@ -2,6 +2,7 @@
 // show names and store numbers) and the preview page of the layout printer.
 #pragma once
 
+#include <QComboBox>
 #include <QImage>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -75,6 +76,15 @@ class TextDelegate : public QStyledItemDelegate {
 
  private:
   AfterEdit after_;
+};
+
+// A drop-down list whose entries are read afresh each time it opens.
+class FreshList : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> beforePopup;
+  void showPopup() override;
 };
 
 // The preview page: shows the page image drawn by the renderer; a click on

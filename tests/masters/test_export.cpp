@@ -174,6 +174,8 @@ TEST_F(ExportTest, OneQuestionBeforeWritingCreateOrReplace) {
     EXPECT_EQ(boxes.calls[0].text, c.exists ? replaceQuestion(c.written) : createQuestion(c.written));
     EXPECT_EQ(boxes.calls[0].buttons, ui::vbYesNo);
     EXPECT_EQ(boxes.calls[0].icon, c.exists ? ui::vbExclamation : ui::vbQuestion);
+    // Enter does not replace a file.
+    EXPECT_EQ(boxes.calls[0].defaultButton, c.exists ? ui::vbDefaultButton2 : ui::vbDefaultButton1);
     EXPECT_EQ(fileBytes(dir.file(c.chosen)), "chosen");
     if (c.answer == ui::vbYes) {
       EXPECT_EQ(o.result, Result::Written);

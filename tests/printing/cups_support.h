@@ -127,6 +127,45 @@ class PrivateCups {
   // The queue leaves the server (lpadmin -x).
   bool deleteQueue(const QString& name) { return run(kLpadmin, {"-x", name}); }
 
+  // The server goes away while the program still names its address: from
+  // now on nothing answers there (a connection is refused).
+  void goAway() {
+    if (cupsd_.state() != QProcess::NotRunning) {
+      cupsd_.terminate();
+      if (!cupsd_.waitForFinished(10000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+      }
+    }
+  }
+  // The server goes away and something takes its place that accepts every
+  // connection and never answers. The listener stays until the process
+  // ends, so that a question still waiting never wakes into a test that
+  // is ending.
+  bool hang() {
+    goAway();
+    return hungListener(port_) >= 0;
+  }
+  // A port on 127.0.0.1 that nothing listens on.
+  static quint16 unusedPort() { return freePort(); }
+  // A listener on 127.0.0.1:`port` (0: any free port) that accepts and
+  // never answers; its socket, kept open until the process ends, or -1.
+  static int hungListener(quint16 port, quint16* chosen = nullptr) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = loopback(port);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (chosen) *chosen = ntohs(a.sin_port);
+    return fd;
+  }
+
   // Runs a command of the print server's against this server; true when it
   // succeeded.
   bool run(const QString& program, const QStringList& args) {

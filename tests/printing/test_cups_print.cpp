@@ -18,7 +18,9 @@
 #include "printing/PrinterSetup.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPageSetupDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -175,8 +177,90 @@ TEST_F(CupsPrintTest, LayoutPrinterSaysWhenTheQueueRefuses) {
   EXPECT_EQ(server->outputs().size(), 1);
   EXPECT_EQ(f->TextPRNNM->findText(kOfficePdf), -1);
   EXPECT_GE(f->TextPRNNM->findText(kOffice), 0);
-  EXPECT_EQ(f->TextPRNNM->currentText(), kOfficePdf);
+  // The removed queue is no longer the choice.
+  EXPECT_EQ(f->TextPRNNM->currentText(), "");
   layout_printer::closePrinter(f);
+}
+
+// The layout printer's printer list is read afresh whenever it opens: a
+// queue added while the form is open is offered, the list opened by a
+// click on its arrow and by Alt+Down; the name in the box stays.
+TEST_F(CupsPrintTest, LayoutPrinterListShowsQueuesAddedMeanwhile) {
+  layout_printer::PrinterFiles files;
+  QPointer<frmPrnZQ> f = layout_printer::openPrinter(0);
+  ASSERT_TRUE(f);
+  f->show();
+  ASSERT_TRUE(activate(f));
+  clickOn(f->Command7);           // 書式設定
+  f->SSTab1->setCurrentIndex(2);  // 基本設定, where the printer box is
+  QComboBox* list = f->TextPRNNM;
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->currentText(), "PDF");
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "by key" : "by mouse");
+    const QString queue = byKey ? kOffice : kOfficePdf;
+    ASSERT_EQ(list->findText(queue), -1);
+    ASSERT_TRUE(server->addQueue(queue));
+    if (byKey) {
+      clickOn(list->lineEdit());
+      pressKey(list, Qt::Key_Down, Qt::AltModifier);
+    } else {
+      clickOn(list, QPoint(list->width() - 6, list->height() / 2));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }, 2000));
+    EXPECT_GE(list->findText(queue), 0);
+    list->hidePopup();
+    EXPECT_EQ(list->currentText(), "PDF");
+  }
+  layout_printer::closePrinter(f);
+}
+
+// The list printer on a queue without A4: the paper message and no job.
+// On a queue whose own default is Letter, 用紙設定 opens on the list's A4,
+// and OK there keeps it.
+TEST_F(CupsPrintTest, ListPrinterKeepsItsPaper) {
+  const QString driver = server->letterOnlyDriver();
+  ASSERT_FALSE(driver.isEmpty());
+  ASSERT_TRUE(server->addQueue(kOfficePdf, "Letter", driver)) << server->lastOutput().toStdString();
+  ASSERT_TRUE(server->addQueue(kOffice, "Letter"));
+  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  ModulePrnter::PrnSettei = {};
+  ASSERT_TRUE(ModulePrnter::selectPrinter(kOfficePdf));
+  PrintAll* f = forms::FormInstance<PrintAll>::instance();
+  f->load();
+  ASSERT_FALSE(f->isUnloaded());
+  f->show();
+  ASSERT_TRUE(activate(f));
+  ASSERT_EQ(f->LabelPrinter->text(), kOfficePdf);
+  {
+    MessageBoxAnswerer answers({{QMessageBox::Ok, true}});
+    clickOn(f->PrintBtn);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0], ModulePrnter::kPaperMessage);
+  }
+  EXPECT_TRUE(server->jobs().empty());
+
+  // The set-up: the Letter-default queue chosen, its paper set up and OK
+  // pressed without a change.
+  QString shown, afterPaper;
+  {
+    ModalDriver pageSetup(modalOf<QPageSetupDialog>,
+                          [](QPageSetupDialog* d) { pressKey(d, Qt::Key_Return); });
+    ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) {
+      d->cboPrinter->setCurrentIndex(d->cboPrinter->findText(kOffice));
+      shown = d->lblPaper->text();
+      clickOn(d->cmdPaper);
+      afterPaper = d->lblPaper->text();
+      pressKey(d, Qt::Key_Return);
+    });
+    clickOn(f->Command1);
+    EXPECT_TRUE(setup.seen());
+    EXPECT_TRUE(pageSetup.seen());
+  }
+  EXPECT_TRUE(shown.startsWith("A4")) << shown.toStdString();
+  EXPECT_EQ(afterPaper, shown);
+  EXPECT_TRUE(ModulePrnter::Printer().pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
 }
 
 // What the server says of a queue before printing: an accepting or a

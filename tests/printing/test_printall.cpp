@@ -135,9 +135,10 @@ TEST_F(PrintAllTest, MissingOrDamagedListIsRefused) {
     EXPECT_EQ(f->showModal(), QDialog::Rejected);
     ASSERT_EQ(msgs.calls.size(), 1u);
     EXPECT_TRUE(msgs.calls[0].text.startsWith("印刷データがありません。"));
-    // A file that is there but cannot be used is named.
+    // A file that is there but cannot be used is named, by its name alone.
     if (c.content) {
-      EXPECT_TRUE(msgs.calls[0].text.contains(dir.file("hyou.vsg")));
+      EXPECT_TRUE(msgs.calls[0].text.endsWith("hyou.vsg")) << msgs.calls[0].text.toStdString();
+      EXPECT_FALSE(msgs.calls[0].text.contains(dir.path())) << msgs.calls[0].text.toStdString();
     }
     EXPECT_EQ(msgs.calls[0].icon, ui::vbCritical);
     EXPECT_FALSE(forms::FormInstance<PrintAll>::exists());

@@ -178,9 +178,8 @@ TEST_F(RenderRulesTest, ErrorStopsThePreview) {
                           row({"True", "50", "10", "5", "0", "後", "1"})};
     const auto words = previewWords(items, false);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(
-        boxes.calls[0].text,
-        i == 2 ? kErrorText + "\r\n画像ファイル「" + dir.file("junk.jpg") + "」を読めません。" : kErrorText);
+    EXPECT_EQ(boxes.calls[0].text,
+              i == 2 ? kErrorText + "\r\n画像ファイル「junk.jpg」を読めません。" : kErrorText);
     EXPECT_EQ(boxes.calls[0].icon, ui::vbExclamation);
     EXPECT_EQ(findWords(words, "前").size(), 1u);
     EXPECT_TRUE(findWords(words, "後").empty());
@@ -265,9 +264,8 @@ TEST_F(RenderRulesTest, ErrorWhilePrintingLeavesNoDocument) {
   EXPECT_EQ(LayoutPrint::Print(job), LayoutPrint::Result::Failed);
   ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the error
   EXPECT_TRUE(boxes.calls[1].text.startsWith("印刷中にエラーが発生しました。"));
-  // The reason, in Japanese: the layout row and the file.
-  EXPECT_TRUE(boxes.calls[1].text.endsWith(
-      QString("書式の 2 行目：画像ファイル「%1」を読めません。").arg(dir.file("junk.jpg"))))
+  // The reason, in Japanese: the layout row and the file's name.
+  EXPECT_TRUE(boxes.calls[1].text.endsWith(QString("書式の 2 行目：画像ファイル「junk.jpg」を読めません。")))
       << boxes.calls[1].text.toStdString();
   QFile f(target);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

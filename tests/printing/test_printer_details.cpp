@@ -1,0 +1,112 @@
+// Details of both printers: the question before a PDF file is replaced
+// answers いいえ to Enter; a double click on the list printer's 印刷実行
+// prints once; the layout printer's data and company grids read each value
+// with its name.
+#include "input_support.h"
+#include "modal_support.h"
+#include "printall_support.h"
+#include "prnzq_support.h"
+
+#include "platform/clock.h"
+#include "printing/ModulePrnter.h"
+#include "printing/PrintAll.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+// A PDF file name typed without its extension names a file that is there:
+// Enter (by key) keeps it, はい (by a click) replaces it.
+TEST(PrinterDetails, ReplacingAPdfAsksWithNoAsTheDefault) {
+  TempProgramDir dir;
+  DialogRecorder seams(dir.file("見積"));
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Enter" : "はい by a click");
+    writeFile(dir.file("見積.pdf"), "old");
+    QString asked;
+    ModalDriver box(modalOf<QMessageBox>, [&](QMessageBox* b) {
+      asked = b->text();
+      if (byKey)
+        pressKey(b, Qt::Key_Return);
+      else
+        clickOn(b->button(QMessageBox::Yes));
+    });
+    const auto chosen = ModulePrnter::askPdfFile(nullptr, "見積.pdf");
+    EXPECT_TRUE(box.seen());
+    EXPECT_EQ(asked, "見積.pdf は既にあります。\r\n置き換えますか？");
+    if (byKey) {
+      EXPECT_EQ(chosen, std::nullopt);
+    } else {
+      EXPECT_EQ(chosen, dir.file("見積.pdf"));
+    }
+    EXPECT_EQ(fileBytes(dir.file("見積.pdf")), "old");
+  }
+}
+
+// A double click on 印刷実行 prints the list once.
+TEST(PrinterDetails, DoubleClickPrintsOnce) {
+  clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  DialogRecorder seams;
+  printall::usePdfPrinter(seams, dir.file("list.pdf"));
+  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  PrintAll* f = forms::FormInstance<PrintAll>::instance();
+  f->load();
+  ASSERT_FALSE(f->isUnloaded());
+  f->show();
+  ASSERT_TRUE(activate(f));
+  QTest::mouseDClick(windowOf(f), Qt::LeftButton, Qt::NoModifier,
+                     f->PrintBtn->mapTo(f, f->PrintBtn->rect().center()));
+  EXPECT_EQ(seams.fileCalls.size(), 1u);
+  EXPECT_TRUE(QFile::exists(dir.file("list.pdf")));
+  // A click after it is a print of its own.
+  clickOn(f->PrintBtn);
+  EXPECT_EQ(seams.fileCalls.size(), 2u);
+  EXPECT_TRUE(boxes.calls.empty());
+  forms::FormInstance<PrintAll>::unload();
+  flushDeletes();
+  clk::reset();
+}
+
+// The designer's data items are read with their names (the column
+// headers), the company items with theirs (the row headers).
+TEST(PrinterDetails, DesignerGridsReadValuesWithTheirNames) {
+  layout_printer::PrinterFiles files;
+  QPointer<frmPrnZQ> f = layout_printer::openPrinter(0);
+  ASSERT_TRUE(f);
+  const auto header = [](grid::Grid* g, int r, int c, bool column) {
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(g)->tableInterface();
+    EXPECT_NE(table, nullptr);
+    if (!table) return QString();
+    QAccessibleInterface* cell = table->cellAt(r, c);
+    EXPECT_NE(cell, nullptr);
+    if (!cell) return QString();
+    const auto headers = column ? cell->tableCellInterface()->columnHeaderCells()
+                                : cell->tableCellInterface()->rowHeaderCells();
+    return headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
+  };
+  struct Case {
+    grid::Grid* grid;
+    int row, col;
+    bool column;
+    QString name;
+  } cases[] = {
+      {f->FGrid, 1, 133, true, "購入者氏名"}, {f->FGrid, 1, 171, true, "販売車名No"},
+      {f->FGridKO, 1, 1, false, "自店名"},    {f->FGridKO, 11, 1, false, "口座番号"},
+      {f->FGridKO, 3, 1, true, "内　容"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_EQ(header(c.grid, c.row, c.col, c.column), c.name);
+  }
+  layout_printer::closePrinter(f);
+}
+
+}  // namespace
