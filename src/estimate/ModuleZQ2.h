@@ -137,8 +137,9 @@ struct JibaisekiResult {
   int32_t months = 0;   // months of insurance asked for
   int32_t premium = 0;  // -> ImNZei(3)
 };
-// Reads the lot's inspection text (Heisei year "." month, as 19.3), sets
-// 車検有無, counts the months from today (the class's fixed months when the
+// Reads the lot's inspection text (year "." month: "R9.3" or "令和9.3" in its
+// era, "元" as year 1; a bare four-digit year western, "2027.3"; another
+// bare year Heisei, "19.3"), sets 車検有無, counts the months from today (the class's fixed months when the
 // text gives no date) and looks up the premium.
 JibaisekiResult SetJibaiseki();
 

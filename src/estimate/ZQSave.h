@@ -4,8 +4,8 @@
 // A save is one transaction on one connection: the estimate's old detail
 // rows are deleted, the header row of ZQ見積 is added or edited, and one row is added to each
 // of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取 (D画像 rows are deleted and
-// none is added). A save of a stored estimate never erases what it does not
-// write: each new detail row takes over, from the estimate's first stored row of its table,
+// none is added), and the estimate's classes replace its D区分 row. A save of a stored estimate never erases
+// what it does not write: each new detail row takes over, from the estimate's first stored row of its table,
 // every column that the record does not hold (the customer's other data and
 // billing columns, cost lines 10 to 17, ...), and the header's MEMO, which
 // the record never holds, is left as stored. A new estimate starts from

@@ -109,6 +109,28 @@ TEST_F(StoredSheet, AnEstimateWithoutClassesNamesTheDefaultsAtTheFirstChoice) {
   }
 }
 
+// A ZQD97.db made before classes were kept (no table D区分, as a program
+// started without its setup has it) opens, recomputes and saves as before,
+// keeping no classes.
+TEST_F(StoredSheet, ADatabaseWithoutTheClassTableOpensAndSavesAsBefore) {
+  {
+    db::Database d(zq_);
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  frmZQ2* f = open();
+  ASSERT_FALSE(f->isUnloaded());
+  EXPECT_EQ(f->ImNZei[1]->value(), Stored().自動車税);
+  EXPECT_EQ(f->Combo1[0]->currentText(), QStringLiteral("乗用車"));
+  testing_support::clickOn(f->SSR自事[1]);
+  ASSERT_EQ(boxes_.calls.size(), 1u);  // the defaults named
+  const double tax = f->ImNZei[1]->value();
+  EXPECT_TRUE(saveAndClosePrintMenu(f));
+  EXPECT_EQ(boxes_.calls.size(), 1u);
+  db::Database d(zq_);
+  EXPECT_EQ(d.scalar("SELECT \"自動車税\" FROM \"ZQ見積\" WHERE \"ID\" = 7").number(), tax);
+  EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").number(), 0);
+}
+
 // Pastes `text` into a grid cell as the user does: the cell clicked, Enter
 // opens its editor, its text selected and deleted, Ctrl+V, Enter.
 void pasteCell(grid::Grid* g, int row, int col, const QString& text) {
