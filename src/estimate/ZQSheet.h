@@ -186,8 +186,10 @@ class ZQSheet : public forms::Form {
   // as defaults.
   void takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored);
   // The message naming the classes taken as defaults; `chosen` is the class
-  // being chosen (list 0..3, kChosen自事 or kChosen貨客), left out.
-  static QString defaultClassesMessage(int chosen);
+  // being chosen (list 0..3, kChosen自事 or kChosen貨客), left out. The
+  // displacement class is named only when the record gave none
+  // (`displacementShown` false: a displacement above the last band).
+  static QString defaultClassesMessage(int chosen, bool displacementShown = true);
   static constexpr int kChosen自事 = 4;
   static constexpr int kChosen貨客 = 5;
 

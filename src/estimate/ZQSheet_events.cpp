@@ -334,7 +334,7 @@ void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored) 
   defaultsUntold_ = !stored;
 }
 
-QString ZQSheet::defaultClassesMessage(int chosen) {
+QString ZQSheet::defaultClassesMessage(int chosen, bool displacementShown) {
   const ModuleZQ2::ZeiKubunType d;
   auto entryText = [](int list, int code) {
     for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
@@ -349,6 +349,8 @@ QString ZQSheet::defaultClassesMessage(int chosen) {
     lines << QStringLiteral("自・事区分：%1")
                  .arg(d.自事区分 == 2 ? QStringLiteral("事業用") : QStringLiteral("自家用"));
   if (chosen != kChosen貨客) lines << QStringLiteral("貨客区分：指定なし");
+  if (chosen != 1 && !displacementShown)
+    lines << QStringLiteral("排気量区分：%1").arg(entryText(1, d.排気区分));
   if (chosen != 2) lines << QStringLiteral("車輌重量区分：%1").arg(entryText(2, d.重量区分));
   if (chosen != 3) lines << QStringLiteral("積載区分：%1").arg(entryText(3, d.積載区分));
   return lines.join(QStringLiteral("\n"));
@@ -357,7 +359,7 @@ QString ZQSheet::defaultClassesMessage(int chosen) {
 void ZQSheet::tellDefaultClasses(int chosen) {
   if (!defaultsUntold_) return;
   defaultsUntold_ = false;
-  ui::msgBox(defaultClassesMessage(chosen), ui::vbOKOnly + ui::vbInformation);
+  ui::msgBox(defaultClassesMessage(chosen, Combo1[1]->currentIndex() >= 0), ui::vbOKOnly + ui::vbInformation);
 }
 
 // ---------------------------------------------------------------- staff

@@ -131,6 +131,36 @@ TEST_F(StoredSheet, ADatabaseWithoutTheClassTableOpensAndSavesAsBefore) {
   EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").number(), 0);
 }
 
+// The message names every class taken as a default but the one being
+// chosen; the displacement class only when the record gave none.
+TEST(DefaultClassesMessage, NamesEveryDefaultButTheClassChosen) {
+  const QString family = QStringLiteral("新中区分：中古車"), use = QStringLiteral("自・事区分：自家用"),
+                kind = QStringLiteral("貨客区分：指定なし"),
+                displacement = QStringLiteral("排気量区分：1000～1500"),
+                weight = QStringLiteral("車輌重量区分：1t～1.5t"),
+                load = QStringLiteral("積載区分：指定なし");
+  const struct {
+    int chosen;
+    bool displacementShown;
+    QStringList named, notNamed;
+  } cases[] = {
+      {0, true, {family, use, kind, weight, load}, {displacement}},
+      {0, false, {family, use, kind, displacement, weight, load}, {}},
+      {1, false, {family, use, kind, weight, load}, {displacement}},
+      {2, true, {family, use, kind, load}, {weight, displacement}},
+      {3, true, {family, use, kind, weight}, {load}},
+      {ZQSheet::kChosen自事, true, {family, kind, weight, load}, {use}},
+      {ZQSheet::kChosen貨客, true, {family, use, weight, load}, {kind}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const QString m = ZQSheet::defaultClassesMessage(c.chosen, c.displacementShown);
+    EXPECT_TRUE(m.startsWith(QStringLiteral("この見積には区分が保存されていない"))) << m.toStdString();
+    for (const QString& n : c.named) EXPECT_TRUE(m.contains(n)) << n.toStdString();
+    for (const QString& n : c.notNamed) EXPECT_FALSE(m.contains(n)) << n.toStdString();
+  }
+}
+
 // Pastes `text` into a grid cell as the user does: the cell clicked, Enter
 // opens its editor, its text selected and deleted, Ctrl+V, Enter.
 void pasteCell(grid::Grid* g, int row, int col, const QString& text) {
