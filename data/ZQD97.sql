@@ -251,6 +251,31 @@ CREATE TABLE "D画像" (
   "画像" BLOB
 );
 
+-- The classes of an estimate, one row per estimate: the code chosen in each
+-- class list and class button as the sheet shows it (Null: no choice), then
+-- the class codes and the inspection flag that its statutory costs were last
+-- computed from. An estimate without a row was stored before classes were
+-- kept.
+CREATE TABLE "D区分" (
+  "MID" INTEGER CHECK ("MID" IS NULL OR (typeof("MID") = 'integer' AND "MID" BETWEEN -2147483648 AND 2147483647)),
+  "車種区分選択" INTEGER CHECK ("車種区分選択" IS NULL OR (typeof("車種区分選択") = 'integer' AND "車種区分選択" BETWEEN -32768 AND 32767)),
+  "排気区分選択" INTEGER CHECK ("排気区分選択" IS NULL OR (typeof("排気区分選択") = 'integer' AND "排気区分選択" BETWEEN -32768 AND 32767)),
+  "重量区分選択" INTEGER CHECK ("重量区分選択" IS NULL OR (typeof("重量区分選択") = 'integer' AND "重量区分選択" BETWEEN -32768 AND 32767)),
+  "積載区分選択" INTEGER CHECK ("積載区分選択" IS NULL OR (typeof("積載区分選択") = 'integer' AND "積載区分選択" BETWEEN -32768 AND 32767)),
+  "自事区分選択" INTEGER CHECK ("自事区分選択" IS NULL OR (typeof("自事区分選択") = 'integer' AND "自事区分選択" BETWEEN -32768 AND 32767)),
+  "貨客区分選択" INTEGER CHECK ("貨客区分選択" IS NULL OR (typeof("貨客区分選択") = 'integer' AND "貨客区分選択" BETWEEN -32768 AND 32767)),
+  "新中区分" INTEGER CHECK ("新中区分" IS NULL OR (typeof("新中区分") = 'integer' AND "新中区分" BETWEEN -32768 AND 32767)),
+  "車種区分" INTEGER CHECK ("車種区分" IS NULL OR (typeof("車種区分") = 'integer' AND "車種区分" BETWEEN -32768 AND 32767)),
+  "自事区分" INTEGER CHECK ("自事区分" IS NULL OR (typeof("自事区分") = 'integer' AND "自事区分" BETWEEN -32768 AND 32767)),
+  "貨客区分" INTEGER CHECK ("貨客区分" IS NULL OR (typeof("貨客区分") = 'integer' AND "貨客区分" BETWEEN -32768 AND 32767)),
+  "排気区分" INTEGER CHECK ("排気区分" IS NULL OR (typeof("排気区分") = 'integer' AND "排気区分" BETWEEN -32768 AND 32767)),
+  "重量区分" INTEGER CHECK ("重量区分" IS NULL OR (typeof("重量区分") = 'integer' AND "重量区分" BETWEEN -32768 AND 32767)),
+  "積載区分" INTEGER CHECK ("積載区分" IS NULL OR (typeof("積載区分") = 'integer' AND "積載区分" BETWEEN -32768 AND 32767)),
+  "定員区分" INTEGER CHECK ("定員区分" IS NULL OR (typeof("定員区分") = 'integer' AND "定員区分" BETWEEN -32768 AND 32767)),
+  "下取有無" INTEGER CHECK ("下取有無" IS NULL OR (typeof("下取有無") = 'integer' AND "下取有無" BETWEEN -32768 AND 32767)),
+  "車検有無" INTEGER CHECK ("車検有無" IS NULL OR (typeof("車検有無") = 'integer' AND "車検有無" BETWEEN -32768 AND 32767))
+);
+
 CREATE INDEX "ZQ顧客_MID" ON "ZQ顧客" ("MID");
 CREATE INDEX "D下取_MID" ON "D下取" ("MID");
 CREATE INDEX "D費用_MID" ON "D費用" ("MID");
@@ -258,6 +283,7 @@ CREATE INDEX "D仕様_MID" ON "D仕様" ("MID");
 CREATE INDEX "D装備_MID" ON "D装備" ("MID");
 CREATE INDEX "D加修_MID" ON "D加修" ("MID");
 CREATE INDEX "D画像_MID" ON "D画像" ("MID");
+CREATE INDEX "D区分_MID" ON "D区分" ("MID");
 
 -- The venue fee memory: the last fee stored for each venue. Venue names
 -- compare without regard to letter case.

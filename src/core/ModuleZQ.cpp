@@ -388,14 +388,22 @@ QString eraBefore(const QString& year) {
   const bool byName = t.size() - mark.rest.size() > 1;
   if (!mark.letter.isEmpty() && (byName || (!mark.rest.isEmpty() && mark.rest[0].isDigit())))
     return QString();
+  if (isWesternYear(t)) return QString();
   return QStringLiteral("平成");
+}
+
+bool isWesternYear(const QString& year) {
+  const QString t = year.normalized(QString::NormalizationForm_KC).trimmed();
+  qsizetype n = 0;
+  while (n < t.size() && t[n] >= u'0' && t[n] <= u'9') ++n;
+  return n == 4;
 }
 
 QString inspectionText(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
 
 QString inspectionEraBefore(const QString& text) {
   const QString t = inspectionText(text).trimmed();
-  if (t.isEmpty() || !eraMarkOf(t).letter.isEmpty()) return QString();
+  if (t.isEmpty() || !eraMarkOf(t).letter.isEmpty() || isWesternYear(t)) return QString();
   return QStringLiteral("平成");
 }
 

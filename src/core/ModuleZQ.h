@@ -170,11 +170,18 @@ enum class LoadResult {
 LoadResult puf_LoadZQData(const int32_t& id);
 
 // The era printed before a lot's model year (見積.年式) or inspection text
-// (見積.車検): "平成" for a bare year ("15", "15年"); empty when the text names
-// its era already, as a captured lot page gives it ("H15年", "平成15年",
-// "R2"), or when it is blank. So the era is never shown twice, and never
-// without a year.
+// (見積.車検): "平成" for a bare year ("15", "15年", "元年"); empty when the
+// text names its era already, as a captured lot page gives it ("H15年",
+// "平成15年", "R2"), when it is a western year (isWesternYear: "2015年"), or
+// when it is blank. So the era is never shown twice, and never without a
+// year.
 QString eraBefore(const QString& year);
+
+// Whether a year text without an era mark is a western year: after
+// full-width characters are made half-width and blanks trimmed, it begins
+// with exactly four digits ("2027", "2027.3", "２０１５年"). Shorter bare
+// years are Heisei years.
+bool isWesternYear(const QString& year);
 
 // An era mark at the start of a year text, as a lot page or a dealer writes
 // it: the letters M, T, S, H and R in either case, or the era names 明治,
@@ -193,8 +200,9 @@ EraMark eraMarkOf(const QString& year);
 QString inspectionText(const QString& text);
 
 // The era printed before the inspection text: "平成" when the text is read
-// in Heisei (a bare year such as "9.8"); empty when it starts with its own
-// era mark ("R9.3", "令和9.3", "Ｒ９．３") or is blank.
+// in Heisei (a bare year such as "9.8" or "元.5"); empty when it starts with
+// its own era mark ("R9.3", "令和9.3", "Ｒ９．３"), is a western year
+// ("2027.3") or is blank.
 QString inspectionEraBefore(const QString& text);
 
 // The lot picture a stored 画像ファイル名 names, to show or print: the stored

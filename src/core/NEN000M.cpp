@@ -64,7 +64,8 @@ vb::Variant puf_WarekiToSeireki(const QString& text) {
   const QString yearText = first.mid(1);
   double y = 0;
   try {
-    y = vb::roundHalfEven(vb::Val(yearText));
+    // "元" is the first year of its era.
+    y = vb::Trim(yearText).startsWith(u'元') ? 1 : vb::roundHalfEven(vb::Val(yearText));
   } catch (const vb::Error&) {
     // A leading number beyond the range of a double ("1e400"): as far out
     // as the bound allows. It is positive: a "-" would have ended the piece.

@@ -15,7 +15,7 @@ extern int16_t NowDay;
 
 // An era date "<era letter><year>-<month>-<day>" in western digits: the year
 // plus 2018 for R, 1988 for H, 1925 for S, 1911 for T, 1867 for M (capital
-// letters; any other letter: 0), followed by
+// letters; any other letter: 0), the year "元" counting as 1, followed by
 // the month and day pieces as they stand; an empty day piece becomes "01".
 // The result is a text: "H17-03-01" gives "20050301", "T1-1-5" "191215",
 // "X5-03-01" "00301". Years are computed wide: no text overflows.

@@ -456,14 +456,19 @@ JibaisekiResult SetJibaiseki() {
     const QString& year = pieces[0];
     const QString month = pieces.size() > 1 ? pieces[1] : QString();
     if (!year.isEmpty()) {
-      // A year that starts with an era mark ("R9", "令和9") is read in that
-      // era; a bare year in Heisei, as stored estimates have it.
+      // A year that starts with an era mark ("R9", "令和9", "R元") is read in
+      // that era; a bare year of four digits is a western year ("2027.3");
+      // another bare year is Heisei, as stored estimates have it ("元" is
+      // year 1).
       QString eraYear = QStringLiteral("H") + year;
       const QString marked = vb::LTrim(year);
-      if (const ModuleZQ::EraMark mark = ModuleZQ::eraMarkOf(marked); !mark.letter.isEmpty())
-        eraYear = mark.letter + mark.rest;
-      const QString era = eraYear + "-" + vb::Format(vb::Variant(month), QStringLiteral("00")) + "-01";
-      expiry = vb::Variant(vb::Format(NEN000M::puf_WarekiToSeireki(era), QStringLiteral("0000/00/00")));
+      const ModuleZQ::EraMark mark = ModuleZQ::eraMarkOf(marked);
+      if (!mark.letter.isEmpty()) eraYear = mark.letter + mark.rest;
+      const QString mm = vb::Format(vb::Variant(month), QStringLiteral("00"));
+      const vb::Variant western = mark.letter.isEmpty() && ModuleZQ::isWesternYear(marked)
+                                      ? vb::Variant(vb::Trim(marked).left(4) + mm + "01")
+                                      : NEN000M::puf_WarekiToSeireki(eraYear + "-" + mm + "-01");
+      expiry = vb::Variant(vb::Format(western, QStringLiteral("0000/00/00")));
       inspectionFlag = 1;
     }
   }
@@ -535,6 +540,19 @@ HaikiKubun haikiKubunOf(const QString& 排気量) {
     }
   }
   return h;
+}
+
+KubunRec derivedKubun(const QString& 排気量, const QString& 車検) {
+  KubunRec k;
+  const HaikiKubun h = haikiKubunOf(排気量);
+  k.zei.車種区分 = h.車種区分;
+  k.listCodes[0] = h.車種区分;
+  if (h.排気区分) {
+    k.zei.排気区分 = *h.排気区分;
+    k.listCodes[1] = *h.排気区分;
+  }
+  k.車検有無 = vb::Trim(車検).isEmpty() ? 0 : 1;
+  return k;
 }
 
 HaikiKubun SetHaikiKubun(const ListPositioner& position) {

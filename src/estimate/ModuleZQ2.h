@@ -36,6 +36,7 @@ struct ZeiKubunType {
   int16_t 積載区分 = 0;   // load class code (0: none chosen)
   int16_t 定員区分 = 0;   // seating class
   int16_t 下取有無 = 0;   // trade-in flag
+  bool operator==(const ZeiKubunType&) const = default;
 };
 extern ZeiKubunType ZeiKubun;
 // 1 while the lot still has inspection (so no weight tax is charged), else 0.
@@ -45,6 +46,31 @@ void set車検有無(int16_t flag);
 
 // Puts the defaults back into ZeiKubun (the sheet's load). 車検有無 stays.
 void resetZeiKubun();
+
+// An estimate's classes as a save stores them (table D区分 of ZQD97.db, one
+// row per estimate): what the sheet shows chosen, and the codes its
+// statutory costs were last computed from. Two estimates whose values are
+// equal were saved with the same classes.
+struct KubunRec {
+  // The code of the entry chosen in each class list (車種区分, 排気量区分,
+  // 車輌重量区分, 積載区分); nullopt where the list shows no choice.
+  std::array<std::optional<int16_t>, 4> listCodes;
+  // The pressed 自事 button as its code (1 自家用, 2 事業用) and the pressed
+  // 貨客 button (0 貨物専用, 1 貨客兼用); nullopt where none is pressed.
+  std::optional<int16_t> 自事;
+  std::optional<int16_t> 貨客;
+  // ZeiKubun and 車検有無 as the last recomputation left them (the lookups
+  // rewrite some codes in place).
+  ZeiKubunType zei;
+  int16_t 車検有無 = 0;
+  bool operator==(const KubunRec&) const = default;
+};
+
+// What an estimate stored without classes (no D区分 row) determines by its
+// record alone, without any lookup: 車種区分 and 排気区分 from 排気量 by
+// haikiKubunOf, shown in the first two lists; 車検有無 from 車検; every other
+// class at its default and shown as no choice.
+KubunRec derivedKubun(const QString& 排気量, const QString& 車検);
 
 // ---- Lookups in Zei.db. Each opens the file, reads one row, closes it. A
 // failure (missing or damaged file, missing table or column, Null or
@@ -111,8 +137,9 @@ struct JibaisekiResult {
   int32_t months = 0;   // months of insurance asked for
   int32_t premium = 0;  // -> ImNZei(3)
 };
-// Reads the lot's inspection text (Heisei year "." month, as 19.3), sets
-// 車検有無, counts the months from today (the class's fixed months when the
+// Reads the lot's inspection text (year "." month: "R9.3" or "令和9.3" in its
+// era, "元" as year 1; a bare four-digit year western, "2027.3"; another
+// bare year Heisei, "19.3"), sets 車検有無, counts the months from today (the class's fixed months when the
 // text gives no date) and looks up the premium.
 JibaisekiResult SetJibaiseki();
 

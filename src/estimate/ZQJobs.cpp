@@ -3,9 +3,12 @@
 #include "core/ModuleZQ.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
+#include "platform/progdir.h"
 #include "platform/vb.h"
 
+#include <QStringList>
 #include <array>
+#include <vector>
 
 namespace ZQJobs {
 
@@ -107,6 +110,91 @@ void MeisaiDataDel(db::Database& d, int32_t id) {
                                                      "ZQ顧客", "D費用", "D下取"};
   for (const char* t : kTables)
     d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"MID\" = ?1").arg(u(t)), {vb::Variant(id)});
+  KubunDel(d, id);
+}
+
+namespace {
+
+// The columns of D区分 after MID, in order: the shown choices, then the
+// codes of the last recomputation.
+constexpr std::array<const char*, 16> kKubunColumns = {
+    "車種区分選択", "排気区分選択", "重量区分選択", "積載区分選択", "自事区分選択", "貨客区分選択",
+    "新中区分",     "車種区分",     "自事区分",     "貨客区分",     "排気区分",     "重量区分",
+    "積載区分",     "定員区分",     "下取有無",     "車検有無"};
+
+// The class codes of a row in column order, as pointers into the value.
+std::array<int16_t*, 10> zeiMembers(ModuleZQ2::KubunRec& k) {
+  auto& z = k.zei;
+  return {&z.新中区分, &z.車種区分, &z.自事区分, &z.貨客区分, &z.排気区分,
+          &z.重量区分, &z.積載区分, &z.定員区分, &z.下取有無, &k.車検有無};
+}
+
+std::array<std::optional<int16_t>*, 6> choiceMembers(ModuleZQ2::KubunRec& k) {
+  return {&k.listCodes[0], &k.listCodes[1], &k.listCodes[2], &k.listCodes[3], &k.自事, &k.貨客};
+}
+
+}  // namespace
+
+bool hasKubunTable(db::Database& d) {
+  return !d.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                                  "COLLATE NOCASE"),
+                   {vb::Variant(u("D区分"))})
+              .isEmpty();
+}
+
+void KubunDel(db::Database& d, int32_t id) {
+  if (!hasKubunTable(d)) return;
+  d.exec(QStringLiteral("DELETE FROM \"D区分\" WHERE \"MID\" = ?1"), {vb::Variant(id)});
+}
+
+void writeKubun(db::Database& d, int32_t id, const ModuleZQ2::KubunRec& k) {
+  if (!hasKubunTable(d)) return;
+  ModuleZQ2::KubunRec v = k;
+  std::vector<vb::Variant> values{vb::Variant(id)};
+  for (const std::optional<int16_t>* c : choiceMembers(v))
+    values.push_back(*c ? vb::Variant(static_cast<int>(**c)) : vb::Variant::null());
+  for (const int16_t* c : zeiMembers(v)) values.push_back(vb::Variant(static_cast<int>(*c)));
+  QStringList cols{QStringLiteral("\"MID\"")}, marks{QStringLiteral("?1")};
+  for (size_t i = 0; i < kKubunColumns.size(); ++i) {
+    cols << QStringLiteral("\"%1\"").arg(u(kKubunColumns[i]));
+    marks << QStringLiteral("?%1").arg(i + 2);
+  }
+  d.exec(QStringLiteral("INSERT INTO \"D区分\" (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")),
+         values);
+}
+
+std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id) {
+  if (!hasKubunTable(d)) return std::nullopt;
+  QStringList cols;
+  for (const char* c : kKubunColumns) cols << QStringLiteral("\"%1\"").arg(u(c));
+  db::Statement st =
+      d.prepare(QStringLiteral("SELECT %1 FROM \"D区分\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
+                    .arg(cols.join(", ")),
+                {vb::Variant(id)});
+  if (!st.step()) return std::nullopt;
+  ModuleZQ2::KubunRec k;
+  int col = 0;
+  for (std::optional<int16_t>* c : choiceMembers(k)) {
+    const vb::Variant v = st.value(col++);
+    if (!v.isNull() && !v.isEmpty()) *c = vb::CInt(v);
+  }
+  for (int16_t* c : zeiMembers(k)) {
+    const vb::Variant v = st.value(col++);
+    if (!v.isNull() && !v.isEmpty()) *c = vb::CInt(v);
+  }
+  return k;
+}
+
+StoredKubun LoadKubun(int32_t id) {
+  StoredKubun r;
+  try {
+    db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
+    r.kubun = readKubun(d, id);
+    r.ok = true;
+  } catch (...) {
+    r = StoredKubun{};
+  }
+  return r;
 }
 
 bool MeisaiDataDel(const int32_t& id) {

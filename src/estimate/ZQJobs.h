@@ -10,6 +10,8 @@
 // under the program's title.
 #pragma once
 
+#include "estimate/ModuleZQ2.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -31,14 +33,40 @@ std::optional<int32_t> GetACNO();
 // db::Error or vb::Error on failure and shows nothing.
 int32_t GetACNO(db::Database& d);
 
-// Deletes the estimate's rows from ZQ顧客, D下取, D費用, D仕様, D装備, D加修
-// and D画像, all or none. True when they are gone (also when there were
-// none); false when the database cannot be opened or the deletion failed,
-// and nothing is deleted then. Shows nothing.
+// Deletes the estimate's rows from ZQ顧客, D下取, D費用, D仕様, D装備, D加修,
+// D画像 and D区分 (when the database has that table), all or none. True when they are gone (also when there
+// were none); false when the database cannot be opened or the deletion failed, and nothing is deleted then.
+// Shows nothing.
 [[nodiscard]] bool MeisaiDataDel(const int32_t& id);
 // The same deletion on an open connection, for a save that runs it in its
 // own transaction; throws db::Error on failure.
 void MeisaiDataDel(db::Database& d, int32_t id);
+
+// ---- An estimate's classes (table D区分). A ZQD97.db made before the table
+// existed has none: its estimates then keep no classes, and everything else
+// works as before.
+
+// Whether the database holds the table D区分.
+bool hasKubunTable(db::Database& d);
+// Removes the estimate's D区分 rows; nothing without the table. Throws
+// db::Error on failure.
+void KubunDel(db::Database& d, int32_t id);
+// Writes the estimate's classes as its one D区分 row (after KubunDel);
+// nothing without the table. Throws on failure.
+void writeKubun(db::Database& d, int32_t id, const ModuleZQ2::KubunRec& k);
+// The classes stored for the estimate: its first D区分 row, nullopt when it
+// has none or the database has no such table. A Null class code reads as
+// the code's default. Throws on a read failure.
+std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id);
+
+// readKubun on a connection of its own (as the estimate's load has), for the
+// stored-estimate sheet. `ok` is false when the database could not be opened
+// or read; nothing is shown.
+struct StoredKubun {
+  bool ok = false;
+  std::optional<ModuleZQ2::KubunRec> kubun;
+};
+StoredKubun LoadKubun(int32_t id);
 
 // The fee remembered for a venue: the row whose 会場名 is the venue
 // (trimmed of half-width blanks, letter case ignored), else the first row in

@@ -467,7 +467,8 @@ bool SaveGazou(const QImage& picture, int32_t estimateId) {
   }
 }
 
-bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
+bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture,
+                const std::optional<ModuleZQ2::KubunRec>& classes) {
   if (id < 1) return false;
   const int32_t number = id;
   // What the save changes in the record, put back when it fails.
@@ -492,6 +493,9 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     std::vector<DetailRow> details = detailRows(number);
     if (mode == SaveMode::Stored)
       for (DetailRow& r : details) r.row.append(keptColumns(d, r.table, r.row, number));
+    // The classes: those given, else (a stored estimate) those it has.
+    std::optional<ModuleZQ2::KubunRec> kubun = classes;
+    if (!kubun && mode == SaveMode::Stored) kubun = ZQJobs::readKubun(d, number);
     ZQJobs::MeisaiDataDel(d, number);
     std::optional<PictureFile> pic;
     if (mode == SaveMode::New) {
@@ -503,6 +507,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture) {
     }
     writeHeader(d, number);
     for (const DetailRow& r : details) r.row.insert(d, r.table);
+    if (kubun) ZQJobs::writeKubun(d, number, *kubun);
     step("rows");
     tx.commit();
     step("committed");

@@ -4,8 +4,8 @@
 // A save is one transaction on one connection: the estimate's old detail
 // rows are deleted, the header row of ZQ見積 is added or edited, and one row is added to each
 // of D費用, D装備, D仕様, D加修, ZQ顧客 and D下取 (D画像 rows are deleted and
-// none is added). A save of a stored estimate never erases what it does not
-// write: each new detail row takes over, from the estimate's first stored row of its table,
+// none is added), and the estimate's classes replace its D区分 row. A save of a stored estimate never erases
+// what it does not write: each new detail row takes over, from the estimate's first stored row of its table,
 // every column that the record does not hold (the customer's other data and
 // billing columns, cost lines 10 to 17, ...), and the header's MEMO, which
 // the record never holds, is left as stored. A new estimate starts from
@@ -16,13 +16,18 @@
 // (ErrNo:1082 puf_SaveZQ Err)".
 //
 // The caller gathers the sheet into the record first; the save takes the
-// record as it is.
+// record as it is. The estimate's classes (the sheet's choices and the codes
+// its statutory costs were computed from) are written in the same
+// transaction, as the estimate's one D区分 row.
 #pragma once
+
+#include "estimate/ModuleZQ2.h"
 
 #include <QImage>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ZQSave {
 
@@ -114,6 +119,11 @@ bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 // ("%1" the number).
 extern const char* const kNumberTakenMessage;
 
-bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored, const QImage& picture = QImage());
+//
+// `classes` replaces the estimate's D区分 row. Without it a stored estimate
+// keeps the row it has and a new estimate gets none. A database without the
+// table D区分 saves everything else as before.
+bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored, const QImage& picture = QImage(),
+                const std::optional<ModuleZQ2::KubunRec>& classes = std::nullopt);
 
 }  // namespace ZQSave

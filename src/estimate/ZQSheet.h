@@ -34,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 class ZQSheet : public forms::Form {
   // No Q_OBJECT: the members' names are Japanese, which the meta-object
@@ -167,6 +168,31 @@ class ZQSheet : public forms::Form {
   // two class lists are positioned and react as to a user's choice.
   void SetHaikiKubun();
 
+  // ---- The estimate's classes
+
+  // The estimate's classes as a save writes them now: the code chosen in
+  // each class list, the pressed class buttons, and ZeiKubun and 車検有無 as
+  // the last recomputation left them. Every save writes exactly this value,
+  // so an equal value means the classes are as saved.
+  ModuleZQ2::KubunRec kubunRec() const;
+  // Shows the choices of `k` in the class lists and buttons (an entry or a
+  // button per code, none where the value has none). Raises no handler and
+  // changes no code.
+  void showKubun(const ModuleZQ2::KubunRec& k);
+  // Takes a stored estimate's classes into ZeiKubun and 車検有無 and shows
+  // them, computing nothing. Without stored classes the estimate gets what
+  // its record determines (ModuleZQ2::derivedKubun), and the first class the
+  // user chooses afterwards first names, in one message, the classes taken
+  // as defaults.
+  void takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored);
+  // The message naming the classes taken as defaults; `chosen` is the class
+  // being chosen (list 0..3, kChosen自事 or kChosen貨客), left out. The
+  // displacement class is named only when the record gave none
+  // (`displacementShown` false: a displacement above the last band).
+  static QString defaultClassesMessage(int chosen, bool displacementShown = true);
+  static constexpr int kChosen自事 = 4;
+  static constexpr int kChosen貨客 = 5;
+
   // ---- Event handlers. Each one is connected to its control's signal and
   // runs inside guarded() under its own name; they are public so that the
   // new-estimate start can raise them as a user's action would.
@@ -247,6 +273,9 @@ class ZQSheet : public forms::Form {
   void buildTab2();
   void buildBottom();
   void showOverflow(const QString& total);
+  // Before the first class choice on an estimate stored without classes:
+  // the message naming the default classes, once per opening.
+  void tellDefaultClasses(int chosen);
 
   Mode mode_;
   // The trade-in maker last confirmed (trimmed).
@@ -255,4 +284,7 @@ class ZQSheet : public forms::Form {
   // raise the edit a second time).
   bool inAfterEdit_ = false;
   bool saved_ = false;
+  // The estimate was opened without stored classes and no class has been
+  // chosen since.
+  bool defaultsUntold_ = false;
 };

@@ -83,15 +83,26 @@ GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   return g;
 }
 
-std::optional<double> gridAmount(const QString& s) {
+std::optional<double> gridAmount(const QString& typed) {
+  // Full-width digits, signs, commas and the yen sign read as their
+  // half-width forms ("２５，０００", "－１"; "￥" becomes "¥").
+  const QString s = typed.normalized(QString::NormalizationForm_KC);
   auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  auto isGroupMark = [](QChar c) { return c == u',' || c == u'、'; };
   QString t;
   t.reserve(s.size());
   qsizetype i = 0;
   while (i < s.size() && s[i].isSpace()) t.append(s[i++]);
-  if (i < s.size() && (s[i] == u'\uFFE5' || s[i] == u'\u00A5')) ++i;  // ￥ or ¥
+  // "▲" or "△" before the number is the usual mark of a negative amount.
+  if (i < s.size() && (s[i] == u'▲' || s[i] == u'△')) {
+    t.append(u'-');
+    ++i;
+  } else if (i < s.size() && s[i] == u'-') {
+    t.append(s[i++]);
+  }
+  if (i < s.size() && (s[i] == u'\u00A5' || s[i] == u'\\')) ++i;  // a yen sign
   for (; i < s.size(); ++i) {
-    if (s[i] == u',' && i > 0 && i + 1 < s.size() && isDigit(s[i - 1]) && isDigit(s[i + 1])) continue;
+    if (isGroupMark(s[i]) && i > 0 && i + 1 < s.size() && isDigit(s[i - 1]) && isDigit(s[i + 1])) continue;
     t.append(s[i]);
   }
   return textNumber(t);

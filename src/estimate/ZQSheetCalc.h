@@ -75,13 +75,16 @@ struct GridTotal {
 };
 GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate);
 
-// The amount a line grid's cell holds: the number its text begins with,
-// where a comma between two digits is skipped and a yen sign before the
-// number is passed over, as a dealer types amounts ("25,000" and "￥25,000"
-// read 25000, "1,000円" and "1000円" 1000, "-1,500" -1500, "1,5" 15, "abc"
-// and "" 0). nullopt for a number beyond a double's range. The cell keeps
-// its text as typed.
-std::optional<double> gridAmount(const QString& s);
+// The amount a line grid's cell holds, as a dealer types or pastes it: the
+// text is read with its full-width forms made half-width (NFKC), then as
+// the number it begins with, where ",", "，" or "、" between two digits is
+// skipped, a yen sign ("￥", "¥" or "\\") after an optional minus is passed
+// over, and "▲" or "△" before the number reads as a minus: "25,000",
+// "２５，０００", "25、000" and "￥25,000" read 25000, "１，０００円" and
+// "1000円" 1000, "-￥1,500", "－１，５００" and "▲1,500" -1500, "1,5" 15,
+// "abc" and "" 0. nullopt for a number beyond a double's range. The cell
+// keeps its text as typed.
+std::optional<double> gridAmount(const QString& typed);
 // The same to a 32-bit integer (halves to even); nullopt when it does not fit.
 std::optional<int32_t> gridAmountToLong(const QString& s);
 

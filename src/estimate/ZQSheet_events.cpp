@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -257,6 +258,8 @@ void ZQSheet::SetHaikiKubun() {
 void ZQSheet::Combo1_Click(int16_t index) {
   QComboBox* c = Combo1.at(static_cast<size_t>(index));
   if (c->currentIndex() < 0) return;
+  if (index < 0 || index > 3) return;
+  tellDefaultClasses(index);
   const int16_t code = vb::CInt(SheetLists::itemCode(*c, c->currentIndex()));
   auto& k = ModuleZQ2::ZeiKubun;
   switch (index) {
@@ -279,13 +282,84 @@ void ZQSheet::Combo1_Click(int16_t index) {
 }
 
 void ZQSheet::SSR自事_Click(int16_t index) {
+  tellDefaultClasses(kChosen自事);
   ModuleZQ2::ZeiKubun.自事区分 = static_cast<int16_t>(index + 1);
   houteiHiyouKeisan();
 }
 
 void ZQSheet::SSR貨客_Click(int16_t index) {
+  tellDefaultClasses(kChosen貨客);
   ModuleZQ2::ZeiKubun.貨客区分 = index;
   houteiHiyouKeisan();
+}
+
+ModuleZQ2::KubunRec ZQSheet::kubunRec() const {
+  ModuleZQ2::KubunRec k;
+  for (size_t i = 0; i < Combo1.size(); ++i) {
+    const QComboBox* c = Combo1[i];
+    if (c->currentIndex() >= 0) k.listCodes[i] = vb::CInt(SheetLists::itemCode(*c, c->currentIndex()));
+  }
+  for (int16_t i = 0; i < 2; ++i) {
+    if (SSR自事[static_cast<size_t>(i)]->value()) k.自事 = static_cast<int16_t>(i + 1);
+    if (SSR貨客[static_cast<size_t>(i)]->value()) k.貨客 = i;
+  }
+  k.zei = ModuleZQ2::ZeiKubun;
+  k.車検有無 = ModuleZQ2::車検有無();
+  return k;
+}
+
+void ZQSheet::showKubun(const ModuleZQ2::KubunRec& k) {
+  for (size_t i = 0; i < Combo1.size(); ++i) {
+    QComboBox* c = Combo1[i];
+    int position = -1;
+    if (k.listCodes[i]) {
+      const auto& entries = SheetLists::kubunEntries(static_cast<int>(i));
+      for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].code == *k.listCodes[i]) position = static_cast<int>(e);
+    }
+    c->setCurrentIndex(position);
+  }
+  for (int16_t i = 0; i < 2; ++i) {
+    SSR自事[static_cast<size_t>(i)]->setValue(k.自事 == i + 1);
+    SSR貨客[static_cast<size_t>(i)]->setValue(k.貨客 == i);
+  }
+}
+
+void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored) {
+  const ModuleZQ::見積Rec& lot = MitsumoriRec.見積;
+  const ModuleZQ2::KubunRec k = stored ? *stored : ModuleZQ2::derivedKubun(lot.排気量, lot.車検);
+  ModuleZQ2::ZeiKubun = k.zei;
+  ModuleZQ2::set車検有無(k.車検有無);
+  showKubun(k);
+  defaultsUntold_ = !stored;
+}
+
+QString ZQSheet::defaultClassesMessage(int chosen, bool displacementShown) {
+  const ModuleZQ2::ZeiKubunType d;
+  auto entryText = [](int list, int code) {
+    for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
+      if (e.code == code) return vb::Trim(e.text);
+    return QStringLiteral("指定なし");
+  };
+  QStringList lines;
+  lines << QStringLiteral("この見積には区分が保存されていないため、次の区分を既定の区分として計算します。");
+  lines << QStringLiteral("新中区分：%1")
+               .arg(d.新中区分 == 2 ? QStringLiteral("新車") : QStringLiteral("中古車"));
+  if (chosen != kChosen自事)
+    lines << QStringLiteral("自・事区分：%1")
+                 .arg(d.自事区分 == 2 ? QStringLiteral("事業用") : QStringLiteral("自家用"));
+  if (chosen != kChosen貨客) lines << QStringLiteral("貨客区分：指定なし");
+  if (chosen != 1 && !displacementShown)
+    lines << QStringLiteral("排気量区分：%1").arg(entryText(1, d.排気区分));
+  if (chosen != 2) lines << QStringLiteral("車輌重量区分：%1").arg(entryText(2, d.重量区分));
+  if (chosen != 3) lines << QStringLiteral("積載区分：%1").arg(entryText(3, d.積載区分));
+  return lines.join(QStringLiteral("\n"));
+}
+
+void ZQSheet::tellDefaultClasses(int chosen) {
+  if (!defaultsUntold_) return;
+  defaultsUntold_ = false;
+  ui::msgBox(defaultClassesMessage(chosen, Combo1[1]->currentIndex() >= 0), ui::vbOKOnly + ui::vbInformation);
 }
 
 // ---------------------------------------------------------------- staff
@@ -352,7 +426,7 @@ ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, con
     ui::WaitCursor wait;
     if (!GetGamenData()) return SaveResult::NotSaved;
     // One transaction: the detail rows are deleted inside the save.
-    if (!ZQSave::puf_SaveZQ(id, mode, picture)) return SaveResult::NotSaved;
+    if (!ZQSave::puf_SaveZQ(id, mode, picture, kubunRec())) return SaveResult::NotSaved;
     saved_ = true;
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);

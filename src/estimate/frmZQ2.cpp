@@ -1,6 +1,7 @@
 #include "estimate/frmZQ2.h"
 
 #include "core/ModuleZQ.h"
+#include "estimate/ZQJobs.h"
 #include "platform/msgbox.h"
 
 const char* const frmZQ2::kServiceName = "オークション";
@@ -16,8 +17,15 @@ void frmZQ2::formLoad() {
     ZQSheet::formLoad();  // lists, then the class defaults
     loaded = ModuleZQ::puf_LoadZQData(ACwId);
     if (loaded != ModuleZQ::LoadResult::Found) return;
+    const ZQJobs::StoredKubun classes = ZQJobs::LoadKubun(ACwId);
+    if (!classes.ok) {
+      loaded = ModuleZQ::LoadResult::Failed;
+      return;
+    }
     DispMitsumori();
     keepShownMaker();
+    // The classes it was computed with: opening looks nothing up again.
+    takeStoredKubun(classes.kubun);
     GoukeiKeisan();
   });
   if (!ran) {

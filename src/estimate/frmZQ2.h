@@ -23,7 +23,7 @@ class frmZQ2 : public ZQSheet {
 
  protected:
   // Shows ACwId, fills the lists, sets the class defaults, loads the
-  // estimate, shows it and computes the totals. An estimate that cannot be
+  // estimate with its classes, shows it and computes the totals. An estimate that cannot be
   // loaded (no such number, or a read error) is reported and the sheet
   // closes: it never shows another estimate under this number.
   void formLoad() override;

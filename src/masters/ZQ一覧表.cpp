@@ -1,6 +1,7 @@
 #include "masters/ZQ一覧表.h"
 
 #include "core/ModuleZQ.h"
+#include "estimate/ZQJobs.h"
 #include "platform/database.h"
 #include "platform/guard.h"
 #include "platform/msgbox.h"
@@ -278,6 +279,7 @@ bool pf_伝票Del(int32_t id) {
     db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
     db::Transaction t(d);
     for (const char* sql : statements) d.exec(QString::fromUtf8(sql), {vb::Variant(id)});
+    ZQJobs::KubunDel(d, id);  // the estimate's classes, where the database keeps them
     t.commit();
     return true;
   } catch (const std::exception& e) {

@@ -36,9 +36,9 @@ void FGridSettei(grid::Grid& g);
 // written.
 int pf_伝票Set(grid::GridModel& m);
 
-// Deletes estimate `id` from ZQ見積, ZQ顧客, D下取, D仕様, D加修, D装備 and
-// D費用 in one transaction. On failure nothing is deleted, a message says
-// so, and the result is false.
+// Deletes estimate `id` from ZQ見積, ZQ顧客, D下取, D仕様, D加修, D装備,
+// D費用 and D区分 (where the database has it) in one transaction. On
+// failure nothing is deleted, a message says so, and the result is false.
 bool pf_伝票Del(int32_t id);
 
 // The number of a cell: its text read as a whole number; an empty cell or

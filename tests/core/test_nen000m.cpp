@@ -31,9 +31,20 @@ TEST(NenWarekiHugeYearTest, YearBeyondADoubleIsBoundedNotAnError) {
 // Each era letter, capital only; the month and day pieces as they stand.
 TEST(NenWarekiTest, EveryEraLetterGivesItsWesternYear) {
   const std::pair<const char*, const char*> cases[] = {
-      {"R9-03-01", "20270301"}, {"R1-05-", "20190501"}, {"H17-03-01", "20050301"}, {"H31-04-30", "20190430"},
-      {"S63-12-", "19881201"},  {"T1-1-5", "191215"},   {"M45-07-01", "19120701"}, {"M1-01-01", "18680101"},
-      {"r9-03-01", "00301"},    {"X5-03-01", "00301"},
+      {"R9-03-01", "20270301"},
+      {"R1-05-", "20190501"},
+      {"H17-03-01", "20050301"},
+      {"H31-04-30", "20190430"},
+      {"S63-12-", "19881201"},
+      {"T1-1-5", "191215"},
+      {"M45-07-01", "19120701"},
+      {"M1-01-01", "18680101"},
+      {"r9-03-01", "00301"},
+      {"X5-03-01", "00301"},
+      // "元" is the first year of its era.
+      {"R元-05-01", "20190501"},
+      {"H元-01-08", "19890108"},
+      {"S元-12-25", "19261225"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(NEN000M::puf_WarekiToSeireki(in), Variant(out)) << in;
 }

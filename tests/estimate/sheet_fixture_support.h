@@ -16,7 +16,9 @@
 #include "platform/database.h"
 #include "test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QTest>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace testing_support::sheet {
@@ -98,6 +101,21 @@ inline void expectTotalsAgree(const ZQSheet* f) {
   EXPECT_EQ(f->ImNHika[5]->value(), o.ImNHika5);
   EXPECT_EQ(f->ImNSZ[7]->value(), o.ImNSZ7);
   EXPECT_EQ(f->ImNM[11]->value(), o.ImNM11);
+}
+
+// Every amount a sheet shows, in box order.
+inline std::vector<double> figures(const ZQSheet* f) {
+  std::vector<double> v;
+  auto add = [&v](const auto& boxes) {
+    for (const ctl::NumberBox* b : boxes)
+      if (b) v.push_back(b->value());
+  };
+  add(f->ImNSyo);
+  add(f->ImNZei);
+  add(f->ImNHika);
+  add(f->ImNM);
+  add(f->ImNSZ);
+  return v;
 }
 
 // The program folder with the three databases, a fixed day, and the sheet.
@@ -211,6 +229,22 @@ class SheetFixture : public ::testing::Test {
     testing_support::pressKey(g, Qt::Key_Return);
     // Enter commits the cell on the next turn of the event loop.
     QCoreApplication::processEvents();
+  }
+
+  // Chooses the entry at `index` of a class list by keys, as a user does:
+  // a click into the box, Alt+Down opens its list, Home and Down walk to
+  // the entry, Enter chooses it. Keys go through the window.
+  static void chooseByKeys(QComboBox* c, int index) {
+    bringToFront(c);
+    testing_support::clickOn(c->lineEdit());
+    ASSERT_EQ(testing_support::focusIn(c), c);
+    testing_support::pressKey(c, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->view()->isVisible(); }, 2000));
+    testing_support::pressKey(c, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) testing_support::pressKey(c, Qt::Key_Down);
+    testing_support::pressKey(c, Qt::Key_Return);
+    ASSERT_FALSE(c->view()->isVisible());
+    ASSERT_EQ(c->currentIndex(), index);
   }
 
   // Chooses the entry at `index` as a click in the drop-down list does.

@@ -518,6 +518,13 @@ TEST_F(NewSheetFaults, ClassButtonsAgreeWithTheCodesAfterAPrint) {
   expectTotalsAgree(f);
   // The estimate printed was the business one.
   EXPECT_EQ(scalar("SELECT 自賠責 FROM ZQ見積 WHERE ID = 1").number(), businessPremium);
+  // It keeps the classes it was computed with: the buttons pressed, the
+  // displacement class that the lot gave.
+  EXPECT_EQ(scalar("SELECT 自事区分選択 FROM D区分 WHERE MID = 1").number(), 2);
+  EXPECT_EQ(scalar("SELECT 貨客区分選択 FROM D区分 WHERE MID = 1").number(), 1);
+  EXPECT_EQ(scalar("SELECT 自事区分 FROM D区分 WHERE MID = 1").number(), 2);
+  EXPECT_EQ(scalar("SELECT 排気区分選択 FROM D区分 WHERE MID = 1").number(), 2);
+  EXPECT_EQ(scalar("SELECT 車種区分 FROM D区分 WHERE MID = 1").number(), 1);
 
   // Pressing 事業用 again after the reset works as the first time.
   click(f->SSR自事[1]);

@@ -1,6 +1,7 @@
 // The estimate save and the lot's picture file, on real SQLite files built
 // from data/ZQD97.sql in a temporary program folder.
 #include "core/ModuleZQ.h"
+#include "estimate/ZQJobs.h"
 #include "estimate/ZQSave.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
@@ -764,3 +765,104 @@ TEST(SaveGazouName, NoPictureWritesNothingButNamesThePath) {
 }
 
 }  // namespace
+
+// ---- The estimate's classes ------------------------------------------------
+
+namespace {
+
+// Classes no record gives: chosen codes, pressed buttons, and class codes
+// that the lookups rewrote (排気区分 17, 積載区分 33).
+ModuleZQ2::KubunRec someClasses(int16_t weight) {
+  ModuleZQ2::KubunRec k;
+  k.listCodes = {int16_t{2}, int16_t{4}, weight, int16_t{2}};
+  k.自事 = 2;
+  k.貨客 = 1;
+  k.zei.車種区分 = 2;
+  k.zei.自事区分 = 2;
+  k.zei.貨客区分 = 1;
+  k.zei.排気区分 = 17;
+  k.zei.重量区分 = weight;
+  k.zei.積載区分 = 33;
+  k.車検有無 = 1;
+  return k;
+}
+
+}  // namespace
+
+// Every save writes the classes it is given as the estimate's one D区分 row,
+// in the save's transaction; a save without classes keeps a stored
+// estimate's row and gives a new estimate none; the row goes with the
+// estimate's details.
+TEST_F(SaveTest, TheClassesAreTheEstimatesOneRowReplacedByEverySave) {
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3, ZQSave::SaveMode::Stored, QImage(), someClasses(11)));
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(4, ZQSave::SaveMode::Stored, QImage(), someClasses(12)));
+  const auto row = onlyRow("D区分", "MID", 3);
+  const std::pair<const char*, Variant> expected[] = {
+      {"車種区分選択", Variant(2)}, {"排気区分選択", Variant(4)}, {"重量区分選択", Variant(11)},
+      {"積載区分選択", Variant(2)}, {"自事区分選択", Variant(2)}, {"貨客区分選択", Variant(1)},
+      {"新中区分", Variant(1)},     {"車種区分", Variant(2)},     {"自事区分", Variant(2)},
+      {"貨客区分", Variant(1)},     {"排気区分", Variant(17)},    {"重量区分", Variant(11)},
+      {"積載区分", Variant(33)},    {"定員区分", Variant(0)},     {"下取有無", Variant(0)},
+      {"車検有無", Variant(1)}};
+  for (const auto& [column, value] : expected) EXPECT_EQ(row.value(column), value) << column;
+  {
+    db::Database d(path_);
+    EXPECT_EQ(ZQJobs::readKubun(d, 3), someClasses(11));
+    EXPECT_EQ(ZQJobs::readKubun(d, 4), someClasses(12));
+  }
+
+  // Saved again with other classes: still one row, the new one. A list or
+  // button without a choice is stored as Null.
+  ModuleZQ2::KubunRec other = someClasses(13);
+  other.listCodes[3].reset();
+  other.貨客.reset();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3, ZQSave::SaveMode::Stored, QImage(), other));
+  EXPECT_TRUE(onlyRow("D区分", "MID", 3).value("積載区分選択").isNull());
+  // Saved without classes: the stored estimate keeps its row.
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3));
+  EXPECT_EQ(count("D区分", "MID", 3), 1);
+  {
+    db::Database d(path_);
+    EXPECT_EQ(ZQJobs::readKubun(d, 3), other);
+  }
+
+  // A failing save leaves the row as it was.
+  addTrigger("D区分");
+  EXPECT_FALSE(ZQSave::puf_SaveZQ(3, ZQSave::SaveMode::Stored, QImage(), someClasses(14)));
+  expectSaveMessage();
+  {
+    db::Database d(path_);
+    EXPECT_EQ(ZQJobs::readKubun(d, 3), other);
+    d.exec("DROP TRIGGER \"fail_D区分\"");
+  }
+
+  // The estimate's details go, its classes with them; the other's stay.
+  ASSERT_TRUE(ZQJobs::MeisaiDataDel(3));
+  EXPECT_EQ(count("D区分", "MID", 3), 0);
+  EXPECT_EQ(count("D区分", "MID", 4), 1);
+  // A new estimate saved without classes has none.
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(5, ZQSave::SaveMode::New));
+  EXPECT_EQ(count("D区分", "MID", 5), 0);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A database made before the classes were kept has no D区分: saving,
+// reading and deleting work as before, keeping no classes.
+TEST_F(SaveTest, ADatabaseWithoutTheClassTableSavesAsBefore) {
+  {
+    db::Database d(path_);
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  MitsumoriRec = fullRecord();
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3, ZQSave::SaveMode::Stored, QImage(), someClasses(11)));
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(3));
+  ASSERT_TRUE(ZQSave::puf_SaveZQ(6, ZQSave::SaveMode::New, QImage(), someClasses(11)));
+  EXPECT_EQ(count("ZQ見積", "ID", 3), 1);
+  EXPECT_EQ(count("D費用", "MID", 6), 1);
+  const ZQJobs::StoredKubun stored = ZQJobs::LoadKubun(3);
+  EXPECT_TRUE(stored.ok);
+  EXPECT_FALSE(stored.kubun.has_value());
+  EXPECT_TRUE(ZQJobs::MeisaiDataDel(3));
+  EXPECT_TRUE(boxes_.calls.empty());
+}

@@ -68,6 +68,10 @@ TEST_F(SheetEndToEnd, OpenChangeSaveAndPrintAStoredEstimate) {
     editCell(f->vsF[2], 1, 1, "板金");
     editCell(f->vsF[2], 1, 2, "30000");
     choose(f->Combo1[0], f->Combo1[0]->findText("軽自動車"));
+    // Stored without classes: the first choice names the defaults taken.
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_TRUE(boxes_.calls[0].text.contains(QStringLiteral("既定")));
+    boxes_.calls.clear();
     f->Combo2->setFocus(Qt::TabFocusReason);
     f->Combo2->clearEditText();
     typeText(f->Combo2, "見本次郎");

@@ -33,7 +33,9 @@ class SheetEvents : public SheetFixture {
   }
 };
 
-TEST_F(SheetEvents, OpeningShowsTheEstimateWithItsTotalsAndTheDefaultClasses) {
+// Stored without classes: the classes its record gives are shown (乗用車 and
+// 1000～1500 for 1500cc), the others blank, and nothing is looked up.
+TEST_F(SheetEvents, OpeningShowsTheEstimateWithItsTotalsAndTheClassesItsRecordGives) {
   ModuleZQ2::ZeiKubun.車種区分 = 18;
   frmZQ2* f = open();
   ASSERT_FALSE(f->isUnloaded());
@@ -43,7 +45,9 @@ TEST_F(SheetEvents, OpeningShowsTheEstimateWithItsTotalsAndTheDefaultClasses) {
   EXPECT_EQ(f->ImNSZ[6]->value(), 1750);
   expectTotalsAgree(f);
   EXPECT_EQ(ModuleZQ2::ZeiKubun.車種区分, 1);
-  for (QComboBox* c : f->Combo1) EXPECT_EQ(c->currentIndex(), -1);
+  EXPECT_EQ(ModuleZQ2::ZeiKubun.排気区分, 2);
+  const int shown[4] = {0, 1, -1, -1};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(f->Combo1[i]->currentIndex(), shown[i]) << i;
   // The stored statutory amounts stand: nothing was looked up again.
   EXPECT_EQ(f->ImNZei[1]->value(), 2000);
   EXPECT_EQ(f->ImNSyo[0]->value(), 20000);
@@ -224,7 +228,9 @@ TEST_F(SheetEvents, ClassesRecomputeTheCostsAndTheTotalsTogether) {
   EXPECT_EQ(f->Combo1[1]->currentText(), "電気");
   EXPECT_EQ(k.排気区分, 15);
   expectTotalsAgree(f);
-  EXPECT_TRUE(boxes_.calls.empty());
+  // Stored without classes: the first choice alone named the defaults.
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_TRUE(boxes_.calls[0].text.contains(QStringLiteral("既定")));
 }
 
 // A real message box over the sheet takes the window's activation: that is

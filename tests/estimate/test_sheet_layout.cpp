@@ -283,9 +283,12 @@ TEST(SheetLayout, SettingTheNumberDoesNotLoadAndLoadingFillsTheListsAndResetsThe
   EXPECT_TRUE(forms::FormInstance<frmZQ2>::isLoaded());
   EXPECT_EQ(f->ACwId, 42);
   const int counts[4] = {14, 15, 35, 30};
+  // Stored without classes and without a displacement: the classes its
+  // record gives (乗用車, 1000～1500) are shown, the others blank.
+  const int shown[4] = {0, 1, -1, -1};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(f->Combo1[i]->count(), counts[i]);
-    EXPECT_EQ(f->Combo1[i]->currentIndex(), -1);
+    EXPECT_EQ(f->Combo1[i]->currentIndex(), shown[i]);
   }
   EXPECT_EQ(f->cmbメーカー名->itemText(0), " ");
   EXPECT_EQ(f->cmbメーカー名->itemText(1), "メーカーＡ");

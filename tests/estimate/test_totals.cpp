@@ -106,6 +106,15 @@ TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
       {"groups of a larger amount", {"1,234,567"}, 1234567, 61728.35},
       {"empty cells and text count 0", {"", "abc", " 5 0 0"}, 500, 25},
       {"nine empty rows", std::vector<QString>(9), 0, 0},
+      // As the input method gives them: full-width forms read half-width.
+      {"full-width digits and commas", {"２５，０００", "２５０００"}, 50000, 2500},
+      {"a full-width or an ideographic comma between digits", {"25，000", "25、000"}, 50000, 2500},
+      {"a minus before the yen sign", {"-￥1,500", "-¥500"}, -2000, -100},
+      {"a full-width minus", {"－２５，０００"}, -25000, -1250},
+      {"the usual negative marks", {"▲1,500", "△500"}, -2000, -100},
+      {"a full-width grouped number with its unit", {"１，０００円"}, 1000, 50},
+      {"a negative mark after the number stops the reading", {"15▲", "1▲5"}, 16, 0.8},
+      {"an ideographic comma not between digits stops the reading", {"1、", "、5"}, 1, 0.05},
   };
   for (const GridCase& c : cases) {
     const GridTotal g = gridSum(c.cells, 5);

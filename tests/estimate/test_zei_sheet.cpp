@@ -52,7 +52,8 @@ TEST_F(ZeiSheetTest, InspectionTextGivesMonthsPremiumAndFlag) {
 }
 
 // Inspection texts with an era mark, full-width or half-width, letter or
-// name, are read in that era; a bare year in Heisei. On 14 December 2026.
+// name, are read in that era, "元" as its first year; a bare year of four
+// digits is a western year, another bare year Heisei. On 14 December 2026.
 TEST_F(ZeiSheetTest, AnEraMarkedInspectionYearIsReadInItsEra) {
   setDay(2026, 12, 14);
   struct Case {
@@ -81,6 +82,13 @@ TEST_F(ZeiSheetTest, AnEraMarkedInspectionYearIsReadInItsEra) {
       {".5", 1, 24, true, 1},            // an empty year part: the class table, the flag left alone
       {".5", 0, 24, true, 0},            // the same
       {"R.3", 0, -105, false, 1},        // a mark without a year: Reiwa 0, 2018
+      {"R元.5", 0, -91, false, 1},       // May 2019
+      {"令和元.5", 0, -91, false, 1},    // the same, by the era's name
+      {"Ｒ元．５", 0, -91, false, 1},    // the same, full-width
+      {"元.5", 0, -451, false, 1},       // a bare first year: Heisei 1, May 1989
+      {"2027.3", 0, 3, true, 1},         // a western year: March 2027
+      {"２０２７．３", 0, 3, true, 1},   // the same, full-width
+      {"2028.12", 0, 24, true, 1},       // December 2028
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -18,7 +18,7 @@ using testing_support::TempProgramDir;
 
 namespace {
 
-const QStringList kDetailTables = {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修", "D画像"};
+const QStringList kDetailTables = {"ZQ顧客", "D下取", "D費用", "D仕様", "D装備", "D加修", "D画像", "D区分"};
 
 class ZQJobsTest : public ::testing::Test {
  protected:
@@ -139,7 +139,7 @@ class ZQJobsDelete : public ZQJobsTest {
   }
 };
 
-TEST_F(ZQJobsDelete, RemovesTheEstimatesRowsFromAllSevenDetailTables) {
+TEST_F(ZQJobsDelete, RemovesTheEstimatesRowsFromAllEightDetailTables) {
   EXPECT_TRUE(ZQJobs::MeisaiDataDel(1));
   for (const QString& t : kDetailTables) {
     EXPECT_EQ(rows(t, 1), 0) << t.toStdString();

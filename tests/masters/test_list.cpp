@@ -205,16 +205,27 @@ TEST_F(ListTest, RepeatedValuesBetweenNullsAndBlobsKeepTheirOwnText) {
   }
 }
 
-// The model year column: "平成" before a bare year; a year that names its
-// era already, as a captured lot page stores it, keeps its one era and fits
-// the column.
+// The model year column: "平成" before a bare year (not before a western
+// year of four digits); a year that names its era already, as a captured
+// lot page stores it, keeps its one era and fits the column.
 TEST_F(ListTest, ModelYearShowsItsEraOnce) {
   const struct {
     const char* stored;
     const char* shown;
   } cases[] = {
-      {"12", "平成12"}, {"H15年", "H15年"},     {"Ｈ15年", "Ｈ15年"},     {"平成15年", "平成15年"},
-      {"R2", "R2"},     {"令和2年", "令和2年"}, {"昭和63年", "昭和63年"}, {"Hybrid", "平成Hybrid"},
+      {"12", "平成12"},
+      {"H15年", "H15年"},
+      {"Ｈ15年", "Ｈ15年"},
+      {"平成15年", "平成15年"},
+      {"R2", "R2"},
+      {"令和2年", "令和2年"},
+      {"昭和63年", "昭和63年"},
+      {"Hybrid", "平成Hybrid"},
+      // A bare year of four digits is a western year.
+      {"2015", "2015"},
+      {"2015年", "2015年"},
+      {"２０１５年", "２０１５年"},
+      {"元年", "平成元年"},
   };
   int id = 0;
   for (const auto& c : cases) addEstimate(++id, {{"年式", QString::fromUtf8(c.stored)}});
