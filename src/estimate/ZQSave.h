@@ -19,10 +19,15 @@
 // record as it is.
 #pragma once
 
+#include "core/ModuleZQ.h"
+#include "platform/vb.h"
+
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ZQSave {
 
@@ -115,5 +120,17 @@ bool SaveGazou(const QImage& picture, int32_t estimateId = 0);
 extern const char* const kNumberTakenMessage;
 
 bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored, const QImage& picture = QImage());
+
+// What a save of `rec` writes into the header row and the detail rows,
+// column by column ("table.column" and its value), the estimate's number
+// left out: two records whose saves would store the same give equal values.
+// (The stored columns a save of a stored estimate keeps, and the picture
+// file, are not part of it.)
+struct SavedValues {
+  QStringList columns;
+  std::vector<vb::Variant> values;
+  bool operator==(const SavedValues&) const = default;
+};
+SavedValues savedValues(const ModuleZQ::MitsumoriType& rec);
 
 }  // namespace ZQSave

@@ -3,6 +3,7 @@
 #include "estimate/ZQSheet.h"
 
 #include "core/ModuleZQ.h"
+#include "estimate/SheetLists.h"
 #include "estimate/ZQSheetCalc.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
@@ -305,6 +306,33 @@ void ZQSheet::DispMitsumori() {
 
   // 5-7. Amounts, line grids, customer, staff and trade-in.
   for (const Binding& b : recordBindings(*this, rec)) display(b);
+}
+
+std::optional<ZQSheet::Held> ZQSheet::held() {
+  // Gathered as a save gathers, into a copy: the record stays as it is.
+  MitsumoriType rec = MitsumoriRec;
+  Gatherer g;
+  for (const Binding& b : recordBindings(*this, rec)) g.gather(b);
+  if (!g.ok()) return std::nullopt;
+  Held h;
+  h.values = ZQSave::savedValues(rec);
+  const auto& k = ModuleZQ2::ZeiKubun;
+  h.classes.codes = {k.新中区分, k.車種区分, k.自事区分, k.貨客区分, k.排気区分,
+                     k.重量区分, k.積載区分, k.定員区分, k.下取有無};
+  for (size_t i = 0; i < Combo1.size(); ++i) {
+    const int position = Combo1[i]->currentIndex();
+    h.classes.lists[i] = position < 0 ? -1 : SheetLists::itemCode(*Combo1[i], position);
+  }
+  h.classes.buttons = {SSR自事[0]->value(), SSR自事[1]->value(), SSR貨客[0]->value(), SSR貨客[1]->value()};
+  return h;
+}
+
+void ZQSheet::keepAsSaved() { kept_ = held(); }
+
+bool ZQSheet::hasUnsavedChanges() {
+  if (!kept_) return false;  // nothing was ever shown
+  const std::optional<Held> now = held();
+  return !now || *now != *kept_;
 }
 
 bool ZQSheet::GetGamenData() {

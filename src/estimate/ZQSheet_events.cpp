@@ -13,6 +13,7 @@
 #include "printing/frmPrnMenu.h"
 
 #include <QAbstractItemModel>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -338,7 +339,17 @@ void ZQSheet::cmb愛称_Click() {
 
 // ---------------------------------------------------------------- commands
 
-void ZQSheet::Command1_Click() { unload(); }
+void ZQSheet::Command1_Click() { closeAsking(hasUnsavedChanges()); }
+
+void ZQSheet::closeEvent(QCloseEvent* e) {
+  bool keep = false;
+  if (!isUnloaded()) guarded("Form_QueryUnload", [&] { keep = hasUnsavedChanges() && !askToDiscard(); });
+  if (keep) {
+    e->ignore();
+    return;
+  }
+  forms::Form::closeEvent(e);
+}
 
 void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
@@ -354,6 +365,7 @@ ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, con
     // One transaction: the detail rows are deleted inside the save.
     if (!ZQSave::puf_SaveZQ(id, mode, picture)) return SaveResult::NotSaved;
     saved_ = true;
+    keepAsSaved();
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);
     if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return SaveResult::Saved;

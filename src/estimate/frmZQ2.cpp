@@ -19,6 +19,7 @@ void frmZQ2::formLoad() {
     DispMitsumori();
     keepShownMaker();
     GoukeiKeisan();
+    keepAsSaved();
   });
   if (!ran) {
     unload();  // the error has been shown; a half-shown estimate stays closed
