@@ -58,6 +58,7 @@ class SheetClosing : public SheetFixture {
   // shown and active.
   ZQSheet* openSheet(bool isNew) {
     if (!isNew) return open();
+    ModuleZQ::puf_ClearZQData();  // a capture fills a record of its own
     auto& m = MitsumoriRec.見積;
     m.第回 = "1234";
     m.会場 = S("会場Ａ");
@@ -89,6 +90,7 @@ class SheetClosing : public SheetFixture {
 
   // The vehicle price typed over by keys, and the box left by Tab.
   static void typePrice(ZQSheet* f, const QString& price) {
+    ASSERT_TRUE(activate(f));
     bringToFront(f->ImNM[2]);
     clickOn(f->ImNM[2]);
     ASSERT_EQ(focusIn(f), f->ImNM[2]);
@@ -231,6 +233,8 @@ TEST_F(SheetClosing, NothingIsAskedWithoutAChange) {
     flushDeletes();
     EXPECT_EQ(asked.count, 0);
     EXPECT_TRUE(!f || f->isUnloaded());
+    if (f) f->unload();
+    flushDeletes();
   }
 }
 

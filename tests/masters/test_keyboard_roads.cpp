@@ -72,6 +72,14 @@ void typeFirstName(frm装備選択* f, const QString& name) {
   ASSERT_EQ(g->text(1, 1), name);
 }
 
+// "更新" of the equipment list by Space, its message answered by Enter.
+void saveFirstList(frm装備選択* f) {
+  f->Command1[0]->setFocus(Qt::TabFocusReason);
+  testing_support::MessageBoxAnswerer done({{QMessageBox::Ok, true}});  // "更新が終わりました"
+  testing_support::pressKey(f, Qt::Key_Space);
+  EXPECT_EQ(done.asked.size(), 1);
+}
+
 enum class Way { EndByKey, EndByMouse, CloseBox, Escape };
 
 void closeBy(frm装備選択* f, Way way) {
@@ -129,27 +137,25 @@ TEST_F(SoubiRoad, EveryWayOutAsksWhileATypedNameIsUnsaved) {
   }
 }
 
-// Nothing to lose, nothing asked: Tab through every control, a name typed
-// back to what it was, a typed name saved by "更新".
+// Nothing to lose, nothing asked: Tab through every control, a typed name
+// saved by "更新", a saved name typed over and typed back.
 TEST_F(SoubiRoad, NothingIsAskedWhenEveryListIsAsReadOrSaved) {
   const struct {
     const char* name;
     std::function<void(frm装備選択*)> act;
   } cases[] = {
       {"Tab through every control", [](frm装備選択* f) { testing_support::tabs(f, 26); }},
-      {"a name typed back",
-       [](frm装備選択* f) {
-         const QString was = f->vsF[0]->text(1, 1);
-         typeFirstName(f, "ABS");
-         typeFirstName(f, was);
-       }},
       {"saved",
        [](frm装備選択* f) {
          typeFirstName(f, "ABS");
-         f->Command1[0]->setFocus(Qt::TabFocusReason);
-         testing_support::MessageBoxAnswerer done({{QMessageBox::Ok, true}});  // "更新が終わりました"
-         testing_support::pressKey(f, Qt::Key_Space);
-         EXPECT_EQ(done.asked.size(), 1);
+         saveFirstList(f);
+       }},
+      {"saved, then a name typed back",
+       [](frm装備選択* f) {
+         typeFirstName(f, "ABC");
+         saveFirstList(f);
+         typeFirstName(f, "ABS");
+         typeFirstName(f, "ABC");
        }},
   };
   ui::setMsgBoxHandler({});  // the real boxes
