@@ -304,9 +304,10 @@ Row headerRow(const ModuleZQ::MitsumoriType& rec) {
 }
 
 void writeHeader(db::Database& d, int32_t id) {
-  // The start price is grouped in the record itself as well.
-  MitsumoriRec.見積.スタート価格 = savedStartPrice(MitsumoriRec.見積.スタート価格);
   const Row r = headerRow(MitsumoriRec);
+  // The start price is grouped in the record itself as well (once: a zero
+  // becomes the empty text).
+  MitsumoriRec.見積.スタート価格 = savedStartPrice(MitsumoriRec.見積.スタート価格);
   if (!headerExists(d, id)) {
     Row added;
     added.add("ID", Variant(id));

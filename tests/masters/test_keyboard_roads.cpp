@@ -63,6 +63,7 @@ TEST_F(SoubiRoad, TabsOverGridsAndButtonsTypesANameAndSavesIt) {
 // A name typed into the first cell of the equipment list by keys: the cell
 // clicked, the text typed, Enter.
 void typeFirstName(frm装備選択* f, const QString& name) {
+  ASSERT_TRUE(testing_support::activate(f));
   grid::Grid* g = f->vsF[0];
   const QRect cell = g->visualRect(g->model()->index(1, 1));
   QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
