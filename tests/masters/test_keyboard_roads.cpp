@@ -161,7 +161,7 @@ TEST_F(SoubiRoad, NothingIsAskedWhenEveryListIsAsReadOrSaved) {
   };
   ui::setMsgBoxHandler({});  // the real boxes
   for (const auto& c : cases) {
-    for (const Way way : {Way::EndByKey, Way::CloseBox}) {
+    for (const Way way : {Way::EndByKey, Way::CloseBox, Way::Escape}) {
       SCOPED_TRACE(testing::Message() << c.name << " way " << static_cast<int>(way));
       QPointer<frm装備選択> f = Soubi::instance();
       f->showModeless();

@@ -150,7 +150,7 @@ TEST_F(PrintAllClosing, ACompletedPrintSettlesTheEdits) {
        true},
   };
   for (const auto& c : cases) {
-    for (const Way way : {Way::EndByMouse, Way::CloseBox}) {
+    for (const Way way : {Way::EndByMouse, Way::CloseBox, Way::Escape}) {
       SCOPED_TRACE(testing::Message() << c.name << " way " << static_cast<int>(way));
       const QString pdf = dir.file(QStringLiteral("list%1.pdf").arg(static_cast<int>(way)));
       QFile::remove(pdf);
