@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -343,8 +344,16 @@ void ZQSheet::Command1_Click() { closeAsking(hasUnsavedChanges()); }
 
 void ZQSheet::closeEvent(QCloseEvent* e) {
   bool keep = false;
-  if (!isUnloaded()) guarded("Form_QueryUnload", [&] { keep = hasUnsavedChanges() && !askToDiscard(); });
+  QPointer<QWidget> typing;
+  if (!isUnloaded()) {
+    // What is being typed counts: the box is left first, as a click on
+    // "終了" leaves it (an amount takes its value, a cell its text).
+    typing = focusWidget();
+    if (typing) typing->clearFocus();
+    guarded("Form_QueryUnload", [&] { keep = hasUnsavedChanges() && !askToDiscard(); });
+  }
   if (keep) {
+    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
     e->ignore();
     return;
   }

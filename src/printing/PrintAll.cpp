@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -309,7 +310,12 @@ void PrintAll::keyPressEvent(QKeyEvent* e) {
 }
 
 void PrintAll::closeEvent(QCloseEvent* e) {
+  // A cell being typed counts: it is left first, as a click on "終了"
+  // leaves it.
+  QPointer<QWidget> typing = isUnloaded() ? nullptr : focusWidget();
+  if (typing) typing->clearFocus();
   if (!isUnloaded() && hasUnprintedEdits() && !askToDiscard()) {
+    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
     e->ignore();
     return;
   }

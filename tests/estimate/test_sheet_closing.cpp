@@ -287,6 +287,54 @@ TEST_F(SheetClosing, ChangesThatASaveWouldStoreAsk) {
   }
 }
 
+// What is still being typed counts at the close box: an amount whose box
+// was not left, a line's cell still in its editor. いいえ keeps it.
+TEST_F(SheetClosing, WhatIsBeingTypedCountsAtTheCloseBox) {
+  const auto typeAmount = [](ZQSheet* f) {
+    bringToFront(f->ImNM[2]);
+    clickOn(f->ImNM[2]);
+    ASSERT_EQ(focusIn(f), f->ImNM[2]);
+    f->ImNM[2]->selectAll();
+    pressKey(f, Qt::Key_Delete);
+    testing_support::typeText(f, "4444");
+  };
+  const auto typeCell = [](ZQSheet* f) {
+    grid::Grid* g = f->vsF[0];
+    bringToFront(g);
+    clickOn(g->viewport(), g->visualRect(g->model()->index(3, 1)).center());
+    pressKey(f, Qt::Key_Return);
+    ASSERT_TRUE(g->viewport()->isAncestorOf(QApplication::focusWidget()));
+    testing_support::typeText(f, "ETC");
+  };
+  const struct {
+    const char* name;
+    bool isNew;
+    std::function<void(ZQSheet*)> type;
+    std::function<bool(ZQSheet*)> kept;
+  } cases[] = {
+      {"an amount", false, typeAmount, [](ZQSheet* f) { return f->ImNM[2]->value() == 4444; }},
+      {"an amount", true, typeAmount, [](ZQSheet* f) { return f->ImNM[2]->value() == 4444; }},
+      {"a line's cell", false, typeCell, [](ZQSheet* f) { return f->vsF[0]->text(3, 1) == "ETC"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << (c.isNew ? " (new)" : " (stored)"));
+    QPointer<ZQSheet> f = openSheet(c.isNew);
+    ASSERT_TRUE(f && activate(f));
+    c.type(f);
+    {
+      Asked asked;
+      auto driver = answering(asked, QMessageBox::No, true);
+      f->windowHandle()->close();
+      EXPECT_EQ(asked.count, 1);
+    }
+    flushDeletes();
+    ASSERT_TRUE(f && !f->isUnloaded());
+    EXPECT_TRUE(c.kept(f));
+    f->unload();
+    flushDeletes();
+  }
+}
+
 // Escape, in a box or anywhere on a sheet with an edit, closes nothing and
 // asks nothing.
 TEST_F(SheetClosing, EscapeClosesNothing) {

@@ -138,6 +138,27 @@ TEST_F(SoubiRoad, EveryWayOutAsksWhileATypedNameIsUnsaved) {
   }
 }
 
+// A name still in its cell's editor counts at the close box; いいえ keeps it.
+TEST_F(SoubiRoad, ANameBeingTypedCountsAtTheCloseBox) {
+  ui::setMsgBoxHandler({});  // the real box
+  QPointer<frm装備選択> f = Soubi::instance();
+  f->showModeless();
+  ASSERT_TRUE(testing_support::activate(f));
+  grid::Grid* g = f->vsF[0];
+  const QRect cell = g->visualRect(g->model()->index(1, 1));
+  QTest::mouseClick(testing_support::windowOf(f), Qt::LeftButton, {}, g->viewport()->mapTo(f, cell.center()));
+  testing_support::typeText(f, "ABS");  // no Enter: the editor is open
+  ASSERT_TRUE(g->viewport()->isAncestorOf(QApplication::focusWidget()));
+  {
+    testing_support::MessageBoxAnswerer answers({{QMessageBox::No, false}});
+    f->windowHandle()->close();
+    EXPECT_EQ(answers.asked.size(), 1);
+  }
+  testing_support::flushEvents();
+  ASSERT_TRUE(f && !f->isUnloaded());
+  EXPECT_EQ(g->text(1, 1), "ABS");
+}
+
 // Nothing to lose, nothing asked: Tab through every control, a typed name
 // saved by "更新", a saved name typed over and typed back.
 TEST_F(SoubiRoad, NothingIsAskedWhenEveryListIsAsReadOrSaved) {

@@ -116,6 +116,24 @@ TEST_F(PrintAllClosing, EveryWayOutAsksWhileAnEditIsNotPrinted) {
   }
 }
 
+// A cell still in its editor counts at the close box; いいえ keeps it.
+TEST_F(PrintAllClosing, ACellBeingTypedCountsAtTheCloseBox) {
+  QPointer<PrintAll> f = open();
+  ASSERT_TRUE(f && !f->isUnloaded());
+  grid::Grid* g = f->vsF;
+  ts::clickOn(g->viewport(), g->visualRect(g->model()->index(2, 8)).center());
+  ts::typeText(f, "XYZ");  // no Enter: the editor is open
+  ASSERT_TRUE(g->viewport()->isAncestorOf(QApplication::focusWidget()));
+  {
+    ts::MessageBoxAnswerer answers({{QMessageBox::No, true}});
+    f->windowHandle()->close();
+    EXPECT_EQ(answers.asked.size(), 1);
+  }
+  ts::flushDeletes();
+  ASSERT_TRUE(f && !f->isUnloaded());
+  EXPECT_EQ(g->text(2, 8), "XYZ");
+}
+
 // Printed edits are settled: the list closes at once; so does a list as
 // loaded or only passed through by Tab. A print that did not complete (the
 // file dialog cancelled) settles nothing, and an edit after a print asks
