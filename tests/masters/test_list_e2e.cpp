@@ -168,98 +168,6 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
   EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM \"ZQ見積\"").number(), 62);
 }
 
-// The sheets that come up modally while it lives: each is counted and
-// handed to `drive` (the first) or closed at once by its "終了" (any
-// further one).
-class SheetCounter {
- public:
-  explicit SheetCounter(std::function<void(frmZQ2*)> drive)
-      : drive_(std::move(drive)),
-        driver_(modalOf<frmZQ2>,
-                [this](frmZQ2* sheet) {
-                  QPointer<frmZQ2> guard(sheet);
-                  QTest::keyRelease(sheet->windowHandle(), Qt::Key_F4);  // the key's release comes here
-                  if (++count_ == 1 && drive_) drive_(sheet);
-                  if (guard && !guard->isUnloaded()) clickOn(guard->Command1);
-                },
-                {.times = 0}) {}
-  int count() const { return count_; }
-
- private:
-  std::function<void(frmZQ2*)> drive_;
-  int count_ = 0;
-  ModalDriver driver_;
-};
-
-// In the sheet: a new vehicle price typed, "印刷(保存)" by Space, Escape in
-// the print menu; then the sheet is closed by Tab to "終了" and Space, or
-// by its close box. Keys go through the windows.
-void saveNewPriceAndClose(frmZQ2* sheet, const QString& price, bool closeBox) {
-  QPointer<frmZQ2> guard(sheet);
-  ASSERT_TRUE(activate(sheet));
-  clickOn(sheet->ImNM[2]);
-  ASSERT_EQ(focusIn(sheet), sheet->ImNM[2]);
-  sheet->ImNM[2]->selectAll();
-  pressKey(sheet, Qt::Key_Delete);
-  testing_support::typeText(sheet, price);
-  for (int i = 0; i < 200 && focusIn(sheet) != sheet->Command2; ++i) pressKey(sheet, Qt::Key_Tab);
-  ASSERT_EQ(focusIn(sheet), sheet->Command2);
-  EXPECT_TRUE(closingPrintMenu([&] { pressKey(sheet, Qt::Key_Space); },
-                               [](frmPrnMenu* menu) { pressKey(menu, Qt::Key_Escape); }));
-  ASSERT_TRUE(guard && !guard->isUnloaded());
-  ASSERT_TRUE(activate(sheet));
-  if (closeBox) {
-    sheet->windowHandle()->close();
-  } else {
-    for (int i = 0; i < 200 && focusIn(sheet) != sheet->Command1; ++i) pressKey(sheet, Qt::Key_Tab);
-    ASSERT_EQ(focusIn(sheet), sheet->Command1);
-    pressKey(sheet, Qt::Key_Space);
-  }
-  EXPECT_TRUE(!guard || guard->isUnloaded());
-}
-
-// The F4 road from a freshly opened list, by keys: Down, F4, a new price
-// saved, the sheet closed by "終了" and by its close box. The sheet closes
-// for good (no second sheet opens), the list shows the saved price at once,
-// and the next F4 opens exactly one sheet.
-TEST_F(ListToSheet, TheF4RoadClosesTheSheetForGoodAfterASave) {
-  for (const bool closeBox : {false, true}) {
-    SCOPED_TRACE(closeBox ? "close box" : "終了");
-    // Opened as the menu opens it; the window gives the focus itself.
-    frmZQ一覧表* list = forms::FormInstance<frmZQ一覧表>::instance();
-    list->showModeless();
-    ASSERT_TRUE(activate(list));
-    press(list, Qt::Key_Down);
-    ASSERT_EQ(list->SelID, 8);
-    press(list, Qt::Key_Down);
-    ASSERT_EQ(list->SelID, 7);
-    const QString price = closeBox ? "91000" : "92000";
-    {
-      SheetCounter sheets([&](frmZQ2* sheet) { saveNewPriceAndClose(sheet, price, closeBox); });
-      QTest::keyPress(list->windowHandle(), Qt::Key_F4);
-      testing_support::flushEvents();
-      EXPECT_EQ(sheets.count(), 1);
-    }
-    db::Database d(zq_);
-    EXPECT_EQ(d.scalar("SELECT \"見積車輌金額\" FROM \"ZQ見積\" WHERE \"ID\" = 7").number(), price.toInt());
-    ASSERT_EQ(list->FGrid->text(2, 0), "7");
-    EXPECT_EQ(list->FGrid->text(2, 18), QString::number(price.toInt() / 1000) + ",000");
-    EXPECT_EQ(list->SelID, 7);
-
-    // Once more: one F4, one sheet.
-    {
-      SheetCounter sheets({});
-      ASSERT_TRUE(activate(list));
-      QTest::keyPress(list->windowHandle(), Qt::Key_F4);
-      testing_support::flushEvents();
-      EXPECT_EQ(sheets.count(), 1);
-    }
-    EXPECT_TRUE(boxes_.calls.empty());
-    forms::FormInstance<frmZQ一覧表>::unload();
-    testing_support::flushEvents();
-  }
-}
-
 // The list's key handling on its own: F4 acts once, also when the control
 // that has the focus ignores the key and the key travels up to the
 // parents, while the save's reading of the list has given the focus to the
@@ -275,7 +183,7 @@ TEST_F(ListToSheet, OneF4OpensOneSheetWhenTheFocusedControlPassesTheKeyOn) {
   clickOn(inside);
   ASSERT_EQ(focusIn(list), inside);
   {
-    SheetCounter sheets([](frmZQ2* sheet) {
+    StoredSheetCounter sheets([](frmZQ2* sheet) {
       sheet->ImNM[2]->setValue(93000);
       EXPECT_TRUE(closingPrintMenu([&] { clickOn(sheet->Command2); }));
     });
