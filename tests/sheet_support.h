@@ -4,6 +4,7 @@
 
 #include "core/ModuleZQ.h"
 #include "estimate/frmZQ.h"
+#include "estimate/frmZQ2.h"
 #include "printing/frmPrnMenu.h"
 #include "printing/frmPrnZQ.h"
 #include "input_support.h"
@@ -83,6 +84,56 @@ inline void expectStaffEnterReplacesTheMaker(ZQSheet* f, const QString& typed) {
   pressKey(f, Qt::Key_Tab);
   EXPECT_NE(focusIn(f), f->cmbメーカー名);
   EXPECT_EQ(ModuleZQ::MitsumoriRec.下取.メーカー, typed);
+}
+
+// Counts the stored-estimate sheets that come up modally while it lives
+// (opened by F4 in the list, whose release it delivers to the sheet): the
+// first is handed to `drive`, each one left open is closed by "終了".
+class StoredSheetCounter {
+ public:
+  explicit StoredSheetCounter(std::function<void(frmZQ2*)> drive = {})
+      : drive_(std::move(drive)),
+        driver_(modalOf<frmZQ2>,
+                [this](frmZQ2* sheet) {
+                  QPointer<frmZQ2> guard(sheet);
+                  QTest::keyRelease(sheet->windowHandle(), Qt::Key_F4);
+                  if (++count_ == 1 && drive_) drive_(sheet);
+                  if (guard && !guard->isUnloaded()) clickOn(guard->Command1);
+                },
+                {.times = 0}) {}
+  int count() const { return count_; }
+
+ private:
+  std::function<void(frmZQ2*)> drive_;
+  int count_ = 0;
+  ModalDriver driver_;
+};
+
+// In a stored-estimate sheet, by keys through its windows: a new vehicle
+// price typed, Tab to "印刷(保存)" and Space, Escape in the print menu; then
+// the sheet is closed by Tab to "終了" and Space, or by its close box.
+inline void saveNewPriceAndClose(frmZQ2* sheet, const QString& price, bool closeBox) {
+  QPointer<frmZQ2> guard(sheet);
+  ASSERT_TRUE(activate(sheet));
+  clickOn(sheet->ImNM[2]);
+  ASSERT_EQ(focusIn(sheet), sheet->ImNM[2]);
+  sheet->ImNM[2]->selectAll();
+  pressKey(sheet, Qt::Key_Delete);
+  typeText(sheet, price);
+  for (int i = 0; i < 200 && focusIn(sheet) != sheet->Command2; ++i) pressKey(sheet, Qt::Key_Tab);
+  ASSERT_EQ(focusIn(sheet), sheet->Command2);
+  EXPECT_TRUE(closingPrintMenu([&] { pressKey(sheet, Qt::Key_Space); },
+                               [](frmPrnMenu* menu) { pressKey(menu, Qt::Key_Escape); }));
+  ASSERT_TRUE(guard && !guard->isUnloaded());
+  ASSERT_TRUE(activate(sheet));
+  if (closeBox) {
+    sheet->windowHandle()->close();  // the window manager's close
+  } else {
+    for (int i = 0; i < 200 && focusIn(sheet) != sheet->Command1; ++i) pressKey(sheet, Qt::Key_Tab);
+    ASSERT_EQ(focusIn(sheet), sheet->Command1);
+    pressKey(sheet, Qt::Key_Space);
+  }
+  EXPECT_TRUE(!guard || guard->isUnloaded());
 }
 
 }  // namespace testing_support

@@ -181,6 +181,9 @@ class Row {
     values_.insert(values_.end(), o.values_.begin(), o.values_.end());
   }
 
+  const QStringList& names() const { return names_; }
+  const std::vector<Variant>& values() const { return values_; }
+
   // Whether the row sets the column (letter case does not tell two names
   // apart).
   bool has(const QString& column) const { return names_.contains(column, Qt::CaseInsensitive); }
@@ -219,10 +222,18 @@ bool headerExists(db::Database& d, int32_t id) {
   return !d.scalar(QStringLiteral("SELECT 1 FROM \"ZQ見積\" WHERE \"ID\" = ?1"), {Variant(id)}).isEmpty();
 }
 
-void writeHeader(db::Database& d, int32_t id) {
-  auto& m = MitsumoriRec.見積;
-  const auto& z = MitsumoriRec.税金;
-  const auto& s = MitsumoriRec.下取;
+// The start price as a save stores it (and writes it back into the record):
+// grouped with thousands commas; a blank one stays as it is.
+QString savedStartPrice(const QString& start) {
+  if (vb::Trim(start).isEmpty()) return start;
+  return vb::Format(Variant(start), QStringLiteral("###,###,###"));
+}
+
+// The header row's columns of a record (without its number).
+Row headerRow(const ModuleZQ::MitsumoriType& rec) {
+  const auto& m = rec.見積;
+  const auto& z = rec.税金;
+  const auto& s = rec.下取;
 
   Row r;
   r.add("第回", trimmedOrNull(m.第回));
@@ -232,14 +243,12 @@ void writeHeader(db::Database& d, int32_t id) {
   r.add("メーカー", trimmedOrNull(m.メーカー));
   r.add("落札結果", trimmedOrNull(m.落札結果));
   r.add("出品NO", trimmedOrNull(m.出品NO));
-  // The start price is grouped in the record itself (a zero becomes the
-  // empty text, which is stored as such); a blank one is stored as Null.
-  if (vb::Trim(m.スタート価格).isEmpty()) {
+  // The start price is grouped (a zero becomes the empty text, which is
+  // stored as such); a blank one is stored as Null.
+  if (vb::Trim(m.スタート価格).isEmpty())
     r.add("スタート価格", Variant::null());
-  } else {
-    m.スタート価格 = vb::Format(Variant(m.スタート価格), QStringLiteral("###,###,###"));
-    r.add("スタート価格", Variant(m.スタート価格));
-  }
+  else
+    r.add("スタート価格", Variant(savedStartPrice(m.スタート価格)));
   r.add("見積スタート価格", Variant(m.見積スタート価格));
   r.add("受付終了時間", trimmedOrNull(m.受付終了時間));
   r.add("最終価格", trimmedOrNull(m.最終価格));
@@ -291,7 +300,14 @@ void writeHeader(db::Database& d, int32_t id) {
   for (const auto& [name, value] : taxes) r.add(name, Variant(value));
   r.add("下取車価格", Variant(s.下取価格));
   r.add("下取残債", Variant(s.下取残債));
+  return r;
+}
 
+void writeHeader(db::Database& d, int32_t id) {
+  const Row r = headerRow(MitsumoriRec);
+  // The start price is grouped in the record itself as well (once: a zero
+  // becomes the empty text).
+  MitsumoriRec.見積.スタート価格 = savedStartPrice(MitsumoriRec.見積.スタート価格);
   if (!headerExists(d, id)) {
     Row added;
     added.add("ID", Variant(id));
@@ -317,22 +333,22 @@ struct DetailRow {
   Row row;
 };
 
-// The detail rows of the record, in the order they are added.
-std::vector<DetailRow> detailRows(int32_t id) {
+// The detail rows of a record, in the order they are added.
+std::vector<DetailRow> detailRows(const ModuleZQ::MitsumoriType& rec, int32_t id) {
   std::vector<DetailRow> rows;
   {
-    const auto& h = MitsumoriRec.費用;
+    const auto& h = rec.費用;
     Row r;
     r.add("MID", Variant(id));
     for (int k = 1; k <= 9; ++k) r.add("費用名" + QString::number(k), asIsOrNull(h.費用名(k)));
     for (int k = 1; k <= 9; ++k) r.add("費用金額" + QString::number(k), Variant(h.費用金額(k)));
     rows.push_back({"D費用", std::move(r)});
   }
-  rows.push_back({"D装備", lineRow("装備", MitsumoriRec.装備, id)});
-  rows.push_back({"D仕様", lineRow("仕様", MitsumoriRec.仕様, id)});
-  rows.push_back({"D加修", lineRow("加修", MitsumoriRec.加修, id)});
+  rows.push_back({"D装備", lineRow("装備", rec.装備, id)});
+  rows.push_back({"D仕様", lineRow("仕様", rec.仕様, id)});
+  rows.push_back({"D加修", lineRow("加修", rec.加修, id)});
   {
-    const auto& c = MitsumoriRec.顧客;
+    const auto& c = rec.顧客;
     Row r;
     r.add("MID", Variant(id));
     r.add("顧客名", asIsOrNull(c.顧客名));
@@ -347,7 +363,7 @@ std::vector<DetailRow> detailRows(int32_t id) {
     rows.push_back({"ZQ顧客", std::move(r)});
   }
   {
-    const auto& s = MitsumoriRec.下取;
+    const auto& s = rec.下取;
     Row r;
     r.add("MID", Variant(id));
     r.add("メーカー", asIsOrNull(s.メーカー));
@@ -467,6 +483,18 @@ bool SaveGazou(const QImage& picture, int32_t estimateId) {
   }
 }
 
+SavedValues savedValues(const ModuleZQ::MitsumoriType& rec) {
+  SavedValues out;
+  const auto take = [&out](const char* table, const Row& r) {
+    const QString t = QString::fromUtf8(table) + QLatin1Char('.');
+    for (const QString& name : r.names()) out.columns << t + name;
+    out.values.insert(out.values.end(), r.values().begin(), r.values().end());
+  };
+  take("ZQ見積", headerRow(rec));
+  for (const DetailRow& r : detailRows(rec, 0)) take(r.table, r.row);
+  return out;
+}
+
 bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture,
                 const std::optional<ModuleZQ2::KubunRec>& classes) {
   if (id < 1) return false;
@@ -490,7 +518,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture,
     // record does not hold: it is read first and written back into each new
     // row. A new estimate starts from empty rows: rows left under its number
     // by an estimate deleted earlier are removed, nothing of them is kept.
-    std::vector<DetailRow> details = detailRows(number);
+    std::vector<DetailRow> details = detailRows(MitsumoriRec, number);
     if (mode == SaveMode::Stored)
       for (DetailRow& r : details) r.row.append(keptColumns(d, r.table, r.row, number));
     // The classes: those given, else (a stored estimate) those it has.

@@ -21,13 +21,17 @@
 // transaction, as the estimate's one D区分 row.
 #pragma once
 
+#include "core/ModuleZQ.h"
 #include "estimate/ModuleZQ2.h"
+#include "platform/vb.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ZQSave {
 
@@ -125,5 +129,17 @@ extern const char* const kNumberTakenMessage;
 // table D区分 saves everything else as before.
 bool puf_SaveZQ(const int32_t& id, SaveMode mode = SaveMode::Stored, const QImage& picture = QImage(),
                 const std::optional<ModuleZQ2::KubunRec>& classes = std::nullopt);
+
+// What a save of `rec` writes into the header row and the detail rows,
+// column by column ("table.column" and its value), the estimate's number
+// left out: two records whose saves would store the same give equal values.
+// (The stored columns a save of a stored estimate keeps, and the picture
+// file, are not part of it.)
+struct SavedValues {
+  QStringList columns;
+  std::vector<vb::Variant> values;
+  bool operator==(const SavedValues&) const = default;
+};
+SavedValues savedValues(const ModuleZQ::MitsumoriType& rec);
 
 }  // namespace ZQSave

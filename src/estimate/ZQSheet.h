@@ -222,7 +222,7 @@ class ZQSheet : public forms::Form {
   void cmbメーカー名_Click();
   void cmbメーカー名_LostFocus();
   void cmb愛称_Click();
-  // "終了": unloads the sheet.
+  // "終了": unloads the sheet, asking first when it holds unsaved changes.
   void Command1_Click();
   // "印刷(保存)": each mode saves under its own number.
   virtual void Command2_Click();
@@ -242,6 +242,22 @@ class ZQSheet : public forms::Form {
   // True once this sheet has stored its estimate (whatever followed the save).
   bool hasSaved() const { return saved_; }
 
+  // What the sheet holds that a save would store: the values its save would
+  // write (ZQSave::savedValues of the sheet gathered into the record) and
+  // its classes as the save writes them (kubunRec). Its number is no part
+  // of it.
+  struct Held {
+    ZQSave::SavedValues values;
+    ModuleZQ2::KubunRec classes;
+    bool operator==(const Held&) const = default;
+  };
+  // nullopt when a value does not fit its member (the save would refuse it).
+  std::optional<Held> held();
+  // Whether closing would lose work: what the sheet holds differs from what
+  // was loaded (or shown when it became active) or last saved. A value that
+  // a save would refuse is such work too.
+  bool hasUnsavedChanges();
+
   // Runs one handler. An error escaping it stops the handler and shows a
   // message naming it ("<procedure>_Err") with the error's text; the
   // program goes on. True when the handler ran to its end. A damaged tax
@@ -258,6 +274,11 @@ class ZQSheet : public forms::Form {
   // Remembers the trade-in maker now shown as the confirmed one (after the
   // sheet has been filled), so that leaving the box unchanged does nothing.
   void keepShownMaker();
+  // What the sheet holds now is what was loaded or saved: closing asks
+  // nothing until it changes.
+  void keepAsSaved();
+  // The close box asks first when the sheet holds unsaved changes.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void connectEvents();
@@ -287,4 +308,6 @@ class ZQSheet : public forms::Form {
   // The estimate was opened without stored classes and no class has been
   // chosen since.
   bool defaultsUntold_ = false;
+  // What was loaded or last saved (see hasUnsavedChanges); none before.
+  std::optional<Held> kept_;
 };

@@ -3,6 +3,7 @@
 #include "estimate/ZQSheet.h"
 
 #include "core/ModuleZQ.h"
+#include "estimate/SheetLists.h"
 #include "estimate/ZQSheetCalc.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
@@ -305,6 +306,26 @@ void ZQSheet::DispMitsumori() {
 
   // 5-7. Amounts, line grids, customer, staff and trade-in.
   for (const Binding& b : recordBindings(*this, rec)) display(b);
+}
+
+std::optional<ZQSheet::Held> ZQSheet::held() {
+  // Gathered as a save gathers, into a copy: the record stays as it is.
+  MitsumoriType rec = MitsumoriRec;
+  Gatherer g;
+  for (const Binding& b : recordBindings(*this, rec)) g.gather(b);
+  if (!g.ok()) return std::nullopt;
+  Held h;
+  h.values = ZQSave::savedValues(rec);
+  h.classes = kubunRec();
+  return h;
+}
+
+void ZQSheet::keepAsSaved() { kept_ = held(); }
+
+bool ZQSheet::hasUnsavedChanges() {
+  if (!kept_) return false;  // nothing was ever shown
+  const std::optional<Held> now = held();
+  return !now || *now != *kept_;
 }
 
 bool ZQSheet::GetGamenData() {

@@ -13,9 +13,11 @@
 #include "printing/frmPrnMenu.h"
 
 #include <QAbstractItemModel>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -412,7 +414,25 @@ void ZQSheet::cmb愛称_Click() {
 
 // ---------------------------------------------------------------- commands
 
-void ZQSheet::Command1_Click() { unload(); }
+void ZQSheet::Command1_Click() { closeAsking(hasUnsavedChanges()); }
+
+void ZQSheet::closeEvent(QCloseEvent* e) {
+  bool keep = false;
+  QPointer<QWidget> typing;
+  if (!isUnloaded()) {
+    // What is being typed counts: the box is left first, as a click on
+    // "終了" leaves it (an amount takes its value, a cell its text).
+    typing = focusWidget();
+    if (typing) typing->clearFocus();
+    guarded("Form_QueryUnload", [&] { keep = hasUnsavedChanges() && !askToDiscard(); });
+  }
+  if (keep) {
+    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+    e->ignore();
+    return;
+  }
+  forms::Form::closeEvent(e);
+}
 
 void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
@@ -428,6 +448,7 @@ ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, con
     // One transaction: the detail rows are deleted inside the save.
     if (!ZQSave::puf_SaveZQ(id, mode, picture, kubunRec())) return SaveResult::NotSaved;
     saved_ = true;
+    keepAsSaved();
     grid::GridModel& data = *FGrid->model();
     PrnData::SetPrnTitle(data);
     if (!PrnData::SavePrnData(data, PrnData::PrnSheetValues{id})) return SaveResult::Saved;

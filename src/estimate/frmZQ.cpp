@@ -56,6 +56,9 @@ void frmZQ::Form_Activate() {
   SetHaikiKubun();
   SetHouteiHiyou();
   GoukeiKeisan();
+  // The lot as the sheet now shows it (after a save: the estimate as
+  // stored, with the classes back at their defaults) is no work to lose.
+  keepAsSaved();
 }
 
 void frmZQ::showClassButtons() {

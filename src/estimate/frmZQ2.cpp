@@ -27,6 +27,7 @@ void frmZQ2::formLoad() {
     // The classes it was computed with: opening looks nothing up again.
     takeStoredKubun(classes.kubun);
     GoukeiKeisan();
+    keepAsSaved();
   });
   if (!ran) {
     unload();  // the error has been shown; a half-shown estimate stays closed

@@ -107,14 +107,21 @@ bool frmZQ一覧表::eventFilter(QObject* watched, QEvent* e) {
 
   const int key = static_cast<QKeyEvent*>(e)->key();
   const int keyCode = key >= Qt::Key_F1 && key <= Qt::Key_F24 ? 112 + (key - Qt::Key_F1) : 0;
-  QPointer<QWidget> receiver(first);
-  Form_KeyDown(keyCode);
-  // The key still reaches the focused control, unless it has gone.
-  return !receiver;
+  if (!Form_KeyDown(keyCode)) return forms::Form::eventFilter(watched, e);
+  // The key has done its command and goes no further: while the command
+  // ran the focus may have moved (a save read the list again and gave the
+  // grid the focus), and a key that the control ignored would reach the
+  // form again at a parent that now holds the focus, and run the command
+  // a second time.
+  e->accept();
+  return true;
 }
 
-void frmZQ一覧表::Form_KeyDown(int keyCode) {
-  if (keyCode >= 112 && keyCode <= 121) cmdFkey_Click(keyCode - 112);
+bool frmZQ一覧表::Form_KeyDown(int keyCode) {
+  if (keyCode < 112 || keyCode > 121 || cmdFkey[static_cast<size_t>(keyCode - 112)]->text().isEmpty())
+    return false;
+  cmdFkey_Click(keyCode - 112);
+  return true;
 }
 
 void frmZQ一覧表::cmdFkey_Click(int Index) {

@@ -43,7 +43,9 @@ class frmZQ一覧表 : public forms::Form {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void Form_KeyDown(int keyCode);
+  // The command of an F key (a key code 112 to 121) that has one; whether
+  // one ran.
+  bool Form_KeyDown(int keyCode);
   // The grid's current cell or its highlight changed: the selection follows.
   void FGrid_RowColChange();
   void sortCommand(bool descending);

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -102,7 +104,7 @@ frm装備選択::frm装備選択(QWidget* parent) : forms::Form(parent) {
   Command2 = new QPushButton(QStringLiteral("終了"), this);
   Command2->setObjectName("Command2");
   twips::place(Command2, 7500, 6300, 1300, 450);
-  connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { closeAsking(hasUnsavedChanges()); });
 }
 
 void frm装備選択::formLoad() {
@@ -115,24 +117,38 @@ void frm装備選択::formLoad() {
   }
   for (int i = 0; i < 2; ++i) ime[i].AttachHwnd(vsF[i]);
   CurRow = {1, 1};
-  // From here on every change of a list is unsaved work until its "更新".
-  for (int i = 0; i < 2; ++i) {
-    grid::GridModel* m = vsF[i]->model();
-    const auto edited = [this, i] { unsaved_[i] = true; };
-    connect(m, &QAbstractItemModel::dataChanged, this, edited);
-    connect(m, &QAbstractItemModel::rowsInserted, this, edited);
-    connect(m, &QAbstractItemModel::rowsRemoved, this, edited);
-    connect(m, &QAbstractItemModel::modelReset, this, edited);
-  }
+  // From here on a list whose "更新" would write other rows than were read
+  // is unsaved work.
+  for (int i = 0; i < 2; ++i) kept_[static_cast<size_t>(i)] = toSave(i);
+}
+
+bool frm装備選択::hasUnsavedChanges() const {
+  if (!isFormLoaded() || isUnloaded()) return false;
+  for (int i = 0; i < 2; ++i)
+    if (toSave(i) != kept_[static_cast<size_t>(i)]) return true;
+  return false;
 }
 
 void frm装備選択::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     e->accept();
-    closeAsking(unsaved_[0] || unsaved_[1]);
+    closeAsking(hasUnsavedChanges());
     return;
   }
   forms::Form::keyPressEvent(e);
+}
+
+void frm装備選択::closeEvent(QCloseEvent* e) {
+  // A name being typed counts: its cell is left first, as a click on
+  // "終了" leaves it.
+  QPointer<QWidget> typing = isUnloaded() ? nullptr : focusWidget();
+  if (typing) typing->clearFocus();
+  if (!isUnloaded() && hasUnsavedChanges() && !askToDiscard()) {
+    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+    e->ignore();
+    return;
+  }
+  forms::Form::closeEvent(e);
 }
 
 void frm装備選択::Ps_Set装備品() { fillGrid(0); }
@@ -190,11 +206,13 @@ void frm装備選択::replaceList(const QString& table, const std::vector<Entry>
 }
 
 void frm装備選択::Command1_Click(int index) {
+  std::vector<Entry> written;
   const bool ok = ui::guarded(index == 0 ? "P_Add装備品" : "P_Addｵﾌﾟｼｮﾝ", [&] {
-    replaceList(QString::fromUtf8(kLists[index].table), entriesToSave(*vsF[index]->model(), index == 0));
+    written = toSave(index);
+    replaceList(QString::fromUtf8(kLists[index].table), written);
   });
   if (ok) {
-    unsaved_[index] = false;
+    kept_[static_cast<size_t>(index)] = std::move(written);
     ui::msgBox(QStringLiteral("更新が終わりました"), ui::vbInformation);
   }
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class frm装備選択 : public forms::Form {
   // No Q_OBJECT: the meta-object compiler cannot take a name in Japanese.
@@ -21,6 +22,7 @@ class frm装備選択 : public forms::Form {
   struct Entry {
     int32_t id;
     QString name;
+    bool operator==(const Entry&) const = default;
   };
   // What "更新" writes for a grid: equipment skips empty cells (their
   // numbers are not reused), options write every row; names are trimmed.
@@ -62,11 +64,20 @@ class frm装備選択 : public forms::Form {
  protected:
   void formLoad() override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  // Escape closes the form, asking first while a list holds unsaved edits.
+  // Escape closes the form, asking first while a list holds unsaved edits;
+  // so do "終了" and the close box.
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ public:
+  // Whether a list's "更新" would write other rows than it read or last
+  // wrote.
+  bool hasUnsavedChanges() const;
 
  private:
-  std::array<bool, 2> unsaved_{};  // a list edited since it was read or saved
+  // What each list's "更新" would write when it was read or last saved.
+  std::array<std::vector<Entry>, 2> kept_{};
+  std::vector<Entry> toSave(int index) const { return entriesToSave(*vsF[index]->model(), index == 0); }
   void fillGrid(int index);
   void Command1_Click(int index);
   void Command4_Click(int index);

@@ -22,12 +22,14 @@
 #include "printing/dlgRowCol.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -285,26 +287,45 @@ void PrintAll::formLoad() {
   ModuleSpread::autoSizeCols(*vsF);
   pf_YoushiHoukouDisp();
   showPrinter();
-  // From here on a reshaped or edited grid is work that closing loses.
-  grid::GridModel* m = vsF->model();
-  const auto changed = [this] { unsaved_ = true; };
-  connect(m, &QAbstractItemModel::dataChanged, this, changed);
-  connect(m, &QAbstractItemModel::headerDataChanged, this, changed);
-  connect(m, &QAbstractItemModel::rowsInserted, this, changed);
-  connect(m, &QAbstractItemModel::rowsRemoved, this, changed);
-  connect(m, &QAbstractItemModel::columnsInserted, this, changed);
-  connect(m, &QAbstractItemModel::columnsRemoved, this, changed);
-  connect(m, &QAbstractItemModel::layoutChanged, this, changed);
-  connect(m, &QAbstractItemModel::modelReset, this, changed);
+  // From here on a reshaped or edited grid is work that closing loses,
+  // until it is printed.
+  kept_ = listState();
 }
+
+QStringList PrintAll::listState() const {
+  const grid::GridModel& m = *vsF->model();
+  QStringList s;
+  s << QString::number(m.rows()) << QString::number(m.cols()) << vsF->font().toString();
+  for (int c = 0; c < m.cols(); ++c)
+    s << QString::number(m.colWidth(c)) << QString::number(m.colHidden(c) ? 1 : 0);
+  for (int r = 0; r < m.rows(); ++r) s << QString::number(m.rowHeight(r));
+  for (int r = 0; r < m.rows(); ++r)
+    for (int c = 0; c < m.cols(); ++c) s << m.text(r, c);
+  return s;
+}
+
+bool PrintAll::hasUnprintedEdits() const { return isFormLoaded() && !isUnloaded() && listState() != kept_; }
 
 void PrintAll::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     e->accept();
-    closeAsking(unsaved_);
+    closeAsking(hasUnprintedEdits());
     return;
   }
   forms::Form::keyPressEvent(e);
+}
+
+void PrintAll::closeEvent(QCloseEvent* e) {
+  // A cell being typed counts: it is left first, as a click on "終了"
+  // leaves it.
+  QPointer<QWidget> typing = isUnloaded() ? nullptr : focusWidget();
+  if (typing) typing->clearFocus();
+  if (!isUnloaded() && hasUnprintedEdits() && !askToDiscard()) {
+    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+    e->ignore();
+    return;
+  }
+  forms::Form::closeEvent(e);
 }
 
 // ---------------------------------------------------------- print settings
@@ -448,7 +469,12 @@ void PrintAll::PrintBtn_Click() {
     // The list is laid out in the area it is drawn in, so that every margin
     // is kept on every side.
     ModuleSpread::printSheet(doc, ModulePrnter::drawingAreaTwips(printer), SS, job);
-    if (!doc.commit(&why)) doc.refused() ? refused(why) : failed();
+    if (!doc.commit(&why)) {
+      doc.refused() ? refused(why) : failed();
+      return;
+    }
+    // On paper: the list's edits are settled.
+    kept_ = listState();
   } catch (const std::exception&) {
     // The document, when one was begun, is dropped with its partial file.
     failed();
@@ -466,7 +492,7 @@ void PrintAll::Command1_Click() {
   pf_YoushiHoukouDisp();
 }
 
-void PrintAll::Command2_Click() { unload(); }
+void PrintAll::Command2_Click() { closeAsking(hasUnprintedEdits()); }
 
 // ---------------------------------------------------------------- editing
 

@@ -10,6 +10,7 @@
 #include "printing/ModuleSpread.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -92,11 +93,21 @@ class PrintAll : public forms::Form {
  protected:
   void formLoad() override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  // Escape closes the form, asking first once the grid has been changed.
+  // Escape closes the form, asking first while the list holds edits that
+  // were not printed; so do "終了" and the close box.
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ public:
+  // Whether the grid holds edits (cells, rows and columns, sizes, font) that
+  // no completed print has put on paper since it was loaded: nothing is
+  // stored in a file, so a print settles them.
+  bool hasUnprintedEdits() const;
 
  private:
-  bool unsaved_ = false;  // the grid reshaped or edited since it was loaded
+  // What a print takes from the grid: every cell, the sizes and the font.
+  QStringList listState() const;
+  QStringList kept_;  // the list as loaded or last printed
   int32_t& marginRef(int index) const;
   std::array<QString, 4> marginText_;  // the last accepted text of each margin box
   bool settingMargin_ = false;

@@ -148,20 +148,24 @@ class SheetFixture : public ::testing::Test {
   }
 
   // Shows estimate `id` modally, as the list does, runs `drive` inside its
-  // modal loop, closes the sheet by "終了" when `drive` left it open and
-  // returns the sheet's result once it has closed.
+  // modal loop, closes the sheet by "終了" when `drive` left it open (work
+  // left unsaved is dropped: the question is answered はい) and returns the
+  // sheet's result once it has closed.
   int runStoredSheet(int32_t id, const std::function<void(frmZQ2*)>& drive, int timeoutMs) {
     frmZQ2* f = forms::FormInstance<frmZQ2>::instance();
     f->ACwId = id;
     testing_support::ModalDriver sheet(testing_support::modalOf<frmZQ2>,
-                                       [&drive](frmZQ2* shown) {
+                                       [this, &drive](frmZQ2* shown) {
                                          QPointer<frmZQ2> guard(shown);
                                          EXPECT_TRUE(guard->isModal());
                                          QApplication::setActiveWindow(guard);
                                          EXPECT_TRUE(QTest::qWaitForWindowActive(guard));
                                          drive(guard);
-                                         if (guard && !guard->isUnloaded())
+                                         if (guard && !guard->isUnloaded()) {
+                                           if (guard->hasUnsavedChanges())
+                                             boxes_.answers.push_back(ui::vbYes);
                                            QTest::mouseClick(guard->Command1, Qt::LeftButton);
+                                         }
                                        },
                                        {.timeoutMs = timeoutMs});
     return f->showModal();

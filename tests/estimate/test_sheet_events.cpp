@@ -407,12 +407,16 @@ TEST_F(SheetEvents, EveryKindOfErrorIsStoppedAtTheHandlerAndNamed) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// "終了" on an edited sheet asks first; はい unloads it without saving.
 TEST_F(SheetEvents, CloseButtonUnloadsWithoutSaving) {
   frmZQ2* f = open();
   QPointer<frmZQ2> guard(f);
   const QByteArray zq = fileBytes(zq_);
   typeInto(f, f->ImNM[2], "100000");
+  boxes_.answers = {ui::vbYes};
   QTest::mouseClick(f->Command1, Qt::LeftButton);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, QString::fromUtf8(forms::Form::kUnsavedQuestion));
   EXPECT_TRUE(f->isUnloaded());
   EXPECT_FALSE(forms::FormInstance<frmZQ2>::exists());
   testing_support::flushDeletes();

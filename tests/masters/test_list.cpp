@@ -429,8 +429,9 @@ TEST_F(ListTest, ClicksAndArrowKeysKeepTheSelection) {
   EXPECT_EQ(f->SelRow, 1);
 }
 
-// The form sees every key first, and the focused control still gets it;
-// keys without a command do nothing.
+// The form sees every key first; a key without a command does nothing
+// there and still reaches the focused control, a key whose command ran is
+// the form's alone.
 TEST_F(ListTest, KeysReachTheFormAndTheFocusedControl) {
   addThree();
   frmZQ一覧表* f = openList();
@@ -447,7 +448,7 @@ TEST_F(ListTest, KeysReachTheFormAndTheFocusedControl) {
   EXPECT_EQ(column(f, 0), QStringList({"2", "3", "1", "1"}));
   for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F11, Qt::Key_A}) press(f, k);
   for (int i : {4, 5, 6, 8}) QTest::mouseClick(f->cmdFkey[i], Qt::LeftButton);
-  EXPECT_EQ(counter.keys, 7);
+  EXPECT_EQ(counter.keys, 6);  // all but F2
   EXPECT_EQ(column(f, 0), QStringList({"2", "3", "1", "1"}));
   EXPECT_TRUE(boxes_.calls.empty());
   EXPECT_TRUE(f->isVisible());

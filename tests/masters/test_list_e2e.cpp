@@ -8,6 +8,7 @@
 #include "printing/frmPrnMenu.h"
 #include "sheet_support.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 
 using namespace testing_support;
@@ -165,6 +166,33 @@ TEST_F(ListToSheet, F3AndF4ActOnTheHighlightedRowWhateverMovedIt) {
   }
   db::Database d(zq_);
   EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM \"ZQ見積\"").number(), 62);
+}
+
+// The list's key handling on its own: F4 acts once, also when the control
+// that has the focus ignores the key and the key travels up to the
+// parents, while the save's reading of the list has given the focus to the
+// grid on the way.
+TEST_F(ListToSheet, OneF4OpensOneSheetWhenTheFocusedControlPassesTheKeyOn) {
+  frmZQ一覧表* list = openList();
+  clickCell(list, 2, 8);
+  ASSERT_EQ(list->SelID, 7);
+  // A control inside the grid, as an editor in a cell is: it ignores F4.
+  auto* inside = new QLineEdit(list->FGrid->viewport());
+  inside->setGeometry(0, 0, 60, 20);
+  inside->show();
+  clickOn(inside);
+  ASSERT_EQ(focusIn(list), inside);
+  {
+    StoredSheetCounter sheets([](frmZQ2* sheet) {
+      sheet->ImNM[2]->setValue(93000);
+      EXPECT_TRUE(closingPrintMenu([&] { clickOn(sheet->Command2); }));
+    });
+    QTest::keyPress(list->windowHandle(), Qt::Key_F4);
+    testing_support::flushEvents();
+    EXPECT_EQ(sheets.count(), 1);
+  }
+  EXPECT_EQ(list->FGrid->text(list->FGrid->model()->findRow(0, "7", 1), 18), "93,000");
+  EXPECT_EQ(focusIn(list), list->FGrid);
 }
 
 }  // namespace
