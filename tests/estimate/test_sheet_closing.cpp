@@ -247,7 +247,13 @@ TEST_F(SheetClosing, ChangesThatASaveWouldStoreAsk) {
     std::function<void(ZQSheet*)> act;
   } cases[] = {
       {"another weight class", true, [](ZQSheet* f) { choose(f->Combo1[2], 5); }},
-      {"another weight class", false, [](ZQSheet* f) { choose(f->Combo1[2], 5); }},
+      {"another weight class", false,
+       [](ZQSheet* f) {
+         // An estimate stored without its classes first names the defaults.
+         MessageBoxAnswerer told({{QMessageBox::Ok, true}});
+         choose(f->Combo1[2], 5);
+         EXPECT_EQ(told.asked.size(), 1);
+       }},
       {"the other use button", true, [](ZQSheet* f) { clickOn(f->SSR自事[1]); }},
       {"an equipment line", false, [](ZQSheet* f) { editCell(f->vsF[0], 2, 1, "ETC"); }},
       {"the customer's name", true,
