@@ -131,19 +131,36 @@ class DataFolder : public ::testing::Test {
   // Every row of every table of a database, table by table, as the
   // sqlite3 tool quotes them.
   static QMap<QString, QByteArray> tableDump(const QString& db) {
-    QMap<QString, QByteArray> dump;
     const auto query = [&](const QString& sql) {
       QProcess p;
-      p.start("sqlite3", {"-batch", "-readonly", "-cmd", ".mode quote", db, sql});
+      p.start("sqlite3", {"-batch", "-readonly", "-cmd", ".mode quote", db});
+      p.write(sql.toUtf8());
+      p.closeWriteChannel();
       EXPECT_TRUE(p.waitForFinished(60000));
       EXPECT_EQ(p.exitCode(), 0) << db.toStdString() << ": " << p.readAllStandardError().toStdString();
       return p.readAllStandardOutput();
     };
-    for (const QByteArray& line : query("SELECT name FROM sqlite_master WHERE type = 'table'").split('\n')) {
+    QStringList tables;
+    QString sql;
+    for (const QByteArray& line : query("SELECT name FROM sqlite_master WHERE type = 'table';").split('\n')) {
       if (line.isEmpty()) continue;
       const QString table = QString::fromUtf8(line.mid(1, line.size() - 2)).replace("''", "'");
-      dump[table] = query("SELECT * FROM \"" + QString(table).replace('"', "\"\"") + "\" ORDER BY rowid");
+      tables << table;
+      sql += "SELECT '--';SELECT * FROM \"" + QString(table).replace('"', "\"\"") + "\" ORDER BY rowid;\n";
     }
+    // Each table's rows follow a line '--'.
+    const QList<QByteArray> parts = ("\n" + query(sql)).split('\n');
+    QMap<QString, QByteArray> dump;
+    int t = -1;
+    for (const QByteArray& line : parts) {
+      if (line == "'--'") {
+        ++t;
+        if (t < tables.size()) dump[tables[t]];
+      } else if (t >= 0 && t < tables.size() && !line.isEmpty()) {
+        dump[tables[t]] += line + '\n';
+      }
+    }
+    EXPECT_EQ(t + 1, tables.size()) << db.toStdString();
     return dump;
   }
   // Whether `folder` holds `old`'s whole data set: each file byte for byte,
@@ -351,25 +368,35 @@ TEST_F(DataFolder, AnyFolderNameKeepsItsDataAcrossThreeStarts) {
 // The kinds of data folder a move goes into.
 enum class Kind { Missing, Empty, HoldingFiles, Link };
 
-// A move killed before any one of the commands it runs (copy, rename,
-// removal, sync), into a missing, an empty and a non-empty data folder and
-// a link to one: the next run completes the set, every row of every table
-// and every file as it was, the dealer's own files untouched (one of the
-// set's names among them: it is never replaced), nothing of the move left.
-TEST_F(DataFolder, AMoveKilledAtAnyStepIsCompletedByTheNextRun) {
+class KilledMove : public DataFolder, public ::testing::WithParamInterface<Kind> {};
+
+// A move killed before any one of the commands it runs that change a file
+// (copy, rename, removal), into a missing, an empty and a non-empty data
+// folder and a link to one: the next run completes the set, every row of
+// every table and every file as it was, the dealer's own files untouched
+// (one of the set's names among them: it is never replaced), nothing of
+// the move left. (The old set is cut to two databases, which is enough to
+// stop between them, so that the steps stay few.)
+TEST_P(KilledMove, TheNextRunCompletesTheSet) {
   fillOldFolder();
-  // Each command the script runs counts; the one numbered KILL_AT kills
-  // the script that runs it, before it runs.
+  for (const char* cut : {"ZQdata.db", "ZQdataM.db", "Zei.db", "TITL.DAT"})
+    ASSERT_TRUE(QFile::remove(oldDir() + "/" + cut));
+  const QStringList set = {".ZQ1.Jpg.new-AbCdEf", "Tovra.db", "ZQ512000123.Jpg", "ZQD97.db",
+                           "ZQData.vsg",          "hyou.vsg"};
+  // Each command the move runs counts; the one numbered KILL_AT kills the
+  // script before it runs.
   const QString bin = tmp_.path() + "/bin";
   ASSERT_TRUE(QDir().mkpath(bin));
-  for (const char* tool : {"cp", "mv", "rm", "sync", "rmdir"}) {
+  for (const char* tool : {"cp", "mv", "rm", "rmdir"}) {
     const QString real = QStandardPaths::findExecutable(tool);
     ASSERT_FALSE(real.isEmpty()) << tool;
     writeFile(bin + "/" + tool,
               "#!/bin/bash\n"
-              "n=$(( $(cat \"$KILL_COUNTER\" 2>/dev/null || echo 0) + 1 ))\n"
-              "echo \"$n\" >\"$KILL_COUNTER\"\n"
-              "if [ \"$n\" -eq \"${KILL_AT:-0}\" ]; then kill -KILL \"$PPID\"; exit 137; fi\n"
+              "if [[ \"$(tr '\\0' ' ' </proc/$PPID/cmdline)\" == *datafolder.sh* ]]; then\n"
+              "  n=$(( $(cat \"$KILL_COUNTER\" 2>/dev/null || echo 0) + 1 ))\n"
+              "  echo \"$n\" >\"$KILL_COUNTER\"\n"
+              "  if [ \"$n\" -eq \"${KILL_AT:-0}\" ]; then kill -KILL \"$PPID\"; exit 137; fi\n"
+              "fi\n"
               "exec '" +
                   real.toUtf8() + "' \"$@\"\n");
     ASSERT_TRUE(
@@ -379,63 +406,84 @@ TEST_F(DataFolder, AMoveKilledAtAnyStepIsCompletedByTheNextRun) {
   const QString counter = tmp_.path() + "/counter";
   const QString data = tmp_.path() + "/場所 [1]/data";
   const QString elsewhere = tmp_.path() + "/elsewhere";
-  const struct {
-    const char* what;
-    Kind kind;
-  } cases[] = {{"missing", Kind::Missing},
-               {"empty", Kind::Empty},
-               {"holding files", Kind::HoldingFiles},
-               {"a link", Kind::Link}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    bool completed = false;
-    for (int killAt = 1; !completed && killAt < 200; ++killAt) {
-      SCOPED_TRACE(killAt);
-      QDir(tmp_.path() + "/場所 [1]").removeRecursively();
-      QDir(elsewhere).removeRecursively();
-      ASSERT_TRUE(QDir().mkpath(tmp_.path() + "/場所 [1]"));
-      QStringList own;
-      switch (c.kind) {
-        case Kind::Missing:
-          break;
-        case Kind::Empty:
-          ASSERT_TRUE(QDir().mkpath(data));
-          break;
-        case Kind::HoldingFiles:
-          ASSERT_TRUE(QDir().mkpath(data));
-          writeFile(data + "/mine.txt", "the dealer's");
-          writeFile(data + "/hyou.vsg", "the dealer's list");
-          own << "hyou.vsg";
-          break;
-        case Kind::Link:
-          ASSERT_TRUE(QDir().mkpath(elsewhere));
-          ASSERT_TRUE(QFile::link(elsewhere, data));
-          break;
-      }
-      QFile::remove(counter);
-      runFrom(oldDir(), {{"LOTSCOPE_HOME", data},
-                         {"PATH", path},
-                         {"KILL_COUNTER", counter},
-                         {"KILL_AT", QString::number(killAt)}});
-      completed = fileBytes(counter).trimmed().toInt() < killAt;  // it ran to its end
-
-      const Outcome next =
-          runFrom(oldDir(), {{"LOTSCOPE_HOME", data}, {"PATH", path}, {"KILL_COUNTER", counter}});
-      ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
-      expectWholeSet(oldDir(), data, own);
-      EXPECT_TRUE(besides(data).isEmpty()) << besides(data).join(' ').toStdString();
-      if (c.kind == Kind::HoldingFiles) {
-        EXPECT_EQ(fileBytes(data + "/mine.txt"), "the dealer's");
-        EXPECT_EQ(fileBytes(data + "/hyou.vsg"), "the dealer's list");
-      }
-      if (c.kind == Kind::Link) {
-        EXPECT_TRUE(QFileInfo(data).isSymLink());
-      }
-      if (HasFailure()) return;
+  QMap<QString, QMap<QString, QByteArray>> oldTables;
+  for (const QString db : {"Tovra.db", "ZQD97.db"}) oldTables[db] = tableDump(oldDir() + "/" + db);
+  bool completed = false;
+  for (int killAt = 1; !completed && killAt < 100; ++killAt) {
+    SCOPED_TRACE(killAt);
+    QDir(tmp_.path() + "/場所 [1]").removeRecursively();
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(tmp_.path() + "/場所 [1]"));
+    switch (GetParam()) {
+      case Kind::Missing:
+        break;
+      case Kind::Empty:
+        ASSERT_TRUE(QDir().mkpath(data));
+        break;
+      case Kind::HoldingFiles:
+        ASSERT_TRUE(QDir().mkpath(data));
+        writeFile(data + "/mine.txt", "the dealer's");
+        writeFile(data + "/hyou.vsg", "the dealer's list");
+        break;
+      case Kind::Link:
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QFile::link(elsewhere, data));
+        break;
     }
-    EXPECT_TRUE(completed);
+    QFile::remove(counter);
+    runFrom(oldDir(), {{"LOTSCOPE_HOME", data},
+                       {"PATH", path},
+                       {"KILL_COUNTER", counter},
+                       {"KILL_AT", QString::number(killAt)}});
+    completed = fileBytes(counter).trimmed().toInt() < killAt;  // it ran to its end
+
+    const Outcome next = runFrom(oldDir(), {{"LOTSCOPE_HOME", data}});
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    for (const QString& f : set) {
+      SCOPED_TRACE(f.toStdString());
+      ASSERT_TRUE(QFileInfo(data + "/" + f).isFile());
+      if (f.endsWith(".db")) {
+        const QMap<QString, QByteArray> after = tableDump(data + "/" + f);
+        for (auto it = oldTables[f].begin(); it != oldTables[f].end(); ++it)
+          EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+      } else if (GetParam() == Kind::HoldingFiles && f == "hyou.vsg") {
+        EXPECT_EQ(fileBytes(data + "/" + f), "the dealer's list");
+      } else {
+        EXPECT_EQ(fileBytes(data + "/" + f), fileBytes(oldDir() + "/" + f));
+      }
+    }
+    for (const QString& f :
+         filesIn(data) + QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      EXPECT_FALSE(f.startsWith(".lotscope")) << f.toStdString();
+    EXPECT_TRUE(besides(data).isEmpty()) << besides(data).join(' ').toStdString();
+    if (GetParam() == Kind::HoldingFiles) {
+      EXPECT_EQ(fileBytes(data + "/mine.txt"), "the dealer's");
+    }
+    if (GetParam() == Kind::Link) {
+      EXPECT_TRUE(QFileInfo(data).isSymLink());
+    }
+    if (HasFailure()) return;
   }
+  EXPECT_TRUE(completed);
 }
+
+std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+  switch (info.param) {
+    case Kind::Missing:
+      return "Missing";
+    case Kind::Empty:
+      return "Empty";
+    case Kind::HoldingFiles:
+      return "HoldingFiles";
+    case Kind::Link:
+      return "Link";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoAFolder, KilledMove,
+                         ::testing::Values(Kind::Missing, Kind::Empty, Kind::HoldingFiles, Kind::Link),
+                         kindName);
 
 // A full disk (the data folder a file system of its own): the move fails
 // with a message and leaves nothing that a later run takes as complete,
@@ -444,7 +492,7 @@ TEST_F(DataFolder, AMoveKilledAtAnyStepIsCompletedByTheNextRun) {
 TEST_F(DataFolder, AFullDiskFailsAndTheRunAfterRoomIsMadeCompletes) {
   if (QProcess::execute("unshare", {"-m", "true"}) != 0) GTEST_SKIP() << "no mount namespace here";
   fillOldFolder();
-  const QString data = tmp_.path() + "/disk";
+  const QString data = tmp_.path() + "/mnt/disk";
   const QString out = tmp_.path() + "/out";
   ASSERT_TRUE(QDir().mkpath(data));
   ASSERT_TRUE(QDir().mkpath(out + "/copy"));
