@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -77,6 +79,22 @@ QByteArray lockContent() {
          QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
+// Whether the lock file open at `fd` names a process of this machine that
+// has ended: a killed copy's file, not one that a copy is still making (its
+// maker is alive). Only shortens the wait; the hold alone tells a running
+// copy.
+bool namesAnEndedProcess(int fd) {
+  char buf[512];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  if (n <= 0) return false;
+  const QList<QByteArray> lines = QByteArray(buf, n).split('\n');
+  bool ok = false;
+  const qint64 pid = lines.value(0).toLongLong(&ok);
+  if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  if (lines.size() < 3 || lines[2] != QSysInfo::machineHostName().toUtf8()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 enum class Lock { Taken, Held, Folder, Unavailable };
 
 // Takes the lock at `path` (the descriptor in `fd`). A lock file that no
@@ -84,7 +102,8 @@ enum class Lock { Taken, Held, Folder, Unavailable };
 // dead or reused process number): it is taken over, under the lock and only
 // when it is still the file that was looked at, except while it is empty or
 // younger than kLockSettleMs, when it is looked at again until it is older
-// (a copy that is starting has created it and not yet locked it). Anything
+// (a copy that is starting has created it and not yet locked it), unless
+// it names a process of this machine that has ended. Anything
 // at the lock's name other than a file or a folder (a link, dangling or
 // not) is no copy's lock, whose file is always created by its own name: it
 // is replaced. Folder: a folder stands at the name. Unavailable: the lock
@@ -147,7 +166,8 @@ Lock takeLock(const QByteArray& path, int& fd) {
     }
     const qint64 ageMs = QDateTime::currentMSecsSinceEpoch() -
                          (qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1000000);
-    if ((opened.st_size == 0 || ageMs < kLockSettleMs) && waited.elapsed() < 2 * kLockSettleMs) {
+    if ((opened.st_size == 0 || (ageMs < kLockSettleMs && !namesAnEndedProcess(other))) &&
+        waited.elapsed() < 2 * kLockSettleMs) {
       ::close(other);
       QThread::msleep(100);
       continue;

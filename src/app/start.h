@@ -27,11 +27,10 @@ bool useDataFolderOption(const QStringList& arguments);
 // number another program has now): it is taken over, but only once it is
 // neither empty nor younger than a few seconds (a copy that is starting may
 // have created it and not yet locked it; until then it is looked at
-// again). A link at the lock's name (a dangling one too) is replaced. When
-// another copy runs on the folder, this shows "Lotscope は既に起動しています。"
-// and returns false, having changed nothing: the caller ends. A folder at
-// the lock's name stops the start with a message naming it (false). Where
-// the lock cannot be made at all (a read-only folder, with or without a
+// again), unless it names a process of this machine that has ended. A link at the lock's name (a dangling one
+// too) is replaced. When another copy runs on the folder, this shows "Lotscope は既に起動しています。" and
+// returns false, having changed nothing: the caller ends. A folder at the lock's name stops the start with a
+// message naming it (false). Where the lock cannot be made at all (a read-only folder, with or without a
 // killed copy's lock in it) the program starts all the same.
 bool start();
 
