@@ -6,7 +6,8 @@
 # For each DATA_DIR/NAME.sql, DB_DIR/NAME.db is
 # - created when missing: the script runs, as one transaction, into a
 #   temporary file in DB_DIR that is renamed into place only when the whole
-#   script succeeded; a failing script leaves no database behind;
+#   script succeeded and no file of its name has appeared meanwhile; a
+#   failing script leaves no database behind;
 # - brought up to date when present: each table the script defines and the
 #   database lacks is added with its indexes, triggers and default rows, all
 #   in one transaction. Tables that exist, and their rows, are never touched;
@@ -78,7 +79,9 @@ create_db() {  # sql db
     return 1
   fi
   sync -- "$tmp" 2>/dev/null || true
-  mv -f -- "$tmp" "$db"
+  # Never over a database that another run made meanwhile (its program may
+  # have written it already): that one stays, this one is removed.
+  mv -n -T -- "$tmp" "$db"
 }
 
 # Whether the database has every table the script creates, told cheaply
@@ -87,7 +90,8 @@ create_db() {  # sql db
 # database that cannot be read): the full comparison then decides.
 has_every_table() {  # sql db
   local sql="$1" db="$2" creates names have
-  creates="$(grep -oiE 'CREATE[[:space:]]+(TEMP[[:space:]]+|TEMPORARY[[:space:]]+)?TABLE' "$sql" | wc -l)"
+  # (A TEMP table is the script's own scratch: no database keeps it.)
+  creates="$(grep -oiE 'CREATE[[:space:]]+TABLE' "$sql" | wc -l)"
   names="$(sed -nE 's/^[[:space:]]*CREATE[[:space:]]+TABLE[[:space:]]+"([^"]+)"[[:space:]]*\(.*$/\1/p' "$sql")"
   [ -n "$names" ] && [ "$(printf '%s\n' "$names" | wc -l)" -eq "$creates" ] || return 1
   have="$(sqlite3 -readonly -batch -noheader -list "$db" \

@@ -3,6 +3,7 @@
 #include "capture/BrowserProfile.h"
 #include "core/ModuleZQ.h"
 #include "estimate/ZQSave.h"
+#include "platform/database.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 #include "platform/safefile.h"
@@ -11,12 +12,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSet>
+#include <QSysInfo>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
-#include <memory>
+#include <limits>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,48 +33,172 @@ namespace app {
 
 namespace {
 
-// The folder's lock, held for the program's life.
-std::unique_ptr<QLockFile>& heldLock() {
-  static std::unique_ptr<QLockFile> lock;
+// How long a lock file that nothing holds is left alone while it is empty
+// or this young: a copy that is starting has created it and is about to
+// lock it.
+constexpr int kLockSettleMs = 3000;
+
+const char* const kLockIsAFolder =
+    "ロックファイル %1 がフォルダになっているため、Lotscope を起動できません。\n"
+    "このフォルダを別の場所へ移すか削除してから、もう一度起動してください。";
+
+LockHook& lockHook() {
+  static LockHook hook;
+  return hook;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder's lock, held for the program's life: an exclusive lock (flock)
+// on the lock file, which the system releases however the program ends. On
+// a normal end the file is removed while it is still held.
+struct HeldLock {
+  int fd = -1;
+  QByteArray path;
+  ~HeldLock() {
+    if (fd < 0) return;
+    struct stat opened = {};
+    struct stat named = {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(opened, named))
+      ::unlink(path.constData());
+    ::close(fd);
+  }
+};
+
+HeldLock& heldLock() {
+  static HeldLock lock;
   return lock;
 }
 
-// What became of a lock file found in the lock's way.
-enum class OldLock { Held, Removed, Kept };
+// What the lock's owner writes in it: its process, the program, the
+// machine (for a reader; only the hold counts).
+QByteArray lockContent() {
+  return QByteArray::number(static_cast<qint64>(::getpid())) + "\nLotscope\n" +
+         QSysInfo::machineHostName().toUtf8() + '\n';
+}
 
-// A running copy holds an exclusive lock (flock) on its lock file for its
-// whole life, and the system releases it however the copy ends. So a lock
-// file that nothing holds, whatever it says (empty, garbled by a power loss
-// or a sync tool, a dead or reused process number), belongs to no running
-// copy: it is removed, under that lock and only when it is still the file
-// that was checked (Removed, also when it went meanwhile). Kept: it could
-// not be removed (a read-only folder).
-OldLock takeOverStale(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return OldLock::Removed;  // gone meanwhile
-    // Unreadable to us: it names nothing we can see.
-    return ::unlink(name.constData()) == 0 ? OldLock::Removed : OldLock::Kept;
-  }
-  OldLock result = OldLock::Kept;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    // Held; or the file system has no such locks, where only the lock's own
-    // judgement counts.
-    result = OldLock::Held;
-  } else {
+// Whether the lock file open at `fd` names a process of this machine that
+// has ended: a killed copy's file, not one that a copy is still making (its
+// maker is alive). Only shortens the wait; the hold alone tells a running
+// copy.
+bool namesAnEndedProcess(int fd) {
+  char buf[512];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  if (n <= 0) return false;
+  const QList<QByteArray> lines = QByteArray(buf, n).split('\n');
+  bool ok = false;
+  const qint64 pid = lines.value(0).toLongLong(&ok);
+  if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  if (lines.size() < 3 || lines[2] != QSysInfo::machineHostName().toUtf8()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+enum class Lock { Taken, Held, Folder, Unavailable };
+
+// Takes the lock at `path` (the descriptor in `fd`). A lock file that no
+// running copy holds belongs to none, whatever it says (empty, garbled, a
+// dead or reused process number): it is taken over, under the lock and only
+// when it is still the file that was looked at, except while it is empty or
+// younger than kLockSettleMs, when it is looked at again until it is older
+// (a copy that is starting has created it and not yet locked it), unless
+// it names a process of this machine that has ended. Anything
+// at the lock's name other than a file or a folder (a link, dangling or
+// not) is no copy's lock, whose file is always created by its own name: it
+// is replaced. Folder: a folder stands at the name. Unavailable: the lock
+// cannot be made (a read-only folder, with or without a killed copy's lock
+// in it).
+Lock takeLock(const QByteArray& path, int& fd) {
+  QElapsedTimer waited;
+  waited.start();
+  for (int round = 0; round < 1000; ++round) {
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (lockHook()) lockHook()();
+      // Waits: a copy that looks at the file holds it only for a moment.
+      if (::flock(fd, LOCK_EX) != 0) {
+        ::unlink(path.constData());
+        ::close(fd);
+        fd = -1;
+        return Lock::Unavailable;  // a file system without such locks
+      }
+      struct stat opened = {};
+      struct stat named = {};
+      if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &named) != 0 || !sameFile(opened, named)) {
+        ::close(fd);  // taken over meanwhile: look again
+        fd = -1;
+        continue;
+      }
+      const QByteArray content = lockContent();
+      if (::write(fd, content.constData(), static_cast<size_t>(content.size())) < 0) {
+        // Held all the same; the content only informs.
+      }
+      return Lock::Taken;
+    }
+    if (errno != EEXIST) return Lock::Unavailable;
+    struct stat found = {};
+    if (::lstat(path.constData(), &found) != 0) continue;  // gone meanwhile
+    if (S_ISDIR(found.st_mode)) return Lock::Folder;
+    if (!S_ISREG(found.st_mode)) {
+      if (::unlink(path.constData()) != 0 && errno != ENOENT) return Lock::Unavailable;
+      continue;
+    }
+    const int other = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (other < 0) {
+      if (errno == ENOENT) continue;  // gone meanwhile
+      // Unreadable to us: it names nothing we can see.
+      if (::unlink(path.constData()) == 0 || errno == ENOENT) continue;
+      return Lock::Unavailable;
+    }
+    if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(other);
+      // Held; a file system without such locks cannot tell: the program
+      // runs without the lock there, as in a read-only folder.
+      return err == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+    }
     struct stat opened = {};
     struct stat named = {};
-    if (::fstat(fd, &opened) != 0)
-      result = OldLock::Kept;
-    else if (::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
-             opened.st_ino != named.st_ino)
-      result = OldLock::Removed;  // replaced or removed meanwhile: the lock decides again
-    else if (::unlink(name.constData()) == 0)
-      result = OldLock::Removed;
+    if (::fstat(other, &opened) != 0 || ::lstat(path.constData(), &named) != 0 || !sameFile(opened, named)) {
+      ::close(other);  // replaced meanwhile: look again
+      continue;
+    }
+    const qint64 ageMs = QDateTime::currentMSecsSinceEpoch() -
+                         (qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1000000);
+    if ((opened.st_size == 0 || (ageMs < kLockSettleMs && !namesAnEndedProcess(other))) &&
+        waited.elapsed() < 2 * kLockSettleMs) {
+      ::close(other);
+      QThread::msleep(100);
+      continue;
+    }
+    const bool removed = ::unlink(path.constData()) == 0 || errno == ENOENT;
+    ::close(other);
+    if (!removed) return Lock::Unavailable;  // a read-only folder: kept as it is
   }
-  ::close(fd);
-  return result;
+  return Lock::Unavailable;
+}
+
+// The picture names (without folder) that stored estimates hold, read from
+// the folder's estimate database; none when it has no database. Nothing
+// when it cannot be read.
+std::optional<QSet<QString>> storedPictureNames(const QString& folder) {
+  QSet<QString> names;
+  const QString file = QDir(folder).filePath(QStringLiteral("ZQD97.db"));
+  if (!QFileInfo::exists(file)) return names;
+  try {
+    db::Database d(file);
+    db::Statement st = d.prepare(
+        QStringLiteral("SELECT \"画像ファイル名\" FROM \"ZQ見積\" WHERE \"画像ファイル名\" IS NOT NULL"));
+    while (st.step()) {
+      // Stored paths are whole and may name an earlier folder: the name counts.
+      const QString stored = st.value(0).toText();
+      names.insert(stored.mid(std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\')) + 1));
+    }
+  } catch (...) {
+    return std::nullopt;
+  }
+  return names;
 }
 
 }  // namespace
@@ -97,35 +228,27 @@ bool useDataFolderOption(const QStringList& arguments) {
   return true;
 }
 
+void setLockHook(LockHook hook) { lockHook() = std::move(hook); }
+
 bool start() {
-  auto lock = std::make_unique<QLockFile>(progdir::path(QString::fromLatin1(kLockFileName)));
-  // No staleness by age: only an owner that is no longer running gives its
-  // lock up, however long the program has run.
-  lock->setStaleLockTime(0);
-  bool locked = lock->tryLock(0);
-  if (!locked && lock->error() == QLockFile::LockFailedError) {
-    // The lock tells a killed copy's file by its process, but not one it
-    // cannot read: only a running copy's hold counts.
-    switch (takeOverStale(lock->fileName())) {
-      case OldLock::Held:
-        ui::msgBox(QStringLiteral("Lotscope は既に起動しています。"), ui::vbOKOnly + ui::vbInformation);
-        return false;
-      case OldLock::Removed:
-        locked = lock->tryLock(0);
-        if (!locked && lock->error() == QLockFile::LockFailedError) {
-          // Another copy started meanwhile and holds it now.
-          ui::msgBox(QStringLiteral("Lotscope は既に起動しています。"), ui::vbOKOnly + ui::vbInformation);
-          return false;
-        }
-        break;
-      case OldLock::Kept:
-        break;
-    }
+  const QString path = progdir::path(QString::fromLatin1(kLockFileName));
+  int fd = -1;
+  switch (takeLock(QFile::encodeName(path), fd)) {
+    case Lock::Taken:
+      heldLock().fd = fd;
+      heldLock().path = QFile::encodeName(path);
+      break;
+    case Lock::Held:
+      ui::msgBox(QStringLiteral("Lotscope は既に起動しています。"), ui::vbOKOnly + ui::vbInformation);
+      return false;
+    case Lock::Folder:
+      ui::msgBox(QString::fromUtf8(kLockIsAFolder).arg(path), ui::vbOKOnly + ui::vbCritical);
+      return false;
+    case Lock::Unavailable:
+      // A read-only folder, where nothing can be saved either: the program
+      // runs without the lock.
+      break;
   }
-  // Otherwise the lock cannot be made (a read-only folder, where nothing
-  // can be saved either, even with a killed copy's lock in it): the program
-  // runs without it.
-  if (locked) heldLock() = std::move(lock);
 
   ModuleZQ::Main();
   // After the menu's first drawing, so that the start is not held up.
@@ -140,11 +263,40 @@ bool start() {
 int removeLeftovers(const QString& folder) {
   int removed = 0;
   const QDir dir(folder);
-  const QStringList names = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names) {
-    if (!ZQSave::isStagedPictureName(name) && !safefile::isTemporaryName(name)) continue;
-    if (QFile::remove(dir.filePath(name))) ++removed;
+  const QFileInfoList files =
+      dir.entryInfoList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  // Staged pictures by the file they stand for.
+  QMap<QString, QFileInfoList> staged;
+  for (const QFileInfo& fi : files) {
+    const QString target = ZQSave::stagedPictureTarget(fi.fileName());
+    if (!target.isEmpty())
+      staged[target] << fi;
+    else if (safefile::isTemporaryName(fi.fileName()) && QFile::remove(fi.filePath()))
+      ++removed;
   }
+  if (staged.isEmpty()) return removed;
+  // A save stopped after its commit: the stored estimate's picture is still
+  // under its staged name, and takes its place now (the newest, when
+  // several stand for one name), whatever stands there. Nothing is removed
+  // while the estimates cannot be read.
+  const std::optional<QSet<QString>> stored = storedPictureNames(folder);
+  if (!stored) return removed;
+  bool placed = false;
+  for (auto it = staged.begin(); it != staged.end(); ++it) {
+    QFileInfoList& list = it.value();
+    if (stored->contains(it.key())) {
+      std::stable_sort(list.begin(), list.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+      });
+      const QByteArray from = QFile::encodeName(list.front().filePath());
+      const QByteArray to = QFile::encodeName(dir.filePath(it.key()));
+      if (::rename(from.constData(), to.constData()) == 0) placed = true;
+      list.removeFirst();
+    }
+    for (const QFileInfo& fi : list)
+      if (QFile::remove(fi.filePath())) ++removed;
+  }
+  if (placed || removed > 0) safefile::syncFolder(folder);
   return removed;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 #include "platform/vb.h"
 
 #include <QCryptographicHash>
@@ -71,10 +72,12 @@ QString uniqueFileBeside(const QString& target, const char* tag) {
 // The picture file of a new estimate, put in place in two steps so that
 // only a stored estimate ever names a picture: the picture is first written
 // to a temporary file beside the target (stage), and renamed over the
-// target only once the estimate's rows are committed (place). A run killed
-// before that leaves only the staged file, which the next start removes by
-// its form (isStagedPictureName); an old file of the target's name stays as
-// it was until the rename replaces it whole. Unless place() ran, the
+// target only once the estimate's rows are committed (place). The folder is
+// synced after each step. A run killed (or a power cut) before the rename
+// leaves only the staged file: the next start puts it in place when a
+// stored estimate names its target and removes it otherwise (app's
+// removeLeftovers, by its form, isStagedPictureName); an old file of the
+// target's name stays as it was until the rename replaces it whole. Unless place() ran, the
 // destructor removes the staged file; a write that fails in the constructor
 // removes it at once.
 //
@@ -89,6 +92,10 @@ class PictureFile {
     staged_ = uniqueFileBeside(target_, "new");
     try {
       writeStaged(picture::forStore(picture, &scaled_));
+      // The staged file's name outlasts a power cut before the commit: a
+      // stored estimate's picture is then found under it at the next start.
+      if (!safefile::syncFolder(QFileInfo(target_).absolutePath()))
+        throw std::runtime_error("cannot sync the picture's folder");
     } catch (...) {
       std::error_code ec;
       std::filesystem::remove(fsPath(staged_), ec);
@@ -129,6 +136,10 @@ class PictureFile {
       return false;
     }
     staged_.clear();
+    // The rename outlasts a power cut. A failure here leaves the picture in
+    // place all the same; the staged name, should it come back, is placed
+    // again at the next start.
+    safefile::syncFolder(QFileInfo(target_).absolutePath());
     return true;
   }
 
@@ -469,6 +480,12 @@ bool isStagedPictureName(const QString& fileName) {
   static const QRegularExpression form(
       QStringLiteral("^\\.ZQ[\\p{L}\\p{Nd}_.\\-]*\\.Jpg\\.new-[A-Za-z0-9]{6}\\z"));
   return form.match(fileName).hasMatch();
+}
+
+QString stagedPictureTarget(const QString& fileName) {
+  if (!isStagedPictureName(fileName)) return QString();
+  // "." + target + ".new-" + six characters.
+  return fileName.mid(1, fileName.size() - 1 - 11);
 }
 
 bool SaveGazou(const QImage& picture, int32_t estimateId) {

@@ -70,6 +70,11 @@ inline constexpr int kNameDigestChars = 8;
 // has this form.)
 bool isStagedPictureName(const QString& fileName);
 
+// The picture file name (without folder) that a staged picture's name
+// stands for (".ZQ1.Jpg.new-AbCdEf" gives "ZQ1.Jpg"); empty when the name
+// is not of the staged form.
+QString stagedPictureTarget(const QString& fileName);
+
 inline constexpr int kMaxNamePartBytes = 64;
 
 // For tests that end a save part way: called during a save of a new

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace safefile {
 
@@ -64,16 +65,27 @@ bool writeAll(int fd, const QByteArray& data) {
   return true;
 }
 
-// The rename itself is kept by syncing the folder; a failure there leaves
-// the new file in place all the same, so it is not reported.
-void syncFolder(const QByteArray& folder) {
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+FolderSyncHook& folderSyncHook() {
+  static FolderSyncHook hook;
+  return hook;
 }
 
 }  // namespace
+
+bool syncFolder(const QString& folder) {
+  if (folderSyncHook()) folderSyncHook()(folder);
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // EINVAL: a file system that has no such sync (its entries are kept as
+  // they are written).
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return ok;
+}
+
+void setFolderSyncHook(FolderSyncHook hook) { folderSyncHook() = std::move(hook); }
 
 QString temporaryName(const QString& target, bool placeholder) {
   const QFileInfo info(target);
@@ -136,7 +148,9 @@ bool write(const QString& path, const QByteArray& data, QString* error,
   fd = -1;
   if (closed != 0) return abandon(errno);
   if (::rename(temp.constData(), target.constData()) != 0) return abandon(errno);
-  syncFolder(QFile::encodeName(info.absolutePath()));
+  // The rename itself is kept by syncing the folder; a failure there leaves
+  // the new file in place all the same, so it is not reported.
+  syncFolder(info.absolutePath());
   return true;
 }
 

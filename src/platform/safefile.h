@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace safefile {
@@ -27,6 +28,14 @@ bool write(const QString& path, const QByteArray& data, QString* error = nullptr
 // caller renames it into place. False, with the cause (and errno), when it
 // fails.
 bool sync(const QString& path, QString* error = nullptr);
+
+// Syncs a folder's entries to the disk (fsync on the folder), so that a
+// rename or a removal in it outlasts a power cut. False when it fails.
+bool syncFolder(const QString& folder);
+// For tests: called with the folder at each syncFolder (also write()'s).
+// Empty (the default): nothing is called.
+using FolderSyncHook = std::function<void(const QString& folder)>;
+void setFolderSyncHook(FolderSyncHook hook);
 
 // The name of a temporary file for `target` in its folder, as write() names
 // them: "." + the target's file name + ".tmp-lotscope-" + six letters or

@@ -4,6 +4,7 @@
 #include "platform/database.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
+#include "platform/safefile.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -12,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,8 +31,15 @@ using testing_support::writeFile;
 class Copy {
  public:
   // `asOther`: run as the unprivileged user "nobody" (the caller is root).
-  explicit Copy(const QString& folder, bool asOther = false) {
+  // `lockDelayMs`: it waits that long between creating its lock file and
+  // locking it.
+  explicit Copy(const QString& folder, bool asOther = false, int lockDelayMs = 0) {
     const QString probe = QStringLiteral(LOTSCOPE_START_PROBE);
+    if (lockDelayMs > 0) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("LOTSCOPE_PROBE_LOCK_DELAY_MS", QString::number(lockDelayMs));
+      p_.setProcessEnvironment(env);
+    }
     if (asOther) {
       p_.setProgram(QStringLiteral("setpriv"));
       p_.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", probe, folder});
@@ -161,6 +172,69 @@ TEST(Start, ALockFileThatNoRunningCopyHoldsIsTakenOver) {
   }
 }
 
+// What stands at the lock's name decides: a folder stops the start with a
+// message naming it, changing nothing; a link that leads nowhere, or to a
+// file, is no copy's lock: it is replaced and the start goes ahead.
+TEST(Start, WhatStandsAtTheLocksName) {
+  const struct {
+    const char* what;
+    void (*make)(const QString& lock, const QString& folder);
+    bool starts;
+  } cases[] = {
+      {"a folder", [](const QString& lock, const QString&) { QDir().mkdir(lock); }, false},
+      {"a dangling link",
+       [](const QString& lock, const QString& folder) { QFile::link(folder + "/gone", lock); }, true},
+      {"a link to a file",
+       [](const QString& lock, const QString& folder) {
+         writeFile(folder + "/other", "kept");
+         QFile::link(folder + "/other", lock);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(app::kLockFileName);
+    c.make(lock, dir.path());
+    Copy copy(dir.path());
+    if (!c.starts) {
+      ASSERT_TRUE(copy.finished());
+      EXPECT_EQ(copy.exitCode(), 0);
+      EXPECT_TRUE(copy.output().startsWith("message 16 ロックファイル " + lock.toUtf8() + " がフォルダ"))
+          << copy.output().toStdString();
+      EXPECT_FALSE(copy.output().contains("running"));
+      EXPECT_TRUE(QFileInfo(lock).isDir());
+      continue;
+    }
+    ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_FALSE(copy.output().contains("message"));
+    const QFileInfo fi(lock);
+    EXPECT_FALSE(fi.isSymLink());
+    EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(copy.pid()) + '\n'));
+    if (QFile::exists(dir.filePath("other"))) {
+      EXPECT_EQ(fileBytes(dir.filePath("other")), "kept");
+    }
+    Copy second(dir.path());
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  }
+}
+
+// A copy that has created its lock file but not yet locked it (held up
+// there) keeps it: a second copy started meanwhile does not take it over,
+// and ends once the first holds it.
+TEST(Start, ALockFileBeingCreatedIsNotTakenOver) {
+  QTemporaryDir dir;
+  Copy first(dir.path(), false, 1500);
+  ASSERT_TRUE(first.waitFor("created")) << first.output().toStdString();
+  Copy second(dir.path());
+  ASSERT_TRUE(second.finished());
+  EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  ASSERT_TRUE(first.waitFor("swept")) << first.output().toStdString();
+  EXPECT_FALSE(first.output().contains("message"));
+  EXPECT_TRUE(fileBytes(dir.filePath(app::kLockFileName)).startsWith(QByteArray::number(first.pid()) + '\n'));
+}
+
 // A read-only folder holding a killed copy's lock starts, without a lock,
 // as one without it does; a running copy's lock still blocks there.
 TEST(Start, AReadOnlyFolderWithAKilledCopysLockStartsAndARunningCopyStillBlocks) {
@@ -219,15 +293,15 @@ TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
       ".ZQ512.jpg.new-AbCdEf",
       ".other.Jpg.new-AbCdEf",
       ".ZQData.vsg.tmp-lotscope-AbC12",
-      "ZQD97.db",
   };
   for (const QString& name : leftovers + kept) writeFile(dir.filePath(name), "x");
+  testing_support::runSqlScript(dir.filePath("ZQD97.db"), testing_support::schemaText("ZQD97"));
   ASSERT_TRUE(QDir(dir.path()).mkdir(".hyou.vsg.tmp-lotscope-folder"));  // a folder: not ours
 
   Copy copy(dir.path());
   ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
   QStringList expected = kept;
-  expected << app::kLockFileName;
+  expected << app::kLockFileName << "ZQD97.db";
   expected.sort();
   QStringList files = filesIn(dir.path());
   files.sort();
@@ -236,55 +310,74 @@ TEST(Start, LeftoversOfAnEarlierRunAreRemoved) {
 }
 
 // One save of a new estimate in a process of its own, killed at `step`
-// ("" runs to the end); its output.
-QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no,
-                        const char* step) {
+// ("" runs to the end), its picture in `colour`; its output.
+QByteArray saveKilledAt(const QString& folder, int number, const char* kai, const char* no, const char* step,
+                        const QColor& colour = Qt::darkCyan) {
   QProcess p;
-  p.start(QStringLiteral(LOTSCOPE_SAVE_PROBE),
-          {folder, QString::number(number), QString::fromUtf8(kai), QString::fromUtf8(no), step});
+  p.start(QStringLiteral(LOTSCOPE_SAVE_PROBE), {folder, QString::number(number), QString::fromUtf8(kai),
+                                                QString::fromUtf8(no), step, colour.name()});
   EXPECT_TRUE(p.waitForFinished(30000));
   return p.readAllStandardOutput();
 }
 
-// A save killed at any step leaves, once the next start has swept, no file
-// but the databases and the pictures that stored estimates name; a stored
-// estimate's picture stays whole, and a new estimate is stored only when
-// its commit went through.
-TEST(Start, ASaveKilledAtAnyStepLeavesNoPictureThatNoEstimateNames) {
+// A save killed at any step, again and again: once the next start has
+// swept, every stored estimate's picture exists with the content it was
+// saved with, also where a file of its name stood already (an estimate
+// deleted, its number and lot used again), and no file is left but the
+// databases and the pictures that stored estimates name; a new estimate is
+// stored only when its commit went through.
+TEST(Start, ASaveKilledAtAnyStepLeavesEveryStoredPictureAndNoOther) {
   const struct {
     const char* step;
     bool stored;
   } cases[] = {{"staged", false}, {"rows", false}, {"committed", true}, {"placed", true}, {"", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
-    testing_support::TempProgramDir dir;
-    const QString db = dir.createDatabase("ZQD97");
-    ASSERT_EQ(saveKilledAt(dir.path(), 1, "512", "123", ""), "saved\n");
-    // A new lot, and the stored estimate's lot again, each killed there.
-    saveKilledAt(dir.path(), 2, "600", "7", c.step);
-    saveKilledAt(dir.path(), 3, "512", "123", c.step);
-    {
-      Copy next(dir.path());
-      ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
-    }
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("round ") + std::to_string(round) + ", step " + c.step);
+      testing_support::TempProgramDir dir;
+      const QString db = dir.createDatabase("ZQD97");
+      ASSERT_EQ(saveKilledAt(dir.path(), 1, "512", "123", ""), "saved\n");
+      // Estimate 4 stored with its picture, then deleted: its picture stays.
+      ASSERT_EQ(saveKilledAt(dir.path(), 4, "700", "9", "", Qt::red), "saved\n");
+      {
+        db::Database d(db);
+        d.exec("DELETE FROM \"ZQ見積\" WHERE \"ID\" = 4");
+      }
+      // A new lot, the stored estimate's lot again, and the deleted
+      // estimate's number and lot again, each killed there.
+      saveKilledAt(dir.path(), 2, "600", "7", c.step, Qt::blue);
+      saveKilledAt(dir.path(), 3, "512", "123", c.step, Qt::green);
+      saveKilledAt(dir.path(), 4, "700", "9", c.step, Qt::yellow);
+      {
+        Copy next(dir.path());
+        ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
+      }
 
-    QStringList named;
-    int estimates = 0;
-    {
-      db::Database d(db);
-      db::Statement st = d.prepare("SELECT \"画像ファイル名\" FROM \"ZQ見積\" ORDER BY \"ID\"");
-      while (st.step()) {
-        ++estimates;
-        named << QFileInfo(st.value(0).toText()).fileName();
+      const QMap<int, QColor> colours = {{1, Qt::darkCyan}, {2, Qt::blue}, {3, Qt::green}, {4, Qt::yellow}};
+      QStringList named;
+      QList<int> ids;
+      {
+        db::Database d(db);
+        db::Statement st = d.prepare("SELECT \"ID\", \"画像ファイル名\" FROM \"ZQ見積\" ORDER BY \"ID\"");
+        while (st.step()) {
+          ids << st.value(0).toText().toInt();
+          named << QFileInfo(st.value(1).toText()).fileName();
+        }
+      }
+      EXPECT_EQ(ids, c.stored ? QList<int>({1, 2, 3, 4}) : QList<int>({1}));
+      for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const QImage pic = picture::load(dir.file(named[i]));
+        ASSERT_FALSE(pic.isNull()) << "a stored estimate without its picture: " << named[i].toStdString();
+        EXPECT_EQ(pic.pixelColor(1, 1), colours[ids[i]]);
+      }
+      for (const QString& f : filesIn(dir.path())) {
+        if (f.startsWith("ZQD97.db") || f == app::kLockFileName) continue;
+        // The deleted estimate's picture stays when nothing took its place.
+        if (!c.stored && f == "ZQ700000009.4.Jpg") continue;
+        EXPECT_TRUE(named.contains(f)) << "a picture no estimate names: " << f.toStdString();
       }
     }
-    EXPECT_EQ(estimates, c.stored ? 3 : 1);
-    for (const QString& f : filesIn(dir.path())) {
-      if (f.startsWith("ZQD97.db") || f == app::kLockFileName) continue;
-      EXPECT_TRUE(named.contains(f)) << "a picture no estimate names: " << f.toStdString();
-    }
-    ASSERT_FALSE(named.isEmpty());
-    EXPECT_EQ(picture::load(dir.file(named[0])).pixelColor(1, 1), QColor(Qt::darkCyan));
   }
 }
 
@@ -361,6 +454,60 @@ TEST(Start, RemovingLeftoversTwiceFindsNothingTheSecondTime) {
   EXPECT_EQ(app::removeLeftovers(dir.path()), 1);
   EXPECT_EQ(app::removeLeftovers(dir.path()), 0);
   EXPECT_EQ(filesIn(dir.path()), QStringList{".ZQ1.Jpg.old-AbCdEf"});
+}
+
+// A staged picture that a stored estimate names (by its file name: the
+// stored path may name an earlier folder) takes its place, over a file of
+// that name; of two for one name the newest; the rest is removed. While the
+// estimates cannot be read, every staged picture stays.
+TEST(Start, StagedPicturesThatStoredEstimatesNameArePlaced) {
+  QTemporaryDir dir;
+  testing_support::runSqlScript(dir.filePath("ZQD97.db"), testing_support::schemaText("ZQD97"));
+  {
+    db::Database d(dir.filePath("ZQD97.db"));
+    const QStringList stored = {dir.filePath("ZQ1.1.Jpg"), dir.filePath("ZQ2.2.Jpg"), "/old/place/ZQ3.3.Jpg",
+                                dir.filePath("ZQ4.4.Jpg")};
+    for (int i = 0; i < stored.size(); ++i)
+      d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"画像ファイル名\") VALUES (?1, ?2)",
+             {vb::Variant(i + 1), vb::Variant(stored[i])});
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  const struct {
+    QString name;
+    QByteArray content;
+    int ageSeconds;
+  } files[] = {
+      {".ZQ1.1.Jpg.new-AbCdEf", "one", 0},  // nothing stands there
+      {"ZQ2.2.Jpg", "a deleted estimate's", 60},     {".ZQ2.2.Jpg.new-AbCdEf", "two", 0},  // replaces it
+      {".ZQ3.3.Jpg.new-AbCdEf", "three", 0},  // named by an old path
+      {".ZQ4.4.Jpg.new-older1", "four, older", 30},  {".ZQ4.4.Jpg.new-newer1", "four", 0},
+      {".ZQ5.5.Jpg.new-AbCdEf", "no estimate's", 0},
+  };
+  for (const auto& f : files) {
+    writeFile(dir.filePath(f.name), f.content);
+    QFile file(dir.filePath(f.name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
+  }
+  QStringList synced;
+  safefile::setFolderSyncHook([&](const QString& folder) { synced << folder; });
+  EXPECT_EQ(app::removeLeftovers(dir.path()), 2);
+  safefile::setFolderSyncHook({});
+  EXPECT_EQ(synced, QStringList{dir.path()});
+  EXPECT_EQ(filesIn(dir.path()),
+            QStringList({"ZQ1.1.Jpg", "ZQ2.2.Jpg", "ZQ3.3.Jpg", "ZQ4.4.Jpg", "ZQD97.db"}));
+  EXPECT_EQ(fileBytes(dir.filePath("ZQ1.1.Jpg")), "one");
+  EXPECT_EQ(fileBytes(dir.filePath("ZQ2.2.Jpg")), "two");
+  EXPECT_EQ(fileBytes(dir.filePath("ZQ3.3.Jpg")), "three");
+  EXPECT_EQ(fileBytes(dir.filePath("ZQ4.4.Jpg")), "four");
+
+  // A database that cannot be read: nothing staged is removed.
+  QTemporaryDir broken;
+  writeFile(broken.filePath("ZQD97.db"), "not a database");
+  writeFile(broken.filePath(".ZQ1.1.Jpg.new-AbCdEf"), "one");
+  writeFile(broken.filePath(".ZQData.vsg.tmp-lotscope-AbC123"), "half");
+  EXPECT_EQ(app::removeLeftovers(broken.path()), 1);
+  EXPECT_EQ(filesIn(broken.path()), QStringList({".ZQ1.1.Jpg.new-AbCdEf", "ZQD97.db"}));
 }
 
 }  // namespace

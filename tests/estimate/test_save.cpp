@@ -6,6 +6,7 @@
 #include "platform/database.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
+#include "platform/safefile.h"
 #include "record_support.h"
 #include "test_support.h"
 
@@ -515,6 +516,28 @@ TEST_F(SaveTest, APictureThatCannotBePlacedAfterTheCommitIsReported) {
   EXPECT_EQ(MitsumoriRec.見積.画像ファイル名, dir_.file(name));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"ZQD97.db"});
+}
+
+// The picture's folder is synced once the picture is staged (before the
+// commit, so that a power cut after the commit still finds it under its
+// staged name) and again once it is in place.
+TEST_F(SaveTest, ThePicturesFolderIsSyncedAfterStagingAndAfterPlacing) {
+  MitsumoriRec = fullRecord();
+  QStringList events;
+  const QString target = ZQSave::GetGazouFName(12);
+  ZQSave::setStepHook([&](const char* step) { events << QString::fromLatin1(step); });
+  safefile::setFolderSyncHook([&](const QString& folder) {
+    const QStringList hidden = QDir(folder).entryList({".ZQ*.new-*"}, QDir::Files | QDir::Hidden);
+    events << QStringLiteral("sync %1 staged:%2 placed:%3")
+                  .arg(folder == dir_.path() ? "folder" : folder)
+                  .arg(hidden.size())
+                  .arg(QFileInfo::exists(target));
+  });
+  EXPECT_TRUE(ZQSave::puf_SaveZQ(12, ZQSave::SaveMode::New, testPicture(Qt::red)));
+  ZQSave::setStepHook({});
+  safefile::setFolderSyncHook({});
+  EXPECT_EQ(events, QStringList({"sync folder staged:1 placed:0", "staged", "rows", "committed",
+                                 "sync folder staged:0 placed:1", "placed"}));
 }
 
 // ---- The picture of a new estimate ----------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/progdir.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,11 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,20 +48,27 @@ class DataFolder : public ::testing::Test {
   }
   // Runs the script with HOME in the temporary folder and only the given
   // variables of LOTSCOPE_HOME and XDG_DATA_HOME set.
-  Outcome run(const QMap<QString, QString>& vars = {}) const {
+  Outcome run(const QMap<QString, QString>& vars = {}) const { return runFrom(oldDir(), vars); }
+  // The same with another old folder.
+  Outcome runFrom(const QString& old, const QMap<QString, QString>& vars = {}) const {
+    QProcess p;
+    startScript(p, old, vars);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    Outcome o{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+              QString::fromUtf8(p.readAllStandardError())};
+    killed_ = p.exitStatus() == QProcess::CrashExit;
+    return o;
+  }
+  void startScript(QProcess& p, const QString& old, const QMap<QString, QString>& vars) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("LOTSCOPE_HOME");
     env.remove("XDG_DATA_HOME");
     env.insert("HOME", home());
     for (auto it = vars.begin(); it != vars.end(); ++it) env.insert(it.key(), it.value());
-    QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(tmp_.path());
-    p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh", oldDir(),
+    p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh", old,
                      QStringLiteral(LOTSCOPE_DATA_DIR)});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
   }
   static QStringList shippedDatabases() {
     QStringList names;
@@ -83,38 +93,120 @@ class DataFolder : public ::testing::Test {
   // A dealer's data set in the old folder: the databases (one estimate
   // naming its picture there), a picture, the print data and the hand-off
   // files; besides them the lock and temporary files, which stay.
-  void fillOldFolder() const {
+  // (In `folder` when given.) The staged picture of a save stopped after
+  // its commit goes with the data, to be put in place by the program.
+  void fillOldFolder(QString folder = QString()) const {
+    if (folder.isEmpty()) folder = oldDir();
+    ASSERT_TRUE(QDir().mkpath(folder));
     QProcess p;
     p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/dbsetup.sh", QStringLiteral(LOTSCOPE_DATA_DIR),
-                     oldDir()});
+                     folder});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0);
     QImage img(8, 6, QImage::Format_RGB32);
     img.fill(Qt::magenta);
-    ASSERT_TRUE(picture::save(img, oldDir() + "/ZQ512000123.Jpg"));
+    ASSERT_TRUE(picture::save(img, folder + "/ZQ512000123.Jpg"));
     {
-      db::Database d(oldDir() + "/ZQD97.db");
+      db::Database d(folder + "/ZQD97.db");
       d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"画像ファイル名\") VALUES (1, ?)",
-             {vb::Variant(oldDir() + "/ZQ512000123.Jpg")});
+             {vb::Variant(folder + "/ZQ512000123.Jpg")});
     }
-    writeFile(oldDir() + "/ZQData.vsg", "print data");
-    writeFile(oldDir() + "/TITL.DAT", "\"title\"\r\n");
-    writeFile(oldDir() + "/hyou.vsg", "list grid");
-    writeFile(oldDir() + "/.ZQData.vsg.tmp-lotscope-AbC123", "half written");
-    writeFile(oldDir() + "/.ZQ1.Jpg.new-AbCdEf", "staged");
-    writeFile(oldDir() + "/lotscope", "the executable");
+    writeFile(folder + "/ZQData.vsg", "print data");
+    writeFile(folder + "/TITL.DAT", "\"title\"\r\n");
+    writeFile(folder + "/hyou.vsg", "list grid");
+    writeFile(folder + "/.ZQData.vsg.tmp-lotscope-AbC123", "half written");
+    writeFile(folder + "/.ZQ1.Jpg.new-AbCdEf", "staged");
+    writeFile(folder + "/lotscope", "the executable");
   }
   static QStringList dataSet() {
     QStringList names = shippedDatabases();
-    names << "TITL.DAT"
+    names << ".ZQ1.Jpg.new-AbCdEf"
+          << "TITL.DAT"
           << "ZQ512000123.Jpg"
           << "ZQData.vsg"
           << "hyou.vsg";
     names.sort();
     return names;
   }
+  // Every row of every table of a database, table by table, as the
+  // sqlite3 tool quotes them.
+  static QMap<QString, QByteArray> tableDump(const QString& db) {
+    const auto query = [&](const QString& sql) {
+      QProcess p;
+      p.start("sqlite3", {"-batch", "-readonly", "-cmd", ".mode quote", db});
+      p.write(sql.toUtf8());
+      p.closeWriteChannel();
+      EXPECT_TRUE(p.waitForFinished(60000));
+      EXPECT_EQ(p.exitCode(), 0) << db.toStdString() << ": " << p.readAllStandardError().toStdString();
+      return p.readAllStandardOutput();
+    };
+    QStringList tables;
+    QString sql;
+    for (const QByteArray& line : query("SELECT name FROM sqlite_master WHERE type = 'table';").split('\n')) {
+      if (line.isEmpty()) continue;
+      const QString table = QString::fromUtf8(line.mid(1, line.size() - 2)).replace("''", "'");
+      tables << table;
+      sql += "SELECT '--';SELECT * FROM \"" + QString(table).replace('"', "\"\"") + "\" ORDER BY rowid;\n";
+    }
+    // Each table's rows follow a line '--'.
+    const QList<QByteArray> parts = ("\n" + query(sql)).split('\n');
+    QMap<QString, QByteArray> dump;
+    int t = -1;
+    for (const QByteArray& line : parts) {
+      if (line == "'--'") {
+        ++t;
+        if (t < tables.size()) dump[tables[t]];
+      } else if (t >= 0 && t < tables.size() && !line.isEmpty()) {
+        dump[tables[t]] += line + '\n';
+      }
+    }
+    EXPECT_EQ(t + 1, tables.size()) << db.toStdString();
+    return dump;
+  }
+  // Whether `folder` holds `old`'s whole data set: each file byte for byte,
+  // each database with every row of every table it had (the update may add
+  // tables); and nothing of a move is left in it.
+  static void expectWholeSet(const QString& old, const QString& folder, const QStringList& own = {}) {
+    for (const QString& f : dataSet()) {
+      SCOPED_TRACE(f.toStdString());
+      if (own.contains(f)) continue;
+      ASSERT_TRUE(QFileInfo(folder + "/" + f).isFile());
+      if (!f.endsWith(".db")) {
+        EXPECT_EQ(fileBytes(folder + "/" + f), fileBytes(old + "/" + f));
+        continue;
+      }
+      const QMap<QString, QByteArray> before = tableDump(old + "/" + f);
+      const QMap<QString, QByteArray> after = tableDump(folder + "/" + f);
+      for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    for (const QString& f :
+         filesIn(folder) + QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      EXPECT_FALSE(f.startsWith(".lotscope")) << f.toStdString();
+  }
+
+  static void addEstimate(const QString& folder, int id) {
+    db::Database d(folder + "/ZQD97.db");
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"車名\") VALUES (?1, '車')", {vb::Variant(id)});
+  }
+  static QList<int> estimates(const QString& folder) {
+    QList<int> ids;
+    db::Database d(folder + "/ZQD97.db");
+    db::Statement st = d.prepare("SELECT \"ID\" FROM \"ZQ見積\" ORDER BY \"ID\"");
+    while (st.step()) ids << st.value(0).toText().toInt();
+    return ids;
+  }
+  // What lies beside a folder besides it (a move's stage left behind).
+  static QStringList besides(const QString& folder) {
+    const QFileInfo fi(folder);
+    QStringList names =
+        fi.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(fi.fileName());
+    return names;
+  }
 
   QTemporaryDir tmp_;
+  mutable bool killed_ = false;
 };
 
 // LOTSCOPE_HOME when set (relative to the current folder when relative),
@@ -158,7 +250,7 @@ TEST_F(DataFolder, OldDataSetIsCopiedOnceAndLeftInPlace) {
   const Outcome first = run();
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
   ASSERT_EQ(first.folder(), defaultFolder());
-  EXPECT_TRUE(first.err.contains("copied 9 files")) << first.err.toStdString();
+  EXPECT_TRUE(first.err.contains("copied 10 files")) << first.err.toStdString();
   EXPECT_TRUE(first.err.contains(oldDir())) << first.err.toStdString();
   EXPECT_EQ(filesIn(defaultFolder()), dataSet());
   for (const QString& f : dataSet())
@@ -232,6 +324,301 @@ TEST_F(DataFolder, OldEstimatesFindTheirPicturesBeforeAndAfterTheOldFolderIsRemo
   ASSERT_TRUE(QDir(tmp_.path() + "/build").removeRecursively());
   EXPECT_EQ(ModuleZQ::picturePath(stored), r.folder() + "/ZQ512000123.Jpg");
   EXPECT_EQ(picture::load(ModuleZQ::picturePath(stored)).pixelColor(1, 1), QColor(Qt::magenta));
+}
+
+// Any folder name, for both folders: no path is read as a pattern. The
+// old data is found and moved, a sibling that a pattern would match is no
+// data, and across three starts with an estimate written between them the
+// dealer's data stays.
+TEST_F(DataFolder, AnyFolderNameKeepsItsDataAcrossThreeStarts) {
+  const struct {
+    const char* old;
+    const char* data;
+    const char* sibling;  // a folder with a database that a pattern would match
+  } cases[] = {
+      {"店 [本店]/release", "店 [本店]/data", "店 本/data"},
+      {"x?y [1]/release", "a*b/data", "aXb/data"},
+      {"-old ?/release", "-データ */data", "-データ x/data"},
+      {"[ab]/release", "]*?[/data", "]zz[/data"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    const QString root = tmp_.path() + "/case" + QString::number(++i) + "/";
+    const QString old = root + c.old, data = root + c.data;
+    fillOldFolder(old);
+    ASSERT_TRUE(QDir().mkpath(root + c.sibling));
+    writeFile(root + c.sibling + "/ZQD97.db", "");
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(start);
+      const Outcome r = runFrom(old, {{"LOTSCOPE_HOME", data}});
+      ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+      EXPECT_EQ(r.folder(), data);
+      EXPECT_EQ(r.err.contains("copied"), start == 1) << r.err.toStdString();
+      if (start == 1) expectWholeSet(old, data);
+      QList<int> expected{1};
+      for (int id = 2; id <= start; ++id) expected << id;
+      EXPECT_EQ(estimates(data), expected);
+      addEstimate(data, start + 1);
+    }
+    EXPECT_EQ(fileBytes(root + c.sibling + "/ZQD97.db"), "");
+  }
+}
+
+// The kinds of data folder a move goes into.
+enum class Kind { Missing, Empty, HoldingFiles, Link };
+
+class KilledMove : public DataFolder, public ::testing::WithParamInterface<Kind> {};
+
+// A move killed before any one of the commands it runs that change a file
+// (copy, rename, removal), into a missing, an empty and a non-empty data
+// folder and a link to one: the next run completes the set, every row of
+// every table and every file as it was, the dealer's own files untouched
+// (one of the set's names among them: it is never replaced), nothing of
+// the move left. (The old set is cut to two databases, which is enough to
+// stop between them, so that the steps stay few.)
+TEST_P(KilledMove, TheNextRunCompletesTheSet) {
+  fillOldFolder();
+  for (const char* cut : {"ZQdata.db", "ZQdataM.db", "Zei.db", "TITL.DAT"})
+    ASSERT_TRUE(QFile::remove(oldDir() + "/" + cut));
+  const QStringList set = {".ZQ1.Jpg.new-AbCdEf", "Tovra.db", "ZQ512000123.Jpg", "ZQD97.db",
+                           "ZQData.vsg",          "hyou.vsg"};
+  // Each command the move runs counts; the one numbered KILL_AT kills the
+  // script before it runs.
+  const QString bin = tmp_.path() + "/bin";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  for (const char* tool : {"cp", "mv", "rm", "rmdir"}) {
+    const QString real = QStandardPaths::findExecutable(tool);
+    ASSERT_FALSE(real.isEmpty()) << tool;
+    writeFile(bin + "/" + tool,
+              "#!/bin/bash\n"
+              "if [[ \"$(tr '\\0' ' ' </proc/$PPID/cmdline)\" == *datafolder.sh* ]]; then\n"
+              "  n=$(( $(cat \"$KILL_COUNTER\" 2>/dev/null || echo 0) + 1 ))\n"
+              "  echo \"$n\" >\"$KILL_COUNTER\"\n"
+              "  if [ \"$n\" -eq \"${KILL_AT:-0}\" ]; then kill -KILL \"$PPID\"; exit 137; fi\n"
+              "fi\n"
+              "exec '" +
+                  real.toUtf8() + "' \"$@\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QString path = bin + ":" + qEnvironmentVariable("PATH");
+  const QString counter = tmp_.path() + "/counter";
+  const QString data = tmp_.path() + "/場所 [1]/data";
+  const QString elsewhere = tmp_.path() + "/elsewhere";
+  QMap<QString, QMap<QString, QByteArray>> oldTables;
+  for (const QString db : {"Tovra.db", "ZQD97.db"}) oldTables[db] = tableDump(oldDir() + "/" + db);
+  bool completed = false;
+  for (int killAt = 1; !completed && killAt < 100; ++killAt) {
+    SCOPED_TRACE(killAt);
+    QDir(tmp_.path() + "/場所 [1]").removeRecursively();
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(tmp_.path() + "/場所 [1]"));
+    switch (GetParam()) {
+      case Kind::Missing:
+        break;
+      case Kind::Empty:
+        ASSERT_TRUE(QDir().mkpath(data));
+        break;
+      case Kind::HoldingFiles:
+        ASSERT_TRUE(QDir().mkpath(data));
+        writeFile(data + "/mine.txt", "the dealer's");
+        writeFile(data + "/hyou.vsg", "the dealer's list");
+        break;
+      case Kind::Link:
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QFile::link(elsewhere, data));
+        break;
+    }
+    QFile::remove(counter);
+    runFrom(oldDir(), {{"LOTSCOPE_HOME", data},
+                       {"PATH", path},
+                       {"KILL_COUNTER", counter},
+                       {"KILL_AT", QString::number(killAt)}});
+    completed = fileBytes(counter).trimmed().toInt() < killAt;  // it ran to its end
+
+    const Outcome next = runFrom(oldDir(), {{"LOTSCOPE_HOME", data}});
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    for (const QString& f : set) {
+      SCOPED_TRACE(f.toStdString());
+      ASSERT_TRUE(QFileInfo(data + "/" + f).isFile());
+      if (f.endsWith(".db")) {
+        const QMap<QString, QByteArray> after = tableDump(data + "/" + f);
+        for (auto it = oldTables[f].begin(); it != oldTables[f].end(); ++it)
+          EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+      } else if (GetParam() == Kind::HoldingFiles && f == "hyou.vsg") {
+        EXPECT_EQ(fileBytes(data + "/" + f), "the dealer's list");
+      } else {
+        EXPECT_EQ(fileBytes(data + "/" + f), fileBytes(oldDir() + "/" + f));
+      }
+    }
+    for (const QString& f :
+         filesIn(data) + QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      EXPECT_FALSE(f.startsWith(".lotscope")) << f.toStdString();
+    EXPECT_TRUE(besides(data).isEmpty()) << besides(data).join(' ').toStdString();
+    if (GetParam() == Kind::HoldingFiles) {
+      EXPECT_EQ(fileBytes(data + "/mine.txt"), "the dealer's");
+    }
+    if (GetParam() == Kind::Link) {
+      EXPECT_TRUE(QFileInfo(data).isSymLink());
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(completed);
+}
+
+std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+  switch (info.param) {
+    case Kind::Missing:
+      return "Missing";
+    case Kind::Empty:
+      return "Empty";
+    case Kind::HoldingFiles:
+      return "HoldingFiles";
+    case Kind::Link:
+      return "Link";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoAFolder, KilledMove,
+                         ::testing::Values(Kind::Missing, Kind::Empty, Kind::HoldingFiles, Kind::Link),
+                         kindName);
+
+// A full disk (the data folder a file system of its own): the move fails
+// with a message and leaves nothing that a later run takes as complete,
+// also when run again while it is still full; once there is room, the next
+// run completes the set. Needs a mount namespace (skipped without one).
+TEST_F(DataFolder, AFullDiskFailsAndTheRunAfterRoomIsMadeCompletes) {
+  if (QProcess::execute("unshare", {"-m", "true"}) != 0) GTEST_SKIP() << "no mount namespace here";
+  fillOldFolder();
+  const QString data = tmp_.path() + "/mnt/disk";
+  const QString out = tmp_.path() + "/out";
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_TRUE(QDir().mkpath(out + "/copy"));
+  const QString script = QStringLiteral(
+      "mount -t tmpfs -o size=160k tmpfs \"$DATA\" || exit 99\n"
+      "for run in full again; do\n"
+      "  bash \"$SCRIPT\" \"$OLD\" \"$SQL\" >\"$OUT/$run.out\" 2>\"$OUT/$run.err\"; echo $? "
+      ">\"$OUT/$run.rc\"\n"
+      "done\n"
+      "mount -o remount,size=64m \"$DATA\" || exit 98\n"
+      "bash \"$SCRIPT\" \"$OLD\" \"$SQL\" >\"$OUT/room.out\" 2>\"$OUT/room.err\"; echo $? >\"$OUT/room.rc\"\n"
+      "cp -a \"$DATA/.\" \"$OUT/copy/\"\n");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home());
+  env.insert("LOTSCOPE_HOME", data);
+  env.insert("DATA", data);
+  env.insert("OUT", out);
+  env.insert("OLD", oldDir());
+  env.insert("SQL", QStringLiteral(LOTSCOPE_DATA_DIR));
+  env.insert("SCRIPT", QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh");
+  p.setProcessEnvironment(env);
+  p.start("unshare", {"-m", "--propagation", "private", "bash", "-c", script});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  if (p.exitCode() == 99) GTEST_SKIP() << "no tmpfs mount here";
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  for (const char* run : {"full", "again"}) {
+    SCOPED_TRACE(run);
+    EXPECT_NE(fileBytes(out + "/" + run + ".rc").trimmed(), "0");
+    EXPECT_TRUE(fileBytes(out + "/" + run + ".err").contains("datafolder: the data was not copied"))
+        << fileBytes(out + "/" + run + ".err").toStdString();
+    EXPECT_TRUE(fileBytes(out + "/" + run + ".out").isEmpty());
+  }
+  EXPECT_EQ(fileBytes(out + "/room.rc").trimmed(), "0") << fileBytes(out + "/room.err").toStdString();
+  expectWholeSet(oldDir(), out + "/copy");
+  EXPECT_TRUE(besides(data).isEmpty()) << besides(data).join(' ').toStdString();
+}
+
+// Two first starts at once: both succeed, with one whole set.
+TEST_F(DataFolder, TwoFirstStartsAtOnceBothSucceedWithOneSet) {
+  fillOldFolder();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QDir(home() + "/.local").removeRecursively();
+    QProcess a, b;
+    startScript(a, oldDir(), {});
+    startScript(b, oldDir(), {});
+    ASSERT_TRUE(a.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(60000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    EXPECT_EQ(filesIn(defaultFolder()), dataSet());
+    expectWholeSet(oldDir(), defaultFolder());
+    EXPECT_TRUE(besides(defaultFolder()).isEmpty()) << besides(defaultFolder()).join(' ').toStdString();
+  }
+}
+
+// Only a copy that holds the old folder's lock stops the move: a lock
+// whose process number another program has now, an empty one, a link that
+// leads nowhere hold nothing, and the move goes ahead.
+TEST_F(DataFolder, ALockThatNothingHoldsDoesNotStopTheMove) {
+  fillOldFolder();
+  const QString lock = oldDir() + "/Lotscope.lock";
+  const struct {
+    const char* what;
+    QByteArray content;  // or a link when null
+  } cases[] = {
+      {"a process number in use by another program", QByteArray::number(QCoreApplication::applicationPid()) +
+                                                         "\nLotscope\n" +
+                                                         QSysInfo::machineHostName().toUtf8() + "\n"},
+      {"empty", ""},
+      {"a link that leads nowhere", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(home() + "/.local").removeRecursively();
+    QFile::remove(lock);
+    if (c.content.isNull())
+      ASSERT_TRUE(QFile::link(oldDir() + "/gone", lock));
+    else
+      writeFile(lock, c.content);
+    const Outcome r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    expectWholeSet(oldDir(), defaultFolder());
+  }
+}
+
+// A folder that has its data (a database and no marker, as every data
+// folder made so far): a start takes no lock, writes nothing in or beside
+// it, and needs nothing writable: a read-only one starts. Root writes
+// anywhere, so as root the script runs as another user.
+TEST_F(DataFolder, AFolderThatHasItsDataStartsAsItIsReadOnlyToo) {
+  fillOldFolder();
+  const QString data = tmp_.path() + "/ro/data";
+  ASSERT_TRUE(QDir().mkpath(data));
+  QProcess setup;
+  setup.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/dbsetup.sh",
+                       QStringLiteral(LOTSCOPE_DATA_DIR), data});
+  ASSERT_TRUE(setup.waitForFinished(60000));
+  addEstimate(data, 7);
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther;
+  for (const QString& d : {tmp_.path(), tmp_.path() + "/ro", data})
+    ASSERT_TRUE(
+        QFile::setPermissions(d, readOnly | (d == tmp_.path() ? QFile::WriteOwner : QFile::Permissions())));
+  const QMap<QString, QByteArray> before = snapshot(data);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home());
+  env.insert("LOTSCOPE_HOME", data);
+  p.setProcessEnvironment(env);
+  QStringList args = {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh", oldDir(),
+                      QStringLiteral(LOTSCOPE_DATA_DIR)};
+  if (::geteuid() == 0) {
+    p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "bash"} + args);
+  } else {
+    p.start("bash", args);
+  }
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), data);
+  EXPECT_EQ(snapshot(data), before);
+  EXPECT_EQ(QDir(tmp_.path() + "/ro").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"data"});
+  EXPECT_EQ(estimates(data), QList<int>{7});
+  for (const QString& d : {tmp_.path() + "/ro", data}) QFile::setPermissions(d, readOnly | QFile::WriteOwner);
 }
 
 }  // namespace

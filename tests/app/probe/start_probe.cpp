@@ -2,13 +2,16 @@
 // as its argument: every message box is written to standard output
 // ("message <icon> <text>") and answered with OK. It prints "running" once
 // the program runs and "swept" after the start's removal of leftovers, then
-// runs until it is killed or closed.
+// runs until it is killed or closed. With LOTSCOPE_PROBE_LOCK_DELAY_MS set
+// it prints "created" once it has created its lock file and waits that
+// long before it locks it.
 #include "app/start.h"
 #include "app/wiring.h"
 #include "platform/msgbox.h"
 #include "platform/progdir.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,6 +25,14 @@ int main(int argc, char** argv) {
     return static_cast<int>(ui::vbOK);
   });
   app::wireForms();
+  if (qEnvironmentVariableIsSet("LOTSCOPE_PROBE_LOCK_DELAY_MS")) {
+    const unsigned long delay = qEnvironmentVariableIntValue("LOTSCOPE_PROBE_LOCK_DELAY_MS");
+    app::setLockHook([delay] {
+      std::printf("created\n");
+      std::fflush(stdout);
+      QThread::msleep(delay);
+    });
+  }
   if (!app::start()) return 0;
   std::printf("running\n");
   std::fflush(stdout);
