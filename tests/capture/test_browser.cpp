@@ -120,6 +120,58 @@ QMimeData* encodedOffer(const QByteArray& bytes, const char* format = "image/png
   return m;
 }
 
+// Where the page's element `id` stands in the view (invalid when it is not
+// there).
+QRect elementRect(QWebEngineView* view, const QString& id) {
+  auto out = std::make_shared<std::optional<QRect>>();
+  view->page()->runJavaScript(
+      QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
+                     "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+          .arg(id),
+      [out](const QVariant& v) {
+        const QVariantList l = v.toList();
+        *out = l.size() == 4 ? QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()) : QRect();
+      });
+  waitFor([&] { return out->has_value(); }, 5000);
+  return out->value_or(QRect());
+}
+
+// The page's context menu, opened by a right click at `at` in the view
+// through the window.
+QMenu* pageMenuAt(QWebEngineView* view, QPoint at) {
+  QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
+  QMenu* menu = nullptr;
+  waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+  return menu;
+}
+
+// Clicks the menu's entry of this caption; false when it has none.
+bool clickEntry(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && a->isVisible() && a->text() == caption) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      return true;
+    }
+  return false;
+}
+
+// Copies the page's picture `id`, once it has loaded, by the page menu's
+// "画像をコピー".
+bool copyPictureByPageMenu(QWebEngineView* view, const QString& id) {
+  bool complete = false;
+  const bool loaded = waitFor(
+      [&] {
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').complete").arg(id),
+                                    [&](const QVariant& v) { complete = v.toBool(); });
+        return complete;
+      },
+      20000);
+  const QRect r = elementRect(view, id);
+  if (!loaded || !r.isValid()) return false;
+  QMenu* menu = pageMenuAt(view, r.center());
+  return menu && clickEntry(menu, QStringLiteral("画像をコピー"));
+}
+
 // ---------------------------------------------------------------- tables
 
 TEST(BrowserListingPage, AddressesThatAreLotPages) {
@@ -1398,9 +1450,11 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
   return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
 }
 
-// A fresh run: a 40-megapixel picture offered encoded (as another program
-// offers it) is the first picture the run reads. It is captured whole and
-// stored scaled down, with the one message that says so.
+// A fresh run: 40-megapixel pictures, of 8 and of 16 bits a channel,
+// offered encoded (as another program offers them; the first is the first
+// picture the run reads) and copied by the page's "画像をコピー". Each is
+// captured whole (at 8 bits a channel) and stored scaled down, with the
+// one message that says so.
 TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   // Set at the start, before any picture was read.
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
@@ -1411,38 +1465,71 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   MsgBoxRecorder boxes;
   ModuleZQ::puf_ClearZQData();
   clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
-  LocalHttpServer site([](const HttpRequest&) {
+  const QSize size(8000, 5000);
+  const QColor colour(30, 140, 90);
+  const auto pngOf = [&](QImage::Format format) {
+    QImage big(size, format);
+    big.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(big.save(&buffer, "PNG"));
+    return bytes;
+  };
+  const QByteArray deep = pngOf(QImage::Format_RGBX64);
+  LocalHttpServer site([&deep](const HttpRequest& req) {
     HttpResponse r;
+    if (req.path == "/deep.png") {
+      r.headers = {{"Content-Type", "image/png"}};
+      r.body = deep;
+      return r;
+    }
     r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = sample_lot::page();
+    r.body = sample_lot::page(
+        0, QStringLiteral("<img id=\"car\" src=\"/deep.png\" width=\"160\" height=\"100\">"));
     return r;
   });
   qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
-  const QSize size(8000, 5000);
-  QByteArray png;
-  {
-    QImage big(size, QImage::Format_RGB32);
-    big.fill(QColor(30, 140, 90));
-    png = pngBytes(big);
-  }
   frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
   QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
   b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
-  QString stored;
-  SheetDriver driver({[&](frmZQ* f) {
-    EXPECT_EQ(f->Pic[1]->picture().size(), size);
-    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_TRUE(saveAndClosePrintMenu(f));
-    stored = MitsumoriRec.見積.画像ファイル名;
-  }});
-  clipboard()->setMimeData(encodedOffer(png));
-  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
-  QImageReader reader(stored);
-  EXPECT_EQ(reader.size(), picture::storedSize(size));
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 30000));
+  const struct {
+    const char* name;
+    std::function<bool()> copy;
+  } cases[] = {
+      {"8 bits, encoded",
+       [&] {
+         clipboard()->setMimeData(encodedOffer(pngOf(QImage::Format_RGB32)));
+         return true;
+       }},
+      {"16 bits, encoded",
+       [&] {
+         clipboard()->setMimeData(encodedOffer(deep));
+         return true;
+       }},
+      {"16 bits, the page's copy", [&] { return copyPictureByPageMenu(b->brwWebBrowser, "car"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.calls.clear();
+    QString stored;
+    SheetDriver driver({[&](frmZQ* f) {
+      EXPECT_EQ(f->Pic[1]->picture().size(), size);
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(7999, 4999), colour);
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+      EXPECT_TRUE(boxes.calls.empty());
+      EXPECT_TRUE(saveAndClosePrintMenu(f));
+      stored = MitsumoriRec.見積.画像ファイル名;
+    }});
+    ASSERT_TRUE(c.copy());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
+    QImageReader reader(stored);
+    EXPECT_EQ(reader.size(), picture::storedSize(size));
+    EXPECT_EQ(picture::load(stored).pixelColor(10, 10), colour);
+  }
   forms::FormInstance<frmBrowser>::unload();
   testing_support::flushDeletes();
   clipboard()->clear();
@@ -1824,26 +1911,13 @@ TEST_F(BrowserRoad, ThePageMenuHoldsWhatADealerUses) {
   qputenv("LOTSCOPE_START_URL", site.url("/menu").toUtf8());
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "/menu"));
-  QWebEnginePage* page = b->brwWebBrowser->page();
-  // Where an element stands in the view.
-  const auto where = [&](const char* id) {
-    auto out = std::make_shared<QRect>();
-    page->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                       "return [r.left,r.top,r.width,r.height];})()")
-            .arg(QLatin1String(id)),
-        [out](const QVariant& v) {
-          const QVariantList l = v.toList();
-          if (l.size() == 4) *out = QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt());
-        });
-    EXPECT_TRUE(waitFor([&] { return out->isValid(); }, 5000));
-    return *out;
-  };
+  QWebEngineView* view = b->brwWebBrowser;
+  const auto where = [&](const char* id) { return elementRect(view, QLatin1String(id)); };
   bool complete = false;
   ASSERT_TRUE(waitFor(
       [&] {
-        page->runJavaScript(QStringLiteral("document.getElementById('car').complete"),
-                            [&](const QVariant& v) { complete = v.toBool(); });
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('car').complete"),
+                                    [&](const QVariant& v) { complete = v.toBool(); });
         return complete;
       },
       5000));
@@ -1865,20 +1939,13 @@ TEST_F(BrowserRoad, ThePageMenuHoldsWhatADealerUses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QTest::mouseClick(b->windowHandle(), Qt::RightButton, {}, b->brwWebBrowser->mapTo(b, c.at));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(
-        waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+    QMenu* menu = pageMenuAt(view, c.at);
+    ASSERT_NE(menu, nullptr);
     QStringList entries;
     for (QAction* a : menu->actions())
       if (!a->isSeparator() && a->isVisible()) entries << a->text();
     EXPECT_EQ(entries, c.entries) << entries.join(',').toStdString();
-    QAction* open = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text() == S("リンクを開く")) open = a;
-    if (open)
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
-    else
+    if (!clickEntry(menu, S("リンクを開く")))
       QTest::keyClick(menu->windowHandle() ? menu->windowHandle() : b->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
   }

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,9 +181,7 @@ TEST(Picture, TheLimitIsInPixelsWhateverTheDepth) {
   {
     QImage img(8000, 5000, QImage::Format_RGBX64);
     img.fill(QColor(30, 140, 90));
-    QImageWriter w(deep, "png");
-    w.setCompression(1);
-    ASSERT_TRUE(w.write(img));
+    ASSERT_TRUE(img.save(deep, "PNG"));
   }
   ASSERT_EQ(QImageReader(deep).imageFormat(), QImage::Format_RGBX64);
   const QImage back = picture::load(deep);
