@@ -1161,6 +1161,7 @@ TEST_F(BrowserRoad, APictureTooLargeIsToldOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_.calls.clear();
+    SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
     clipboard()->setMimeData(c.make());
     ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 2000));
     QTest::qWait(400);
