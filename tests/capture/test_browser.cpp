@@ -1630,10 +1630,12 @@ class ClipboardOwner {
   bool owned_ = false;
 };
 
-// On an X server, pictures that another program owns: a 40-megapixel one
-// in a fresh run is captured once (the capture's clear of another owner's
-// offer may not take; the offer is not captured again), and a 300-megapixel
-// one is told once with its size.
+// On an X server, pictures that another program owns: 40-megapixel ones
+// of 8 and of 16 bits a channel in a fresh run are captured once each (the
+// capture's clear of another owner's offer may not take; the offer is not
+// captured again), and 300- and 200-megapixel ones are told once with their
+// size. After "Stop" while the next lot's slow server has not answered, a
+// picture another program offers is captured at once with the lot shown.
 TEST(BrowserX11, DISABLED_Run) {
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
   TempProgramDir dir;
@@ -1645,28 +1647,36 @@ TEST(BrowserX11, DISABLED_Run) {
   LotSite site;
   qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
   QTemporaryDir files;
-  const QString bigPng = files.filePath("big.png");
-  const QString hugePng = files.filePath("huge.png");
-  {
-    QImage big(8000, 5000, QImage::Format_RGB32);
-    big.fill(QColor(30, 140, 90));
-    ASSERT_TRUE(big.save(bigPng, "PNG"));
-  }
-  testing_support::writeFile(hugePng, pngOfSize(20000, 15000));
+  const QColor colour(30, 140, 90);
+  const auto bigPng = [&](const char* name, QImage::Format format) {
+    QImage big(8000, 5000, format);
+    big.fill(colour);
+    const QString path = files.filePath(QLatin1String(name));
+    EXPECT_TRUE(big.save(path, "PNG"));
+    return path;
+  };
+  const auto hugePng = [&](const char* name, int w, int h) {
+    const QString path = files.filePath(QLatin1String(name));
+    testing_support::writeFile(path, pngOfSize(w, h));
+    return path;
+  };
 
   frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
   QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
   b->showModeless();
   ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
-  {
+  const QString captured[] = {bigPng("big8.png", QImage::Format_RGB32),
+                              bigPng("big16.png", QImage::Format_RGBX64)};
+  for (const QString& png : captured) {
+    SCOPED_TRACE(png.toStdString());
     bool driven = false;
     SheetDriver driver({[&](frmZQ* f) {
       driven = true;
       EXPECT_EQ(f->Pic[1]->picture().size(), QSize(8000, 5000));
-      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), QColor(30, 140, 90));
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), colour);
       EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
     }});
-    ClipboardOwner owner(bigPng);
+    ClipboardOwner owner(png);
     ASSERT_TRUE(owner.owned());
     ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
     EXPECT_TRUE(driven);
@@ -1674,16 +1684,50 @@ TEST(BrowserX11, DISABLED_Run) {
     QTest::qWait(1000);
   }
   EXPECT_TRUE(boxes.calls.empty());
-  EXPECT_EQ(site.fetches().size(), 1u);
-  {
+  EXPECT_EQ(site.fetches().size(), 2u);
+  const struct {
+    QString png;
+    QSize size;
+  } refused[] = {{hugePng("huge300.png", 20000, 15000), {20000, 15000}},
+                 {hugePng("huge200.png", 20000, 10000), {20000, 10000}}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.png.toStdString());
+    boxes.calls.clear();
     SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
-    ClipboardOwner owner(hugePng);
+    ClipboardOwner owner(r.png);
     ASSERT_TRUE(owner.owned());
     ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }, 10000));
     QTest::qWait(1000);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(r.size));
+    EXPECT_TRUE(boxes.calls[0].text.contains(S("約6710万画素")));
   }
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
+
+  // Lot B's slow server has not answered; "Stop", clicked; then another
+  // program's picture goes with lot A, shown.
+  boxes.calls.clear();
+  b->Navigate(site.url("/shosai.asp?no=2&slow=1"));
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  QWidget* stop = b->tbToolBar->widgetForAction(b->toolButton("Stop"));
+  QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {}, stop->mapTo(b, stop->rect().center()));
+  ASSERT_TRUE(waitFor([&] { return !b->isBusy(); }, 2000));
+  {
+    bool driven = false;
+    SheetDriver driver({[&](frmZQ* f) {
+      driven = true;
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+      EXPECT_EQ(f->Pic[1]->picture().size(), LotSite::carPicture().size());
+      ASSERT_EQ(site.fetches().size(), 3u);
+      EXPECT_EQ(site.fetches().back().path, "/shosai.asp?no=1");
+    }});
+    const QString small = files.filePath("small.png");
+    ASSERT_TRUE(LotSite::carPicture().save(small, "PNG"));
+    ClipboardOwner owner(small);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+    EXPECT_TRUE(driven);
+  }
+  EXPECT_TRUE(boxes.calls.empty());
   forms::FormInstance<frmBrowser>::unload();
   testing_support::flushDeletes();
   qunsetenv("LOTSCOPE_START_URL");
