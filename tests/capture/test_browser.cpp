@@ -1907,6 +1907,36 @@ TEST_F(BrowserRoad, AnAddressTypedAndNotOpenedIsNotRead) {
   EXPECT_TRUE(boxes_.calls.empty());
 }
 
+// A page whose load failed (nothing listens at its address) is the page
+// shown: a copy there is captured at once against it, and its fetch, which
+// reads that address anew, fails: the message, then the sheet with the
+// picture and no lot (nothing of the lot shown before).
+TEST_F(BrowserRoad, ACopyOnAPageWhoseLoadFailedIsCapturedAtOnce) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  clickOn(b->Command1);  // the record holds lot A
+  ASSERT_EQ(MitsumoriRec.見積.出品NO, "10234");
+  const QString dead =
+      QStringLiteral("http://127.0.0.1:%1/shosai.asp?no=9").arg(LocalHttpServer::unusedPort());
+  typeAddress(b, dead);
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "no=9"));
+  EXPECT_EQ(b->shownPage(), QUrl(dead));
+  const QImage picture = solidPicture(QColor(90, 20, 150), 70, 50);
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    expectFailedFetchSheet(boxes_, f);
+    EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
+    EXPECT_EQ(site.fetched(), std::vector<std::string>{"/shosai.asp?no=1"});  // the button's only
+  }});
+  clipboard()->setImage(picture);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 8000));
+  EXPECT_TRUE(driven);
+}
+
 // A picture copied while a sheet is open waits, judged against the page it
 // was copied on: when the page has meanwhile gone on to another lot by
 // itself, it is refused with a message once the sheet has closed. A copy
