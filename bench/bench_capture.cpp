@@ -14,9 +14,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -56,7 +57,16 @@ void BM_Capture(benchmark::State& state) {
   frmBrowser* browser = forms::FormInstance<frmBrowser>::instance();
   browser->load();
   browser->timTimer->stop();  // the benchmark runs the tick itself
-  browser->cboAddress->setEditText(QString::fromStdString(server.url("/shosai.asp?no=123")));
+  {
+    // The capture reads the lot page the view shows: open it first.
+    QEventLoop loop;
+    QObject::connect(browser->brwWebBrowser, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    browser->Navigate(QString::fromStdString(server.url("/shosai.asp?no=123")));
+    loop.exec();
+  }
+  if (browser->isBusy() || !frmBrowser::isListingPage(browser->shownPage().toString()))
+    state.SkipWithError("the lot page did not load");
   bool shown = false;
   frmBrowser::setSheetShower([&](frmZQ& sheet) {
     sheet.show();

@@ -2,10 +2,13 @@
 
 #include "platform/progdir.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -44,6 +47,37 @@ QByteArray fileBytes(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : data) {
+    crc ^= static_cast<quint8>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+QByteArray pngOfSize(int w, int h, int bits) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage one(1, 1, QImage::Format_RGB32);
+  one.fill(Qt::red);
+  EXPECT_TRUE(one.save(&buffer, "PNG"));
+  // The header chunk: its length (4 bytes) after the 8-byte signature, then
+  // "IHDR", the width, the height, the bits a channel, 4 more bytes, and the
+  // CRC of type and data.
+  EXPECT_EQ(png.mid(12, 4), "IHDR");
+  qToBigEndian<quint32>(static_cast<quint32>(w), png.data() + 16);
+  qToBigEndian<quint32>(static_cast<quint32>(h), png.data() + 20);
+  png[24] = static_cast<char>(bits);
+  qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
+  return png;
 }
 
 unsigned fileMode(const QString& path) {

@@ -74,6 +74,11 @@ unsigned fileMode(const QString& path);
 // Writes the file (replacing it); a failure fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
 
+// A PNG whose header gives a picture of w x h pixels of `bits` bits a
+// channel (its data is that of one pixel): readable up to its header, never
+// decoded.
+QByteArray pngOfSize(int w, int h, int bits = 8);
+
 // Limits the size of files this process writes for its lifetime, the way a
 // full disk refuses a write part way (writes beyond it fail with EFBIG).
 class FileSizeLimit {

@@ -166,7 +166,42 @@ void setPageCaptions(QWebEnginePage* page) {
   }
 }
 
-// The page view: its context menu in Japanese.
+// The entries of the page's context menu: what a dealer uses on a lot
+// page. The engine's other entries (view the source, save the page, a
+// picture or a link's target, inspect, open in a new window, media
+// controls) lead nowhere in this program and are left out.
+constexpr QWebEnginePage::WebAction kMenuActions[] = {
+    QWebEnginePage::Back,
+    QWebEnginePage::Forward,
+    QWebEnginePage::Reload,
+    QWebEnginePage::Cut,
+    QWebEnginePage::Copy,
+    QWebEnginePage::Paste,
+    QWebEnginePage::SelectAll,
+    QWebEnginePage::CopyImageToClipboard,
+    QWebEnginePage::CopyImageUrlToClipboard,
+    QWebEnginePage::CopyLinkToClipboard,
+    QWebEnginePage::OpenLinkInThisWindow,
+};
+
+// Drops the separators at either end of the menu and those that follow
+// another.
+void tidySeparators(QMenu* menu) {
+  bool previousSeparator = true;  // nothing before the first entry
+  QAction* last = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() && previousSeparator) {
+      menu->removeAction(a);
+      continue;
+    }
+    previousSeparator = a->isSeparator();
+    last = a;
+  }
+  if (last && last->isSeparator()) menu->removeAction(last);
+}
+
+// The page view: its context menu in Japanese, with the entries of
+// kMenuActions only.
 class PageView : public QWebEngineView {
  public:
   using QWebEngineView::QWebEngineView;
@@ -177,15 +212,18 @@ class PageView : public QWebEngineView {
     menu->setObjectName(QStringLiteral("pageMenu"));
     if (QWebEnginePage* p = page()) {
       setPageCaptions(p);
-      // The captions the menu sets by the media's state.
+      QList<QAction*> kept;
+      for (const QWebEnginePage::WebAction a : kMenuActions) kept.append(p->action(a));
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !kept.contains(a)) menu->removeAction(a);
+      // On a link: open it here (the view has no other window or tab).
       const QWebEngineContextMenuRequest* r = lastContextMenuRequest();
-      const auto flags = r ? r->mediaFlags() : QWebEngineContextMenuRequest::MediaFlags();
-      p->action(QWebEnginePage::ToggleMediaPlayPause)
-          ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaPaused) ? QStringLiteral("再生")
-                                                                              : QStringLiteral("一時停止"));
-      p->action(QWebEnginePage::ToggleMediaMute)
-          ->setText(flags.testFlag(QWebEngineContextMenuRequest::MediaMuted) ? QStringLiteral("ミュート解除")
-                                                                             : QStringLiteral("ミュート"));
+      QAction* open = p->action(QWebEnginePage::OpenLinkInThisWindow);
+      if (r && r->linkUrl().isValid() && !menu->actions().contains(open)) {
+        QAction* copyLink = p->action(QWebEnginePage::CopyLinkToClipboard);
+        menu->insertAction(menu->actions().contains(copyLink) ? copyLink : nullptr, open);
+      }
+      tidySeparators(menu);
     }
     menu->popup(e->globalPos());
   }
@@ -357,6 +395,9 @@ void frmBrowser::buildView() {
   });
   connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
     busy_ = false;
+    // The page shown once a load has ended (stopped before its page came,
+    // the page before it).
+    settledPage_ = brwWebBrowser->url();
     stopKey_->setEnabled(false);
     ui::guarded("brwWebBrowser_DownloadComplete", [&] { brwWebBrowser_DownloadComplete(); });
   });
@@ -394,9 +435,8 @@ void frmBrowser::layoutControls() {
 
 void frmBrowser::keyPressEvent(QKeyEvent* e) {
   // Escape is "Stop" while a page loads (stopKey_, which takes the key
-  // before it gets here), and nothing otherwise: "Stop" also switches the
-  // capture off until the next navigation, which a stray key must never do
-  // unseen; nor does it close the window.
+  // before it gets here), and nothing otherwise: it does not close the
+  // window.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     e->accept();
     return;
@@ -494,18 +534,23 @@ void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
   } else if (key == QLatin1String("Home") || key == QLatin1String("Search")) {
     Navigate(StartingAddress);
   } else if (key == QLatin1String("Stop")) {
-    timTimer->stop();
+    // The tick goes on: a picture copied from the stopped page is captured
+    // with that page's lot at once.
     brwWebBrowser->stop();
     setWindowTitle(locationName());
   }
 }
 
-void frmBrowser::Command1_Click() {
+QUrl frmBrowser::shownPage() const { return busy_ ? settledPage_ : brwWebBrowser->url(); }
+
+void frmBrowser::Command1_Click() { fetchLot(shownPage()); }
+
+void frmBrowser::fetchLot(const QUrl& page) {
   if (fetching_) return;
   const QScopedValueRollback<bool> fetching(fetching_, true);
   // The address and the cookies are taken now; the page loads behind the
   // modal progress window.
-  frmBrowserCapture::fetchAndParse(cboAddress->currentText(), Cookies(), this);
+  frmBrowserCapture::fetchAndParse(page.toString(), Cookies(), this);
 }
 
 void frmBrowser::Command4_Click() {
@@ -562,6 +607,12 @@ frmBrowser::ClipboardOffer frmBrowser::clipboardOffer(const QMimeData* data) {
   }
   if (data->hasImage()) {
     QImage img = qvariant_cast<QImage>(data->imageData());
+    // The page's "画像をコピー" offers the picture decoded: the same limit.
+    if (picture::beyondDecodeLimit(img.size())) {
+      offer.kind = ClipboardOffer::Kind::TooLarge;
+      offer.size = img.size();
+      return offer;
+    }
     if (!img.isNull()) {
       offer.kind = ClipboardOffer::Kind::Picture;
       offer.picture = std::move(img);
@@ -585,20 +636,24 @@ const QString frmBrowser::kLoadingMessage = QStringLiteral(
     "ページの読み込みが終わってから、もう一度画像をコピーしてください。");
 
 QString frmBrowser::tooLargeMessage(QSize size) {
-  const qint64 limitPixels = qint64(picture::kDecodeLimitMB) * 1024 * 1024 / 4;
   return QStringLiteral(
              "画像が大きすぎるため取り込めません（%1 × %2 ピクセル）。\n"
              "約%3万画素までの画像をコピーしてください。")
       .arg(size.width())
       .arg(size.height())
-      .arg(limitPixels / 10000);
+      .arg(picture::kMaxPixels / 10000);
 }
 
+const QString frmBrowser::kPageChangedMessage = QStringLiteral(
+    "画像をコピーした後にページが変わったため、取り込みません。\n"
+    "表示中のページで、もう一度画像をコピーしてください。");
+
 void frmBrowser::clipboardChanged() {
-  // A new offer; whether it came while a page loaded is decided now, when
-  // the view may still show the page before the one the address box names.
+  // A new offer, judged against the page shown now: whether a page loads,
+  // and which page it is.
   offerPending_ = true;
   offerDuringLoad_ = busy_;
+  offerPage_ = shownPage();
 }
 
 void frmBrowser::timTimer_Timer() {
@@ -607,10 +662,14 @@ void frmBrowser::timTimer_Timer() {
   // of the button runs or a message of the capture stands waits until it
   // has ended.
   if (capturing_ || fetching_ || !offerPending_) return;
-  // Each offer is looked at once.
+  // Each offer is looked at once, against the page it came on.
   offerPending_ = false;
-  const bool duringLoad = offerDuringLoad_ || busy_;
+  const bool duringLoad = offerDuringLoad_;
   offerDuringLoad_ = false;
+  const QUrl page = offerPage_;
+  // The view went on to another page since (one that loads itself while a
+  // sheet was open, or one opened a moment after the copy).
+  const bool pageChanged = shownPage() != page || brwWebBrowser->url() != page;
   ClipboardOffer offer = clipboardOffer(QGuiApplication::clipboard()->mimeData());
   if (offer.kind == ClipboardOffer::Kind::None) return;
   capturing_ = true;
@@ -620,14 +679,16 @@ void frmBrowser::timTimer_Timer() {
   } reset{capturing_};
   if (duringLoad) {
     ui::msgBox(kLoadingMessage, ui::vbOKOnly + ui::vbExclamation);
+  } else if (pageChanged) {
+    ui::msgBox(kPageChangedMessage, ui::vbOKOnly + ui::vbExclamation);
   } else if (offer.kind == ClipboardOffer::Kind::TooLarge) {
     ui::msgBox(tooLargeMessage(offer.size), ui::vbOKOnly + ui::vbExclamation);
   } else {
-    Capture(offer.picture);
+    Capture(offer.picture, page);
   }
 }
 
-void frmBrowser::Capture(const QImage& picture) {
+void frmBrowser::Capture(const QImage& picture, const QUrl& page) {
   frmZQ* sheet = forms::FormInstance<frmZQ>::instance();
   sheet->load();  // takes the number
   if (sheet->isUnloaded()) return;
@@ -640,7 +701,7 @@ void frmBrowser::Capture(const QImage& picture) {
   // clear does not take, the offer is not new).
   QGuiApplication::clipboard()->clear();
   offerPending_ = false;
-  Command1_Click();
+  fetchLot(page);
   ZQ画面Set(*sheet);
   if (const SheetShower& show = sheetShower())
     show(*sheet);

@@ -1,25 +1,31 @@
 // The program's own browser for the auction site, on Qt WebEngine.
 //
-// The user browses to a lot page and copies the lot's picture. A 100 ms
-// timer watches the clipboard; a picture there (or a list of local files
-// whose first file reads as a picture) starts a capture: the picture goes
-// into the new-estimate sheet frmZQ, the clipboard is emptied, the page of
-// the address box is fetched (off the window's thread, behind a modal
-// progress window whose "中止" ends it as a failed fetch) and parsed into
-// the current-estimate record, the lot's fields are handed over to the
-// sheet (ZQ画面Set) and the sheet is shown modally. While a captured sheet
-// is open, or the button's fetch runs, no capture starts: a picture copied
-// then waits on the clipboard.
+// The user browses to a lot page and copies the lot's picture. A picture
+// on the clipboard (or a list of local files whose first file reads as a
+// picture) starts a capture: the picture goes into the new-estimate sheet
+// frmZQ, the clipboard is emptied, the page the view shows is fetched again
+// (off the window's thread, behind a modal progress window whose "中止"
+// ends it as a failed fetch) and parsed into the current-estimate record,
+// the lot's fields are handed over to the sheet (ZQ画面Set) and the sheet
+// is shown modally. While a captured sheet is open, or the button's fetch
+// runs, no capture starts: a picture copied then waits on the clipboard.
+//
+// A copy is judged against the page shown when it arrives (shownPage: the
+// page the view shows, never an address typed into the box and not opened,
+// nor a load still on its way), and never kept for a later page. The 100 ms
+// tick takes it: after "Stop" (or Escape) and on a page whose load failed
+// it is captured at once; one that arrived while a page loaded (the caption
+// "作業中...") is refused with kLoadingMessage; one that waited behind a
+// sheet, a fetch or a message while the view went on to another page (a
+// page that reloads itself) is refused with kPageChangedMessage.
 //
 // The capture acts once per clipboard change (QClipboard::dataChanged), not
 // on what the clipboard holds: an offer it captured, refused or could not
 // read is not looked at again until the clipboard changes, so the same
 // offer never starts two captures (the clipboard's clear is best effort: on
 // X11 another program's offer can outlive it). A picture copied again, even
-// the same one, is a new offer. A picture copied while a page loads (the
-// caption "作業中...") is refused with kLoadingMessage: the view may still
-// show the page before the one the address box names. A picture too large
-// to decode is refused with a message naming its size.
+// the same one, is a new offer. A picture of more than picture::kMaxPixels
+// pixels, however it is offered, is refused with a message naming its size.
 //
 // The start address comes from the environment variable LOTSCOPE_START_URL;
 // without it the address box starts empty and nothing loads. Home and
@@ -31,6 +37,10 @@
 // user alone). The profile lives for the program's run; each browser form's
 // page goes before it. The profile and its cookies: BrowserProfile.
 //
+// The page's context menu holds what a dealer uses: back, forward, reload,
+// cut, copy, paste, select all, copy a picture or its address, copy a
+// link's address and open a link (in the same view).
+//
 // Closing the browser brings the main menu back.
 #pragma once
 
@@ -41,6 +51,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QAction;
@@ -67,11 +78,11 @@ class frmBrowser : public forms::Form {
   QWidget* picAddress = nullptr;  // the address bar
   QLabel* lblAddress = nullptr;
   QComboBox* cboAddress = nullptr;
-  QLabel* Label1 = nullptr;         // the hint beside the address box
-  QPushButton* Command1 = nullptr;  // "車輌情報取得可能"
-  QPushButton* Command4 = nullptr;  // "会場一覧へ", hidden
+  QLabel* Label1 = nullptr;                 // the hint beside the address box
+  QPushButton* Command1 = nullptr;          // "車輌情報取得可能"
+  QPushButton* Command4 = nullptr;          // "会場一覧へ", hidden
   QWebEngineView* brwWebBrowser = nullptr;  // accessible name "ページ"
-  QTimer* timTimer = nullptr;  // the capture tick, 100 ms
+  QTimer* timTimer = nullptr;               // the capture tick, 100 ms
 
   // The start address.
   QString StartingAddress;
@@ -86,6 +97,11 @@ class frmBrowser : public forms::Form {
   bool isCapturing() const { return capturing_; }
   // The address of the page shown, or of the entry chosen from the list.
   const QString& NowURL() const { return nowUrl_; }
+  // The page the view shows, whose lot a capture and the button read: the
+  // view's address while no load runs; while one runs, the page of the last
+  // load that ended (the view names a load from the address box before its
+  // page has come).
+  QUrl shownPage() const;
 
   // ---- Procedures
 
@@ -94,10 +110,12 @@ class frmBrowser : public forms::Form {
   static bool isListingPage(const QString& url);
   // What the clipboard offers the capture: a picture (the clipboard's
   // picture, or the picture in the first of a list of local files), a
-  // picture too large to decode (beyond picture::kDecodeLimitMB; its size
-  // read from its header), or nothing (text, web links, a file that holds no
-  // picture, an empty clipboard). A picture offered encoded (another
-  // program's PNG, BMP, …) is sized from its header before it is decoded.
+  // picture too large (more than picture::kMaxPixels pixels, whatever its
+  // depth and however it came: another program's encoded offer, the page's
+  // "画像をコピー", a file; its size read from its header), or nothing
+  // (text, web links, a file that holds no picture, an empty clipboard). A
+  // picture offered encoded (another program's PNG, BMP, …) is sized from
+  // its header before it is decoded.
   struct ClipboardOffer {
     enum class Kind { None, Picture, TooLarge };
     Kind kind = Kind::None;
@@ -107,6 +125,9 @@ class frmBrowser : public forms::Form {
   static ClipboardOffer clipboardOffer(const QMimeData* data);
   // The message for a picture copied while a page loads.
   static const QString kLoadingMessage;
+  // The message for a picture that waited (behind a sheet) while the view
+  // went on to another page.
+  static const QString kPageChangedMessage;
   // The message for a picture too large to take, naming its size.
   static QString tooLargeMessage(QSize size);
   // Hands the lot of the current-estimate record over to the sheet: the
@@ -128,8 +149,9 @@ class frmBrowser : public forms::Form {
   void cboAddress_Enter();
   void brwWebBrowser_DownloadBegin();
   void brwWebBrowser_DownloadComplete();
-  // Fetches the address box's page and parses it into the record, behind
-  // a modal progress window whose "中止" ends the fetch as a failed one.
+  // Fetches the page shown (shownPage) and parses it into the record,
+  // behind a modal progress window whose "中止" ends the fetch as a failed
+  // one.
   void Command1_Click();
   void Command4_Click();
 
@@ -150,7 +172,8 @@ class frmBrowser : public forms::Form {
   void buildAddressBar();
   void buildView();
   void clipboardChanged();
-  void Capture(const QImage& picture);
+  void Capture(const QImage& picture, const QUrl& page);
+  void fetchLot(const QUrl& page);
   void layoutControls();
   QString locationName() const;
 
@@ -159,9 +182,12 @@ class frmBrowser : public forms::Form {
   bool busy_ = false;
   bool capturing_ = false;
   bool fetching_ = false;  // the lot-page fetch runs (its progress window is up)
-  // A clipboard offer not looked at yet, and whether it came while a page
-  // loaded.
+  // The page of the last load that ended.
+  QUrl settledPage_;
+  // A clipboard offer not looked at yet, whether it came while a page
+  // loaded, and the page shown when it came.
   bool offerPending_ = false;
   bool offerDuringLoad_ = false;
+  QUrl offerPage_;
   QShortcut* stopKey_ = nullptr;  // Escape, enabled while a page loads
 };

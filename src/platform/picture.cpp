@@ -39,13 +39,39 @@ void setDecodeLimit() {
   if (limit != 0 && limit < kDecodeLimitMB) QImageReader::setAllocationLimit(kDecodeLimitMB);
 }
 
-bool beyondDecodeLimit(QSize size, QImage::Format format) {
+bool beyondDecodeLimit(QSize size) {
   if (size.width() <= 0 || size.height() <= 0) return false;
-  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-  // Rows are aligned to 4 bytes, as Qt allocates them.
-  const qint64 row = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
-  return row * size.height() > qint64(kDecodeLimitMB) * 1024 * 1024;
+  return qint64(size.width()) * size.height() > kMaxPixels;
 }
+
+namespace {
+
+// The bytes a picture of this size takes decoded in this format, rows
+// aligned to 4 bytes as Qt allocates them (4 bytes a pixel when the format
+// is not known).
+qint64 decodedBytes(QSize size, QImage::Format format) {
+  const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+  const qint64 row = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
+  return row * size.height();
+}
+
+// Qt's decode limit raised for one read, and set back after it.
+class DecodeRoom {
+ public:
+  explicit DecodeRoom(qint64 bytes) : old_(QImageReader::allocationLimit()) {
+    constexpr qint64 kMB = 1024 * 1024;
+    const qint64 mb = (bytes + kMB - 1) / kMB + 1;
+    if (old_ != 0 && mb > old_) QImageReader::setAllocationLimit(static_cast<int>(mb));
+  }
+  ~DecodeRoom() { QImageReader::setAllocationLimit(old_); }
+  DecodeRoom(const DecodeRoom&) = delete;
+  DecodeRoom& operator=(const DecodeRoom&) = delete;
+
+ private:
+  int old_;
+};
+
+}  // namespace
 
 QImage read(QIODevice* device, ReadInfo* info) {
   // Set at the start already; a process that did not (a tool, a benchmark)
@@ -53,11 +79,30 @@ QImage read(QIODevice* device, ReadInfo* info) {
   setDecodeLimit();
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
   if (info) {
-    info->size = reader.size();
-    info->beyondLimit = beyondDecodeLimit(info->size, reader.imageFormat());
+    info->size = size;
+    info->beyondLimit = beyondDecodeLimit(size);
   }
-  return reader.read();  // null when unreadable
+  if (beyondDecodeLimit(size)) return {};
+  // The limit is one of pixels: a picture within it of 16 bits a channel
+  // gets the room its decoding takes, then goes to 8 bits a channel.
+  QImage img;
+  {
+    const DecodeRoom room(size.isValid() ? decodedBytes(size, reader.imageFormat()) : 0);
+    img = reader.read();  // null when unreadable
+  }
+  if (beyondDecodeLimit(img.size())) {
+    // A format whose header did not tell the size.
+    if (info) {
+      info->size = img.size();
+      info->beyondLimit = true;
+    }
+    return {};
+  }
+  if (img.depth() > 32)
+    img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  return img;
 }
 
 QImage load(const QString& path) {

@@ -17,9 +17,14 @@ inline constexpr qint64 kMaxStoredPixels = 32'000'000;
 // The largest file such a picture makes as a bitmap (at most 4 bytes a
 // pixel, row padding included, and the headers): the readers' file limit.
 inline constexpr qint64 kMaxPictureFileBytes = kMaxStoredPixels * 4 + 64 * 1024;
-// The decode limit of every picture read (MB of decoded image): a stored
-// picture at up to 8 bytes a pixel, or a picture of up to 64 megapixels at
-// 4 bytes, which the capture takes and scales down.
+// The most pixels a picture read may have, whatever its depth (256 MiB at
+// 4 bytes a pixel, about 67 million pixels): a larger one is refused by the
+// size its header gives, never decoded. The capture takes a picture up to
+// this and stores it scaled down (kMaxStoredPixels).
+inline constexpr qint64 kMaxPixels = qint64(256) * 1024 * 1024 / 4;
+// The decode limit (MB of decoded picture) that Qt keeps for the whole
+// program: a picture of kMaxPixels at 4 bytes a pixel. A deeper picture
+// within kMaxPixels (16 bits a channel) is still read (see read).
 inline constexpr int kDecodeLimitMB = 256;
 
 // The size a picture is stored at: its own size when it has at most
@@ -36,20 +41,20 @@ QImage forStore(const QImage& img, bool* scaled = nullptr);
 // the start, before any picture is read; raises, never lowers (0 is no
 // limit).
 void setDecodeLimit();
-// Whether a picture of this size, decoded in this format, is beyond the
-// decode limit.
-bool beyondDecodeLimit(QSize size, QImage::Format format = QImage::Format_ARGB32);
+// Whether a picture of this size has more pixels than kMaxPixels.
+bool beyondDecodeLimit(QSize size);
 
 // What reading a picture found out from its header, also when the picture
 // itself could not be read.
 struct ReadInfo {
   QSize size;                // invalid without a header
-  bool beyondLimit = false;  // decoded, it would pass the decode limit
+  bool beyondLimit = false;  // more pixels than kMaxPixels
 };
 
-// A picture read from a device by its content, within the decode limit;
-// null when it holds no picture we can read (one beyond the limit is not
-// decoded). `info`, when given, receives what its header says.
+// A picture read from a device by its content, within kMaxPixels; null when
+// it holds no picture we can read (one beyond the limit is not decoded). A
+// picture of more than 8 bits a channel is read at 8 bits (32 bits a
+// pixel). `info`, when given, receives what its header says.
 QImage read(QIODevice* device, ReadInfo* info = nullptr);
 // A null QImage when the file is missing or holds no picture we can read.
 QImage load(const QString& path);

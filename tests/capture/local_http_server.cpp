@@ -73,6 +73,11 @@ void LocalHttpServer::setResponseDelay(std::chrono::milliseconds delay) {
   delay_ = delay;
 }
 
+void LocalHttpServer::setDelayed(std::function<bool(const HttpRequest&)> which) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  delayed_ = std::move(which);
+}
+
 std::string LocalHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -130,7 +135,8 @@ void LocalHttpServer::serve(int fd) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     requests_.push_back(req);
-    if (stopped_.wait_for(lock, delay_, [this] { return stop_.load(); })) return;
+    const auto delay = !delayed_ || delayed_(req) ? delay_ : std::chrono::milliseconds(0);
+    if (stopped_.wait_for(lock, delay, [this] { return stop_.load(); })) return;
   }
   const HttpResponse resp = handler_(req);
   std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + resp.reason + "\r\n";

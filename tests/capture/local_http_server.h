@@ -46,6 +46,8 @@ class LocalHttpServer {
   // Each answer waits this long after its request has been read (a slow
   // site); stop() ends the wait, and the request then gets no answer.
   void setResponseDelay(std::chrono::milliseconds delay);
+  // Only the requests this tells are delayed (all of them unless set).
+  void setDelayed(std::function<bool(const HttpRequest&)> which);
   // Stops serving at once: a delayed answer is dropped, nothing more is
   // accepted. Also done by the destructor.
   void stop();
@@ -64,6 +66,7 @@ class LocalHttpServer {
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   std::chrono::milliseconds delay_{0};
+  std::function<bool(const HttpRequest&)> delayed_;
   std::vector<HttpRequest> requests_;
   std::thread thread_;
 };

@@ -47,13 +47,15 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QtEndian>
 #include <QElapsedTimer>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -68,6 +70,7 @@ using testing_support::LocalHttpServer;
 using testing_support::ModalDriver;
 using testing_support::modalOf;
 using testing_support::MsgBoxRecorder;
+using testing_support::pngOfSize;
 using testing_support::pressKey;
 using testing_support::Q;
 using testing_support::S;
@@ -110,36 +113,63 @@ QByteArray pngBytes(const QImage& img) {
   return bytes;
 }
 
-quint32 crc32(const QByteArray& data) {
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char ch : data) {
-    crc ^= static_cast<quint8>(ch);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// A PNG whose header gives a picture of w x h pixels of `bits` bits a
-// channel (its data is that of one pixel): readable up to its header, never
-// decoded.
-QByteArray pngOfSize(int w, int h, int bits = 8) {
-  QByteArray png = pngBytes(solidPicture(Qt::red, 1, 1));
-  // The header chunk: its length (4 bytes) after the 8-byte signature, then
-  // "IHDR", the width, the height, the bits a channel, 4 more bytes, and the
-  // CRC of type and data.
-  EXPECT_EQ(png.mid(12, 4), "IHDR");
-  qToBigEndian<quint32>(static_cast<quint32>(w), png.data() + 16);
-  qToBigEndian<quint32>(static_cast<quint32>(h), png.data() + 20);
-  png[24] = static_cast<char>(bits);
-  qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
-  return png;
-}
-
 // Clipboard contents holding only encoded bytes of a picture.
 QMimeData* encodedOffer(const QByteArray& bytes, const char* format = "image/png") {
   auto* m = new QMimeData;
   m->setData(QString::fromLatin1(format), bytes);
   return m;
+}
+
+// Where the page's element `id` stands in the view (invalid when it is not
+// there).
+QRect elementRect(QWebEngineView* view, const QString& id) {
+  auto out = std::make_shared<std::optional<QRect>>();
+  view->page()->runJavaScript(
+      QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
+                     "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+          .arg(id),
+      [out](const QVariant& v) {
+        const QVariantList l = v.toList();
+        *out = l.size() == 4 ? QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()) : QRect();
+      });
+  waitFor([&] { return out->has_value(); }, 5000);
+  return out->value_or(QRect());
+}
+
+// The page's context menu, opened by a right click at `at` in the view
+// through the window.
+QMenu* pageMenuAt(QWebEngineView* view, QPoint at) {
+  QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
+  QMenu* menu = nullptr;
+  waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+  return menu;
+}
+
+// Clicks the menu's entry of this caption; false when it has none.
+bool clickEntry(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && a->isVisible() && a->text() == caption) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      return true;
+    }
+  return false;
+}
+
+// Copies the page's picture `id`, once it has loaded, by the page menu's
+// "画像をコピー".
+bool copyPictureByPageMenu(QWebEngineView* view, const QString& id) {
+  bool complete = false;
+  const bool loaded = waitFor(
+      [&] {
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').complete").arg(id),
+                                    [&](const QVariant& v) { complete = v.toBool(); });
+        return complete;
+      },
+      20000);
+  const QRect r = elementRect(view, id);
+  if (!loaded || !r.isValid()) return false;
+  QMenu* menu = pageMenuAt(view, r.center());
+  return menu && clickEntry(menu, QStringLiteral("画像をコピー"));
 }
 
 // ---------------------------------------------------------------- tables
@@ -231,31 +261,43 @@ TEST(BrowserClipboard, WhatStartsACapture) {
   EXPECT_EQ(frmBrowser::clipboardOffer(nullptr).kind, frmBrowser::ClipboardOffer::Kind::None);
 }
 
-// A picture too large to decode is told by the size its header gives, and
-// never decoded; one up to the decode limit (about 64 megapixels) is a
-// picture.
-TEST(BrowserClipboard, APictureBeyondTheDecodeLimitIsToldByItsSize) {
+// A picture of more than about 67 million pixels is too large whatever its
+// depth and however it is offered: encoded (another program's offer; told
+// by the size its header gives, never decoded) or decoded (the page's
+// "画像をコピー"). The message gives the size and the one limit.
+TEST(BrowserClipboard, APictureBeyondTheLimitIsToldByItsSize) {
   using Kind = frmBrowser::ClipboardOffer::Kind;
+  const auto decoded = [](int w, int h) {
+    auto* m = new QMimeData;
+    m->setImageData(QImage(w, h, QImage::Format_Mono));  // few bytes a pixel
+    return m;
+  };
   const struct {
-    int w, h, bits;
-    Kind kind;
+    const char* name;
+    std::function<QMimeData*()> make;
+    QSize size;
   } cases[] = {
-      {20000, 15000, 8, Kind::TooLarge},  // 300 megapixels
-      {8193, 8192, 8, Kind::TooLarge},    // just beyond 256 MB at 4 bytes a pixel
-      {6000, 6000, 16, Kind::TooLarge},   // 36 megapixels at 8 bytes a pixel
+      {"300 megapixels encoded", [] { return encodedOffer(pngOfSize(20000, 15000)); }, {20000, 15000}},
+      {"200 megapixels encoded", [] { return encodedOffer(pngOfSize(20000, 10000)); }, {20000, 10000}},
+      {"just beyond, 16 bits a channel",
+       [] { return encodedOffer(pngOfSize(8193, 8192, 16)); },
+       {8193, 8192}},
+      {"200 megapixels decoded", [&] { return decoded(20000, 10000); }, {20000, 10000}},
+      {"just beyond, decoded", [&] { return decoded(8193, 8192); }, {8193, 8192}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.w);
-    std::unique_ptr<QMimeData> m(encodedOffer(pngOfSize(c.w, c.h, c.bits)));
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QMimeData> m(c.make());
     const frmBrowser::ClipboardOffer offer = frmBrowser::clipboardOffer(m.get());
-    EXPECT_EQ(offer.kind, c.kind);
-    if (c.kind == Kind::TooLarge) {
-      EXPECT_EQ(offer.size, QSize(c.w, c.h));
-    }
+    EXPECT_EQ(offer.kind, Kind::TooLarge);
+    EXPECT_EQ(offer.size, c.size);
     EXPECT_TRUE(offer.picture.isNull());
   }
-  EXPECT_EQ(frmBrowser::tooLargeMessage(QSize(20000, 15000)),
-            S("画像が大きすぎるため取り込めません（20000 × 15000 ピクセル）。\n"
+  // The limit itself, decoded, is a picture.
+  std::unique_ptr<QMimeData> atLimit(decoded(8192, 8192));
+  EXPECT_EQ(frmBrowser::clipboardOffer(atLimit.get()).kind, Kind::Picture);
+  EXPECT_EQ(frmBrowser::tooLargeMessage(QSize(20000, 10000)),
+            S("画像が大きすぎるため取り込めません（20000 × 10000 ピクセル）。\n"
               "約6710万画素までの画像をコピーしてください。"));
 }
 
@@ -459,6 +501,34 @@ class BrowserRoad : public ::testing::Test {
     }
   }
 
+  // The sheet shows lot `no` (its 出品No) with the picture; saved, the
+  // estimate's row holds the lot and its picture file the picture.
+  void expectLotStored(frmZQ* f, const QString& no, const QImage& picture) {
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), no);
+    EXPECT_EQ(f->Lbl_Sya[7]->text(), S(sample_lot::k車名));
+    EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
+    EXPECT_EQ(f->Pic[1]->picture().pixelColor(2, 2), picture.pixelColor(2, 2));
+    const vb::Variant id(f->Text2->text().toInt());
+    ASSERT_TRUE(saveAndClosePrintMenu(f));
+    db::Database d(zq_);
+    EXPECT_EQ(d.scalar("SELECT 出品NO FROM ZQ見積 WHERE ID = ?1", {id}).toText(), no);
+    EXPECT_EQ(d.scalar("SELECT 車名 FROM ZQ見積 WHERE ID = ?1", {id}).toText(), S(sample_lot::k車名));
+    const QImage stored =
+        picture::load(d.scalar("SELECT 画像ファイル名 FROM ZQ見積 WHERE ID = ?1", {id}).toText());
+    EXPECT_EQ(stored.size(), picture.size());
+    EXPECT_EQ(stored.pixelColor(2, 2), picture.pixelColor(2, 2));
+  }
+
+  // The address of the document the view shows (its page has come), as the
+  // page's own script reads it.
+  static QString documentAddress(frmBrowser* b) {
+    auto out = std::make_shared<std::optional<QString>>();
+    b->brwWebBrowser->page()->runJavaScript(QStringLiteral("location.href"),
+                                            [out](const QVariant& v) { *out = v.toString(); });
+    waitFor([&] { return out->has_value(); }, 3000);
+    return out->value_or(QString());
+  }
+
   std::unique_ptr<QSignalSpy> loads_;
   QTemporaryDir data_;
   QByteArray oldDataHome_;
@@ -604,9 +674,10 @@ TEST_F(BrowserRoad, LoginThenLotPageThenPictureGivesASavedEstimate) {
 }
 
 // Without a start address nothing loads; a picture copied before the
-// browser opened is dropped; text starts nothing; "Stop" stops the tick
-// until the next toolbar button; a fetch that fails shows its message and
-// an empty sheet beside the new picture.
+// browser opened is dropped; text starts nothing; after "Stop" a picture is
+// captured at once, against the page shown (here none: neither the address
+// typed nor the record's earlier lot goes with it); a fetch that fails shows
+// its message and an empty sheet beside the new picture.
 TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   Site site;
   clipboard()->setImage(solidPicture(Qt::green));
@@ -650,41 +721,31 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
   EXPECT_EQ(b->windowTitle(), S("ブラウザ"));  // the ticks' caption without a page
   EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 
-  // After "Stop" a picture waits; the next toolbar button takes it.
+  // After "Stop" the tick goes on. The record holds an earlier lot; an
+  // address is typed, not opened.
   b->toolButton("Stop")->trigger();
-  EXPECT_FALSE(b->timTimer->isActive());
-  // The record holds an earlier lot; the address typed (not opened) is a
-  // page without a lot.
+  EXPECT_TRUE(b->timTimer->isActive());
   MitsumoriRec.見積.車名 = S("前の車");
   MitsumoriRec.見積.会場 = S("会場Ｂ");
   typeAddress(b, site.url("/shosai.asp?no=999"));
   const QImage picture = solidPicture(QColor(10, 120, 10), 120, 90);
-  clipboard()->setImage(picture);
-  QTest::qWait(250);
-  EXPECT_TRUE(clipboardHasImage());
-  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
-
   bool driven = false;
   SheetDriver driver({[&](frmZQ* f) {
     driven = true;
     expectFailedFetchSheet(boxes_, f);
-    // The address typed was fetched, without a login: the login page.
-    const auto fetches = site.fetches();
-    ASSERT_EQ(fetches.size(), 1u);
-    EXPECT_EQ(fetches[0].path, "/shosai.asp?no=999");
-    EXPECT_EQ(f->ImNM[0]->value(), 0);  // no venue: no fee looked up
+    EXPECT_TRUE(site.fetches().empty());  // no page shown: nothing to read
+    EXPECT_EQ(f->ImNM[0]->value(), 0);    // no venue: no fee looked up
     EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
     EXPECT_EQ(f->Text2->text(), "1");
   }});
-  b->toolButton("Refresh")->trigger();
-  EXPECT_TRUE(b->timTimer->isActive());
+  clipboard()->setImage(picture);
   ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }));
   EXPECT_TRUE(driven);
   EXPECT_FALSE(clipboardHasImage());
 }
 
-// A site that answers a lot page after 10 s: stopped by the test, so that
-// nothing waits that long.
+// A site whose lot page the browser gets at once and the lot-page fetch
+// after 10 s: stopped by the test, so that nothing waits that long.
 class SlowSite {
  public:
   SlowSite()
@@ -695,9 +756,18 @@ class SlowSite {
           return r;
         }) {
     server_.setResponseDelay(std::chrono::seconds(10));
+    server_.setDelayed([](const HttpRequest& r) {
+      return r.headers.count("user-agent") && r.headers.at("user-agent") == "GetHtml";
+    });
   }
   QString lotUrl() const { return Q(server_.url("/shosai.asp?no=7")); }
-  size_t requests() const { return server_.requests().size(); }
+  // The requests of the lot-page fetch.
+  size_t requests() const {
+    size_t n = 0;
+    for (const HttpRequest& r : server_.requests())
+      n += r.headers.count("user-agent") && r.headers.at("user-agent") == "GetHtml";
+    return n;
+  }
 
  private:
   LocalHttpServer server_;
@@ -714,8 +784,10 @@ TEST_F(BrowserRoad, SlowSiteCaptureWaitsBehindTheProgressWindowUntilStop) {
   qputenv("LOTSCOPE_START_URL", site.url("/login").toUtf8());
   frmBrowser* b = openBrowser();
   ASSERT_TRUE(loaded(b, 1, "/login"));
+  typeAddress(b, slow.lotUrl());
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "no=7"));
   MitsumoriRec.見積.車名 = S("前の車");
-  typeAddress(b, slow.lotUrl());  // typed, not opened
   const QImage first = solidPicture(QColor(200, 30, 30), 120, 90);
   size_t siteRequests = 0;
   FetchProgressDriver progress(
@@ -731,7 +803,7 @@ TEST_F(BrowserRoad, SlowSiteCaptureWaitsBehindTheProgressWindowUntilStop) {
       },
       [&](frmFetchProgress*) {
         // No navigation: the start page was not asked for again.
-        EXPECT_EQ(loads_->count(), 1);
+        EXPECT_EQ(loads_->count(), 2);
         EXPECT_FALSE(b->isBusy());
         EXPECT_EQ(site.pageRequests("/login"), siteRequests);
         EXPECT_EQ(slow.requests(), 1u);
@@ -761,8 +833,9 @@ TEST_F(BrowserRoad, SlowSiteCaptureWaitsBehindTheProgressWindowUntilStop) {
 TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
   SlowSite slow;
   frmBrowser* b = openBrowser();
-  b->cboAddress->addItem(slow.lotUrl());
-  b->cboAddress->setCurrentIndex(0);
+  typeAddress(b, slow.lotUrl());
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 1, "no=7"));
   ASSERT_TRUE(b->Command1->isEnabled());
   MitsumoriRec.見積.車名 = S("前の車");
   FetchProgressDriver progress(
@@ -790,8 +863,8 @@ TEST_F(BrowserRoad, ButtonFetchOfASlowSiteEndsWithEscape) {
   EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
 }
 
-// A page that does not finish loading is stopped by "Stop", which also
-// stops the capture tick; the toolbar's next button starts it again.
+// A page that does not finish loading is stopped by "Stop"; the capture
+// tick goes on.
 TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   Site site;
   frmBrowser* b = openBrowser();
@@ -804,8 +877,6 @@ TEST_F(BrowserRoad, StopEndsALoadThatDoesNotFinish) {
   b->toolButton("Stop")->trigger();
   EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1000));
   EXPECT_LT(t.elapsed(), 1000);
-  EXPECT_FALSE(b->timTimer->isActive());
-  b->toolButton("Home")->trigger();  // no start address: goes nowhere
   EXPECT_TRUE(b->timTimer->isActive());
 }
 
@@ -856,7 +927,7 @@ TEST_F(BrowserRoad, BrowserKeysGoBackForwardReloadAndHome) {
 }
 
 // The toolbar's buttons are stops of the Tab order; Escape stops a page
-// while it loads (and with it the capture tick, as "Stop" does) and does
+// while it loads (as "Stop" does, the capture tick going on) and does
 // nothing otherwise.
 TEST_F(BrowserRoad, ToolbarButtonsTakeTheFocusAndEscapeStopsOnlyALoad) {
   Site site;
@@ -883,7 +954,7 @@ TEST_F(BrowserRoad, ToolbarButtonsTakeTheFocusAndEscapeStopsOnlyALoad) {
   ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
   pressKey(b, Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1000));
-  EXPECT_FALSE(b->timTimer->isActive());
+  EXPECT_TRUE(b->timTimer->isActive());
   EXPECT_TRUE(b->isVisible());
 }
 
@@ -912,7 +983,10 @@ TEST_F(BrowserRoad, TheLoginLastsWhenTheBrowserOpensAgain) {
   typeAddress(b, site.url("/shosai.asp?no=123"));
   QTest::mouseClick(b->Command1, Qt::LeftButton);  // disabled: the page is not shown
   EXPECT_TRUE(site.fetches().empty());
-  b->Command1_Click();
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 1, "no=123"));
+  ASSERT_TRUE(b->Command1->isEnabled());
+  clickOn(b->Command1);
   ASSERT_EQ(site.fetches().size(), 1u);
   EXPECT_TRUE(Site::hasLogin(site.fetches()[0]));
   EXPECT_EQ(MitsumoriRec.見積.車名, S(sample_lot::k車名));
@@ -1064,19 +1138,42 @@ TEST_F(BrowserRoad, OneLotCapturedTwiceKeepsBothPictures) {
   }
 }
 
-// A picture too large to decode (300 megapixels, offered encoded as another
-// program offers it) is told once with its size, and nothing else happens.
-TEST_F(BrowserRoad, APictureTooLargeToDecodeIsToldOnce) {
+// A picture too large (200 or 300 megapixels), offered encoded as another
+// program offers it or decoded as the page's "画像をコピー" does, is told
+// once with its size and the one limit, and nothing else happens.
+TEST_F(BrowserRoad, APictureTooLargeIsToldOnce) {
   frmBrowser* b = openBrowser();
-  clipboard()->setMimeData(encodedOffer(pngOfSize(20000, 15000)));
-  ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 2000));
-  QTest::qWait(400);
-  ASSERT_EQ(boxes_.calls.size(), 1u);
-  EXPECT_EQ(boxes_.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
-  EXPECT_TRUE(boxes_.calls[0].text.contains(S("20000 × 15000")));
-  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
-  EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
-  EXPECT_FALSE(b->isCapturing());
+  const struct {
+    const char* name;
+    std::function<QMimeData*()> make;
+    QSize size;
+  } cases[] = {
+      {"encoded, 300 megapixels", [] { return encodedOffer(pngOfSize(20000, 15000)); }, {20000, 15000}},
+      {"encoded, 200 megapixels", [] { return encodedOffer(pngOfSize(20000, 10000)); }, {20000, 10000}},
+      {"decoded, 200 megapixels",
+       [] {
+         auto* m = new QMimeData;
+         m->setImageData(QImage(20000, 10000, QImage::Format_Mono));
+         return m;
+       },
+       {20000, 10000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.calls.clear();
+    SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
+    clipboard()->setMimeData(c.make());
+    ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 2000));
+    QTest::qWait(400);
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, frmBrowser::tooLargeMessage(c.size));
+    EXPECT_TRUE(
+        boxes_.calls[0].text.contains(QStringLiteral("%1 × %2").arg(c.size.width()).arg(c.size.height())));
+    EXPECT_TRUE(boxes_.calls[0].text.contains(S("約6710万画素")));
+    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    EXPECT_FALSE(forms::FormInstance<frmZQ>::exists());
+    EXPECT_FALSE(b->isCapturing());
+  }
 }
 
 // An offer that outlives the capture's clear (on X11 another program's
@@ -1177,7 +1274,7 @@ TEST_F(BrowserRoad, EscapeFromThePageViewStopsALoad) {
   pressKey(b, Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return !b->isBusy(); }, 1500));
   EXPECT_LT(t.elapsed(), LotSite::kSlowMs - 500);
-  EXPECT_FALSE(b->timTimer->isActive());  // as "Stop"
+  EXPECT_TRUE(b->timTimer->isActive());  // as after "Stop"
   EXPECT_TRUE(b->isVisible());
   // Idle: Escape in the page changes nothing.
   b->toolButton("Home")->trigger();
@@ -1280,7 +1377,8 @@ TEST(BrowserRestart, DISABLED_OneRun) {
   if (!b->StartingAddress.isEmpty()) {
     EXPECT_TRUE(waitFor([&] { return loads.count() >= 1; }));
   } else {
-    b->cboAddress->setEditText(qEnvironmentVariable("LOT_URL"));
+    b->Navigate(qEnvironmentVariable("LOT_URL"));
+    EXPECT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
     b->Command1_Click();
     EXPECT_EQ(MitsumoriRec.見積.車名, S(sample_lot::k車名));
     EXPECT_TRUE(boxes.calls.empty());
@@ -1353,9 +1451,11 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
   return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
 }
 
-// A fresh run: a 40-megapixel picture offered encoded (as another program
-// offers it) is the first picture the run reads. It is captured whole and
-// stored scaled down, with the one message that says so.
+// A fresh run: 40-megapixel pictures, of 8 and of 16 bits a channel,
+// offered encoded (as another program offers them; the first is the first
+// picture the run reads) and copied by the page's "画像をコピー". Each is
+// captured whole (at 8 bits a channel) and stored scaled down, with the
+// one message that says so.
 TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   // Set at the start, before any picture was read.
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
@@ -1366,38 +1466,71 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   MsgBoxRecorder boxes;
   ModuleZQ::puf_ClearZQData();
   clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
-  LocalHttpServer site([](const HttpRequest&) {
+  const QSize size(8000, 5000);
+  const QColor colour(30, 140, 90);
+  const auto pngOf = [&](QImage::Format format) {
+    QImage big(size, format);
+    big.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(big.save(&buffer, "PNG"));
+    return bytes;
+  };
+  const QByteArray deep = pngOf(QImage::Format_RGBX64);
+  LocalHttpServer site([&deep](const HttpRequest& req) {
     HttpResponse r;
+    if (req.path == "/deep.png") {
+      r.headers = {{"Content-Type", "image/png"}};
+      r.body = deep;
+      return r;
+    }
     r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = sample_lot::page();
+    r.body = sample_lot::page(
+        0, QStringLiteral("<img id=\"car\" src=\"/deep.png\" width=\"160\" height=\"100\">"));
     return r;
   });
   qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
-  const QSize size(8000, 5000);
-  QByteArray png;
-  {
-    QImage big(size, QImage::Format_RGB32);
-    big.fill(QColor(30, 140, 90));
-    png = pngBytes(big);
-  }
   frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
   QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
   b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }));
-  QString stored;
-  SheetDriver driver({[&](frmZQ* f) {
-    EXPECT_EQ(f->Pic[1]->picture().size(), size);
-    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_TRUE(saveAndClosePrintMenu(f));
-    stored = MitsumoriRec.見積.画像ファイル名;
-  }});
-  clipboard()->setMimeData(encodedOffer(png));
-  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
-  QImageReader reader(stored);
-  EXPECT_EQ(reader.size(), picture::storedSize(size));
+  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 30000));
+  const struct {
+    const char* name;
+    std::function<bool()> copy;
+  } cases[] = {
+      {"8 bits, encoded",
+       [&] {
+         clipboard()->setMimeData(encodedOffer(pngOf(QImage::Format_RGB32)));
+         return true;
+       }},
+      {"16 bits, encoded",
+       [&] {
+         clipboard()->setMimeData(encodedOffer(deep));
+         return true;
+       }},
+      {"16 bits, the page's copy", [&] { return copyPictureByPageMenu(b->brwWebBrowser, "car"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.calls.clear();
+    QString stored;
+    SheetDriver driver({[&](frmZQ* f) {
+      EXPECT_EQ(f->Pic[1]->picture().size(), size);
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(7999, 4999), colour);
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+      EXPECT_TRUE(boxes.calls.empty());
+      EXPECT_TRUE(saveAndClosePrintMenu(f));
+      stored = MitsumoriRec.見積.画像ファイル名;
+    }});
+    ASSERT_TRUE(c.copy());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, S("画像が大きいため縮小して保存しました。"));
+    QImageReader reader(stored);
+    EXPECT_EQ(reader.size(), picture::storedSize(size));
+    EXPECT_EQ(picture::load(stored).pixelColor(10, 10), colour);
+  }
   forms::FormInstance<frmBrowser>::unload();
   testing_support::flushDeletes();
   clipboard()->clear();
@@ -1497,10 +1630,12 @@ class ClipboardOwner {
   bool owned_ = false;
 };
 
-// On an X server, pictures that another program owns: a 40-megapixel one
-// in a fresh run is captured once (the capture's clear of another owner's
-// offer may not take; the offer is not captured again), and a 300-megapixel
-// one is told once with its size.
+// On an X server, pictures that another program owns: 40-megapixel ones
+// of 8 and of 16 bits a channel in a fresh run are captured once each (the
+// capture's clear of another owner's offer may not take; the offer is not
+// captured again), and 300- and 200-megapixel ones are told once with their
+// size. After "Stop" while the next lot's slow server has not answered, a
+// picture another program offers is captured at once with the lot shown.
 TEST(BrowserX11, DISABLED_Run) {
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
   TempProgramDir dir;
@@ -1512,28 +1647,36 @@ TEST(BrowserX11, DISABLED_Run) {
   LotSite site;
   qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
   QTemporaryDir files;
-  const QString bigPng = files.filePath("big.png");
-  const QString hugePng = files.filePath("huge.png");
-  {
-    QImage big(8000, 5000, QImage::Format_RGB32);
-    big.fill(QColor(30, 140, 90));
-    ASSERT_TRUE(big.save(bigPng, "PNG"));
-  }
-  testing_support::writeFile(hugePng, pngOfSize(20000, 15000));
+  const QColor colour(30, 140, 90);
+  const auto bigPng = [&](const char* name, QImage::Format format) {
+    QImage big(8000, 5000, format);
+    big.fill(colour);
+    const QString path = files.filePath(QLatin1String(name));
+    EXPECT_TRUE(big.save(path, "PNG"));
+    return path;
+  };
+  const auto hugePng = [&](const char* name, int w, int h) {
+    const QString path = files.filePath(QLatin1String(name));
+    testing_support::writeFile(path, pngOfSize(w, h));
+    return path;
+  };
 
   frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
   QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
   b->showModeless();
   ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
-  {
+  const QString captured[] = {bigPng("big8.png", QImage::Format_RGB32),
+                              bigPng("big16.png", QImage::Format_RGBX64)};
+  for (const QString& png : captured) {
+    SCOPED_TRACE(png.toStdString());
     bool driven = false;
     SheetDriver driver({[&](frmZQ* f) {
       driven = true;
       EXPECT_EQ(f->Pic[1]->picture().size(), QSize(8000, 5000));
-      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), QColor(30, 140, 90));
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(5, 5), colour);
       EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
     }});
-    ClipboardOwner owner(bigPng);
+    ClipboardOwner owner(png);
     ASSERT_TRUE(owner.owned());
     ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
     EXPECT_TRUE(driven);
@@ -1541,16 +1684,50 @@ TEST(BrowserX11, DISABLED_Run) {
     QTest::qWait(1000);
   }
   EXPECT_TRUE(boxes.calls.empty());
-  EXPECT_EQ(site.fetches().size(), 1u);
-  {
+  EXPECT_EQ(site.fetches().size(), 2u);
+  const struct {
+    QString png;
+    QSize size;
+  } refused[] = {{hugePng("huge300.png", 20000, 15000), {20000, 15000}},
+                 {hugePng("huge200.png", 20000, 10000), {20000, 10000}}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.png.toStdString());
+    boxes.calls.clear();
     SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
-    ClipboardOwner owner(hugePng);
+    ClipboardOwner owner(r.png);
     ASSERT_TRUE(owner.owned());
     ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }, 10000));
     QTest::qWait(1000);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(r.size));
+    EXPECT_TRUE(boxes.calls[0].text.contains(S("約6710万画素")));
   }
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(QSize(20000, 15000)));
+
+  // Lot B's slow server has not answered; "Stop", clicked; then another
+  // program's picture goes with lot A, shown.
+  boxes.calls.clear();
+  b->Navigate(site.url("/shosai.asp?no=2&slow=1"));
+  ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+  QWidget* stop = b->tbToolBar->widgetForAction(b->toolButton("Stop"));
+  QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {}, stop->mapTo(b, stop->rect().center()));
+  ASSERT_TRUE(waitFor([&] { return !b->isBusy(); }, 2000));
+  {
+    bool driven = false;
+    SheetDriver driver({[&](frmZQ* f) {
+      driven = true;
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+      EXPECT_EQ(f->Pic[1]->picture().size(), LotSite::carPicture().size());
+      ASSERT_EQ(site.fetches().size(), 3u);
+      EXPECT_EQ(site.fetches().back().path, "/shosai.asp?no=1");
+    }});
+    const QString small = files.filePath("small.png");
+    ASSERT_TRUE(LotSite::carPicture().save(small, "PNG"));
+    ClipboardOwner owner(small);
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+    EXPECT_TRUE(driven);
+  }
+  EXPECT_TRUE(boxes.calls.empty());
   forms::FormInstance<frmBrowser>::unload();
   testing_support::flushDeletes();
   qunsetenv("LOTSCOPE_START_URL");
@@ -1559,6 +1736,297 @@ TEST(BrowserX11, DISABLED_Run) {
 TEST(BrowserX11, PicturesAnotherProgramOwns) {
   if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "no xvfb-run";
   EXPECT_TRUE(runFresh("BrowserX11.DISABLED_Run", {}, true));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the page shown
+
+// Lots on 127.0.0.1: lot A (出品No 10234) at once, and with a picture that a
+// second, slow server holds back; lot B (出品No 10088) at once, and from the
+// slow server (nothing comes for 10 s); a page with text, a link and a
+// picture.
+class ShownSite {
+ public:
+  ShownSite()
+      : slow_([](const HttpRequest&) { return html(lotB()); }),
+        site_([this](const HttpRequest& r) { return route(r); }) {
+    slow_.setResponseDelay(std::chrono::seconds(10));
+  }
+  QString url(const char* path) const { return Q(site_.url(path)); }
+  QString slowLotB() const { return Q(slow_.url("/shosai.asp?no=2")); }
+  // The paths of the lot-page fetches (agent "GetHtml") on either server.
+  std::vector<std::string> fetched() const {
+    std::vector<std::string> out;
+    for (const auto* server : {&site_, &slow_})
+      for (const HttpRequest& r : server->requests())
+        if (r.headers.count("user-agent") && r.headers.at("user-agent") == "GetHtml") out.push_back(r.path);
+    return out;
+  }
+
+ private:
+  static HttpResponse html(const QByteArray& body) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+  }
+  static QByteArray lotB() { return sample_lot::page().replace("<TD>10234</TD>", "<TD>10088</TD>"); }
+  HttpResponse route(const HttpRequest& req) const {
+    if (req.path == "/shosai.asp?no=1") return html(sample_lot::page());
+    if (req.path == "/shosai.asp?no=4")
+      return html(sample_lot::page(0, QStringLiteral("<img src=\"%1\">").arg(Q(slow_.url("/car.png")))));
+    if (req.path == "/shosai.asp?no=2") return html(lotB());
+    if (req.path == "/car.png") {
+      HttpResponse r;
+      r.headers = {{"Content-Type", "image/png"}};
+      r.body = pngBytes(LotSite::carPicture());
+      return r;
+    }
+    if (req.path == "/menu")
+      return html(
+          "<html><head><title>menu</title></head><body style=\"margin:0\">"
+          "<p id=\"text\" style=\"height:40px;margin:0\">lot list</p>"
+          "<a id=\"link\" href=\"/shosai.asp?no=1\" style=\"display:block;width:300px;height:40px\">lot</a>"
+          "<img id=\"car\" src=\"/car.png\" width=\"200\" height=\"150\"></body></html>");
+    return html("<html><body>page</body></html>");
+  }
+  LocalHttpServer slow_;
+  LocalHttpServer site_;
+};
+
+// "Stop" (the toolbar's button, clicked, or Escape) while a load runs, then
+// a copy: the copy is captured at once with the lot the view shows (the
+// fetch reads that page anew), whether the lot's page had come and only its
+// picture was missing, or the next page had not come at all. It is never
+// kept for a later page: the next lot, opened by its address and Enter,
+// opens no sheet.
+TEST_F(BrowserRoad, ACopyAfterStopIsCapturedAtOnceWithTheLotShown) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  enum class Stop { Toolbar, Escape };
+  const struct {
+    const char* name;
+    Stop stop;
+    bool pictureMissing;  // lot A's page has come, its picture not; else lot B has not come
+  } cases[] = {
+      {"toolbar, lot A's picture missing", Stop::Toolbar, true},
+      {"Escape, lot A's picture missing", Stop::Escape, true},
+      {"toolbar, lot B not come", Stop::Toolbar, false},
+      {"Escape, lot B not come", Stop::Escape, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* lotA = c.pictureMissing ? "/shosai.asp?no=4" : "/shosai.asp?no=1";
+    ASSERT_TRUE(testing_support::activate(b));  // back from the last case's sheet
+    typeAddress(b, c.pictureMissing ? site.url(lotA) : site.slowLotB());
+    pressKey(b, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
+    if (c.pictureMissing) {
+      ASSERT_TRUE(waitFor([&] { return documentAddress(b).contains("no=4"); }));
+      ASSERT_TRUE(b->isBusy());
+    } else {
+      QTest::qWait(300);
+      EXPECT_TRUE(documentAddress(b).contains("no=1"));
+    }
+    if (c.stop == Stop::Toolbar) {
+      QWidget* stop = b->tbToolBar->widgetForAction(b->toolButton("Stop"));
+      QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {}, stop->mapTo(b, stop->rect().center()));
+    } else {
+      pressKey(b, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(waitFor([&] { return !b->isBusy(); }, 2000));
+    EXPECT_EQ(b->shownPage(), QUrl(site.url(lotA)));
+
+    const QImage picture = solidPicture(QColor(40 + 50 * n, 60, 150), 100 + n, 80);
+    const size_t fetches = site.fetched().size();
+    {
+      bool driven = false;
+      SheetDriver driver({[&](frmZQ* f) {
+        driven = true;
+        ASSERT_EQ(site.fetched().size(), fetches + 1);
+        EXPECT_EQ(site.fetched().back(), lotA);
+        expectLotStored(f, "10234", picture);
+      }});
+      clipboard()->setImage(picture);
+      ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 8000));
+      EXPECT_TRUE(driven);
+    }
+    EXPECT_TRUE(boxes_.calls.empty());
+
+    // The next lot, by its address and Enter: no sheet.
+    {
+      SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a sheet opened for the next lot"; }});
+      const int loads = static_cast<int>(loads_->count());
+      typeAddress(b, site.url("/shosai.asp?no=2"));
+      pressKey(b, Qt::Key_Return);
+      ASSERT_TRUE(loaded(b, loads + 1, "no=2"));
+      QTest::qWait(400);
+      EXPECT_EQ(none.driven(), 0u);
+    }
+    EXPECT_EQ(site.fetched().size(), fetches + 1);
+    // Back to lot A for the next case.
+    const int loads = static_cast<int>(loads_->count());
+    typeAddress(b, site.url("/shosai.asp?no=1"));
+    pressKey(b, Qt::Key_Return);
+    ASSERT_TRUE(loaded(b, loads + 1, "no=1"));
+    ++n;
+  }
+}
+
+// An address typed into the box and not opened is not what a capture or the
+// button reads: both read the lot the view shows.
+TEST_F(BrowserRoad, AnAddressTypedAndNotOpenedIsNotRead) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  typeAddress(b, site.url("/shosai.asp?no=2"));
+  const QImage picture = solidPicture(QColor(150, 90, 20), 110, 70);
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    EXPECT_EQ(site.fetched(), std::vector<std::string>{"/shosai.asp?no=1"});
+    expectLotStored(f, "10234", picture);
+  }});
+  clipboard()->setImage(picture);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(b->cboAddress->currentText(), site.url("/shosai.asp?no=2"));  // left as typed
+
+  ModuleZQ::puf_ClearZQData();
+  ASSERT_TRUE(b->Command1->isEnabled());
+  clickOn(b->Command1);
+  EXPECT_EQ(MitsumoriRec.見積.出品NO, "10234");
+  EXPECT_EQ(site.fetched().back(), "/shosai.asp?no=1");
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// A page whose load failed (nothing listens at its address) is the page
+// shown: a copy there is captured at once against it, and its fetch, which
+// reads that address anew, fails: the message, then the sheet with the
+// picture and no lot (nothing of the lot shown before).
+TEST_F(BrowserRoad, ACopyOnAPageWhoseLoadFailedIsCapturedAtOnce) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  clickOn(b->Command1);  // the record holds lot A
+  ASSERT_EQ(MitsumoriRec.見積.出品NO, "10234");
+  const QString dead =
+      QStringLiteral("http://127.0.0.1:%1/shosai.asp?no=9").arg(LocalHttpServer::unusedPort());
+  typeAddress(b, dead);
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 2, "no=9"));
+  EXPECT_EQ(b->shownPage(), QUrl(dead));
+  const QImage picture = solidPicture(QColor(90, 20, 150), 70, 50);
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    driven = true;
+    expectFailedFetchSheet(boxes_, f);
+    EXPECT_EQ(f->Pic[1]->picture().size(), picture.size());
+    EXPECT_EQ(site.fetched(), std::vector<std::string>{"/shosai.asp?no=1"});  // the button's only
+  }});
+  clipboard()->setImage(picture);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 8000));
+  EXPECT_TRUE(driven);
+}
+
+// A picture copied while a sheet is open waits, judged against the page it
+// was copied on: when the page has meanwhile gone on to another lot by
+// itself, it is refused with a message once the sheet has closed. A copy
+// after that goes with the lot now shown.
+TEST_F(BrowserRoad, AnOfferThatWaitedWhileThePageWentOnIsRefused) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "no=1"));
+  const QImage first = solidPicture(QColor(200, 30, 30), 90, 60);
+  const QImage waiting = solidPicture(QColor(30, 200, 30), 80, 60);
+  const QImage third = solidPicture(QColor(30, 30, 200), 70, 60);
+  SheetDriver driver({
+      [&](frmZQ* f) {
+        EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+        clipboard()->setImage(waiting);  // on lot A
+        QTest::qWait(300);
+        // The page's own script opens lot B.
+        b->brwWebBrowser->page()->runJavaScript(QStringLiteral("location.href = '/shosai.asp?no=2';"));
+        EXPECT_TRUE(
+            waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=2"); }));
+        EXPECT_TRUE(boxes_.calls.empty());
+        EXPECT_TRUE(clipboardHasImage());
+      },
+      [&](frmZQ* f) { expectLotStored(f, "10088", third); },
+  });
+  clipboard()->setImage(first);
+  ASSERT_TRUE(waitFor([&] { return !boxes_.calls.empty(); }, 15000));
+  QTest::qWait(400);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, frmBrowser::kPageChangedMessage);
+  EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+  EXPECT_EQ(driver.driven(), 1u);
+  EXPECT_EQ(site.fetched(), std::vector<std::string>{"/shosai.asp?no=1"});
+
+  clipboard()->setImage(third);
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 2 && !b->isCapturing(); }, 15000));
+  EXPECT_EQ(site.fetched().back(), "/shosai.asp?no=2");
+  EXPECT_EQ(boxes_.calls.size(), 1u);
+}
+
+// The page's context menu, opened by the mouse on the text, a link and a
+// picture, holds only what a dealer uses; "リンクを開く" opens the link in
+// the same view.
+TEST_F(BrowserRoad, ThePageMenuHoldsWhatADealerUses) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/menu").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/menu"));
+  QWebEngineView* view = b->brwWebBrowser;
+  const auto where = [&](const char* id) { return elementRect(view, QLatin1String(id)); };
+  bool complete = false;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('car').complete"),
+                                    [&](const QVariant& v) { complete = v.toBool(); });
+        return complete;
+      },
+      5000));
+  const struct {
+    const char* name;
+    QPoint at;
+    QStringList entries;
+  } cases[] = {
+      {"page",
+       QPoint(b->brwWebBrowser->width() - 20, b->brwWebBrowser->height() - 20),
+       {S("戻る"), S("進む"), S("再読み込み")}},
+      {"text", where("text").center(), {S("戻る"), S("進む"), S("再読み込み")}},
+      {"picture",
+       where("car").center(),
+       {S("戻る"), S("進む"), S("再読み込み"), S("画像をコピー"), S("画像のアドレスをコピー")}},
+      {"link",
+       where("link").center(),
+       {S("戻る"), S("進む"), S("再読み込み"), S("リンクを開く"), S("リンクのアドレスをコピー")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMenu* menu = pageMenuAt(view, c.at);
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->isVisible()) entries << a->text();
+    EXPECT_EQ(entries, c.entries) << entries.join(',').toStdString();
+    if (!clickEntry(menu, S("リンクを開く")))
+      QTest::keyClick(menu->windowHandle() ? menu->windowHandle() : b->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
+  }
+  // The link opened in the view itself.
+  ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=1"));
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QWebEngineView*>(w), nullptr);
 }
 
 }  // namespace

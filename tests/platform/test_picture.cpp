@@ -150,30 +150,54 @@ TEST(Picture, ReadsPicturesBeyondQtsDefaultDecodeLimit) {
   EXPECT_EQ(back.pixelColor(5799, 5799), QColor(20, 140, 60));
 }
 
-// The decode limit: 256 MB of decoded picture, set for the whole program at
-// its start; a picture beyond it is told by its header's size, by the bytes
-// its format takes a pixel (rows aligned to 4 bytes).
+// The decode limit is one of pixels, whatever the depth: 256 MiB at 4
+// bytes a pixel (67,108,864 pixels), told by the size the header gives.
 TEST(Picture, DecodeLimit) {
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);  // set at the start
+  EXPECT_EQ(picture::kMaxPixels, 67108864);
   const struct {
     QSize size;
-    QImage::Format format;
     bool beyond;
   } cases[] = {
-      {{8192, 8192}, QImage::Format_ARGB32, false},  // 256 MB exactly
-      {{8193, 8192}, QImage::Format_ARGB32, true},
-      {{8000, 5000}, QImage::Format_RGB32, false},  // 40 megapixels
-      {{6000, 6000}, QImage::Format_RGBA64, true},  // 36 megapixels at 8 bytes
-      {{16384, 16384}, QImage::Format_Grayscale8, false},
-      {{16385, 16384}, QImage::Format_Grayscale8, true},  // a row of 16388 bytes
-      {{8193, 8192}, QImage::Format_Invalid, true},       // unknown: 4 bytes
-      {{20000, 15000}, QImage::Format_Mono, false},
-      {{}, QImage::Format_ARGB32, false},
-      {{0, 100000}, QImage::Format_ARGB32, false},
+      {{8192, 8192}, false},  // the limit exactly
+      {{8193, 8192}, true},   {{8000, 5000}, false}, {{6000, 6000}, false},
+      {{16384, 16384}, true},  // 268 megapixels, however few bytes each
+      {{20000, 10000}, true},  // 200 megapixels
+      {{1, 67108864}, false}, {{1, 67108865}, true}, {{}, false},
+      {{0, 100000}, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(picture::beyondDecodeLimit(c.size, c.format), c.beyond)
-        << c.size.width() << "x" << c.size.height() << " " << c.format;
+    EXPECT_EQ(picture::beyondDecodeLimit(c.size), c.beyond) << c.size.width() << "x" << c.size.height();
+}
+
+// A file holding a picture of 16 bits a channel within the limit in pixels
+// (40 megapixels, 320 MB at its own depth) is read, at 8 bits a channel;
+// one beyond the limit (200 megapixels, a header of a PNG whose data was
+// never written) is not decoded and tells its size. Qt's own decode limit
+// stays as it was.
+TEST(Picture, TheLimitIsInPixelsWhateverTheDepth) {
+  QTemporaryDir dir;
+  const QString deep = dir.filePath("deep.png");
+  {
+    QImage img(8000, 5000, QImage::Format_RGBX64);
+    img.fill(QColor(30, 140, 90));
+    ASSERT_TRUE(img.save(deep, "PNG"));
+  }
+  ASSERT_EQ(QImageReader(deep).imageFormat(), QImage::Format_RGBX64);
+  const QImage back = picture::load(deep);
+  ASSERT_EQ(back.size(), QSize(8000, 5000));
+  EXPECT_LE(back.depth(), 32);
+  EXPECT_EQ(back.pixelColor(7999, 4999), QColor(30, 140, 90));
+  EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
+
+  // A PNG header of 20000 x 10000 pixels.
+  QByteArray png = testing_support::pngOfSize(20000, 10000);
+  QBuffer huge(&png);
+  ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
+  picture::ReadInfo info;
+  EXPECT_TRUE(picture::read(&huge, &info).isNull());
+  EXPECT_TRUE(info.beyondLimit);
+  EXPECT_EQ(info.size, QSize(20000, 10000));
 }
 
 }  // namespace
