@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -417,17 +416,14 @@ void ZQSheet::cmb愛称_Click() {
 void ZQSheet::Command1_Click() { closeAsking(hasUnsavedChanges()); }
 
 void ZQSheet::closeEvent(QCloseEvent* e) {
-  bool keep = false;
-  QPointer<QWidget> typing;
-  if (!isUnloaded()) {
-    // What is being typed counts: the box is left first, as a click on
-    // "終了" leaves it (an amount takes its value, a cell its text).
-    typing = focusWidget();
-    if (typing) typing->clearFocus();
-    guarded("Form_QueryUnload", [&] { keep = hasUnsavedChanges() && !askToDiscard(); });
-  }
+  // An amount being typed takes its value, a cell its text, before the
+  // sheet is compared with what was stored.
+  const bool keep = keepOpenOnClose([this] {
+    bool unsaved = false;
+    guarded("Form_QueryUnload", [&] { unsaved = hasUnsavedChanges(); });
+    return unsaved;
+  });
   if (keep) {
-    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
     e->ignore();
     return;
   }

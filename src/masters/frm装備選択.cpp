@@ -14,7 +14,6 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -139,12 +138,7 @@ void frm装備選択::keyPressEvent(QKeyEvent* e) {
 }
 
 void frm装備選択::closeEvent(QCloseEvent* e) {
-  // A name being typed counts: its cell is left first, as a click on
-  // "終了" leaves it.
-  QPointer<QWidget> typing = isUnloaded() ? nullptr : focusWidget();
-  if (typing) typing->clearFocus();
-  if (!isUnloaded() && hasUnsavedChanges() && !askToDiscard()) {
-    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+  if (keepOpenOnClose([this] { return hasUnsavedChanges(); })) {
     e->ignore();
     return;
   }

@@ -145,6 +145,15 @@ bool Form::askToDiscard() {
                     ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes;
 }
 
+bool Form::keepOpenOnClose(const std::function<bool()>& unsaved) {
+  if (unloaded_) return false;
+  QPointer<QWidget> typing = focusWidget();
+  if (typing) typing->clearFocus();
+  if (!unsaved() || askToDiscard()) return false;
+  if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
 void Form::closeAsking(bool unsaved) {
   if (unsaved && !askToDiscard()) return;
   unload();

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 namespace forms {
 
@@ -60,6 +61,11 @@ class Form : public QDialog {
   // Closes the form at once when nothing is unsaved; otherwise asks first
   // (askToDiscard) and closes only on Yes.
   void closeAsking(bool unsaved);
+  // For the close box: true when the form is to stay open. What is being
+  // typed counts, so the focused control is left first (as a click on
+  // "終了" leaves it); then, when `unsaved` says so, the question is asked.
+  // On No the control gets the focus back.
+  bool keepOpenOnClose(const std::function<bool()>& unsaved);
   // Asks kUnsavedQuestion with Yes and No, No the default button; true on Yes.
   static bool askToDiscard();
 

@@ -29,7 +29,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -316,12 +315,7 @@ void PrintAll::keyPressEvent(QKeyEvent* e) {
 }
 
 void PrintAll::closeEvent(QCloseEvent* e) {
-  // A cell being typed counts: it is left first, as a click on "終了"
-  // leaves it.
-  QPointer<QWidget> typing = isUnloaded() ? nullptr : focusWidget();
-  if (typing) typing->clearFocus();
-  if (!isUnloaded() && hasUnprintedEdits() && !askToDiscard()) {
-    if (typing && typing->isVisible()) typing->setFocus(Qt::OtherFocusReason);
+  if (keepOpenOnClose([this] { return hasUnprintedEdits(); })) {
     e->ignore();
     return;
   }
