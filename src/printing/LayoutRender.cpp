@@ -203,11 +203,14 @@ double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>
   for (size_t j = 0; j < placed.size(); ++j) {
     if (j == index || !drawn[j]) continue;
     const ItemGeometry& o = placed[j];
-    if (o.left <= t.left) continue;
+    // A box the text starts in holds it up to the box's right side.
+    const bool around = o.kind == LayoutModel::kBox && o.left <= t.left && t.left < o.left + o.width;
+    if (o.left <= t.left && !around) continue;
     // On the text's line: the two heights overlap (a line of no height
     // runs through the text).
     if (!(o.top < t.top + t.height && t.top < o.top + o.height)) continue;
-    if (!found || o.left - t.left < room) room = o.left - t.left;
+    const double limit = (around ? o.left + o.width : o.left) - t.left;
+    if (!found || limit < room) room = limit;
     found = true;
   }
   // A little space stays before the next item, so that the two read apart.

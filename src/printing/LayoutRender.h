@@ -110,9 +110,9 @@ NumText numDataText(const QString& value, int16_t arreng, ZeroRule rule);
 constexpr double kTextGap = 1.0;
 // The room (mm) a text of the row `index` is fitted into: its own width
 // when it has one; else up to the nearest drawn item to its right whose
-// height overlaps its own (an item on its line), less kTextGap; else up to the right
-// edge; 0 when there is none of these. `placed` holds every drawn row's
-// placement (readPlacement), `drawn` whether the row is drawn.
+// height overlaps its own (an item on its line), or the right side of a box
+// the text starts in, less kTextGap; else up to the right edge; 0 when there is none of these. `placed` holds
+// every drawn row's placement (readPlacement), `drawn` whether the row is drawn.
 double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>& drawn, size_t index,
                 double rightEdge);
 

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -89,7 +90,8 @@ QString joined(const std::vector<PdfWord>& ws) {
 
 // A 31-character customer and a long car name lie whole inside their
 // room: the customer from its place up to 様 (clear of it, on its line,
-// at its height), the car name up to the printable area's right edge. Both
+// at its height), the car name up to the side of the box it stands in,
+// within the printable area. Both
 // copies, shipped and old layouts, paper and preview; the amounts keep
 // their digit cells.
 TEST_F(TextFitTest, LongNamesStayWholeInsideTheirRoom) {
@@ -122,6 +124,16 @@ TEST_F(TextFitTest, LongNamesStayWholeInsideTheirRoom) {
         ASSERT_FALSE(car.empty());
         EXPECT_NEAR(mm(car.front().xMin), 105, kTolMm);
         EXPECT_LE(mm(car.back().xMax), printableRight + kTolMm);
+        // Inside the box drawn around the car's details, clear of its side.
+        std::optional<double> boxRight;
+        for (const LayoutModel::LayoutItem& row : items) {
+          const ItemGeometry g = LayoutRender::readItem(row);
+          if (g.kind == LayoutModel::kBox && g.left <= 105 && 105 < g.left + g.width && g.top <= 70 &&
+              70 < g.top + g.height)
+            boxRight = g.left + g.width;
+        }
+        ASSERT_TRUE(boxRight);
+        EXPECT_LE(mm(car.back().xMax), *boxRight - LayoutRender::kTextGap + kTolMm);
 
         // The total in its ten cells, ending in the last one.
         const auto total = findWords(words, "1,398,545");
@@ -176,14 +188,17 @@ TEST(TextFit, ScalesNarrowFirstThenSmaller) {
 // its line (heights overlapping) to its right, a little space before it;
 // else the right edge.
 TEST(TextFit, RoomOfATextOnItsLine) {
-  const auto at = [](double top, double left, double height, double width) {
+  const auto at = [](double top, double left, double height, double width, int16_t kind = 0) {
     ItemGeometry g;
     g.top = top;
     g.left = left;
     g.height = height;
     g.width = width;
+    g.kind = kind;
     return g;
   };
+  const int16_t box = LayoutModel::kBox;
+  const int16_t line = LayoutModel::kLine;
   struct Case {
     const char* name;
     std::vector<ItemGeometry> others;
@@ -198,6 +213,10 @@ TEST(TextFit, RoomOfATextOnItsLine) {
       {"item above the line", {at(26, 50, 4, 0)}, {true}, 0, 207, 192},
       {"item to the left", {at(30, 10, 5, 0)}, {true}, 0, 207, 192},
       {"item not drawn", {at(30, 104, 5, 0)}, {false}, 0, 207, 192},
+      {"a box the text starts in", {at(20, 5, 40, 150, box)}, {true}, 0, 207, 139},
+      {"a box and an item nearer", {at(20, 5, 40, 150, box), at(30, 120, 5, 0)}, {true, true}, 0, 207, 104},
+      {"a box above the text", {at(10, 5, 10, 150, box)}, {true}, 0, 207, 192},
+      {"a line the text starts on", {at(20, 5, 40, 150, line)}, {true}, 0, 207, 192},
       {"no edge", {}, {}, 0, 0, 0},
   };
   for (const Case& c : cases) {
