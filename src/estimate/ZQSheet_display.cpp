@@ -276,6 +276,13 @@ class Gatherer {
   QString field_;
 };
 
+// The sheet gathered into `rec` as a save gathers it.
+Gatherer gathered(ZQSheet& s, MitsumoriType& rec) {
+  Gatherer g;
+  for (const Binding& b : recordBindings(s, rec)) g.gather(b);
+  return g;
+}
+
 }  // namespace
 
 void ZQSheet::showLotLabels() {
@@ -311,9 +318,7 @@ void ZQSheet::DispMitsumori() {
 std::optional<ZQSheet::Held> ZQSheet::held() {
   // Gathered as a save gathers, into a copy: the record stays as it is.
   MitsumoriType rec = MitsumoriRec;
-  Gatherer g;
-  for (const Binding& b : recordBindings(*this, rec)) g.gather(b);
-  if (!g.ok()) return std::nullopt;
+  if (!gathered(*this, rec).ok()) return std::nullopt;
   Held h;
   h.values = ZQSave::savedValues(rec);
   h.classes = kubunRec();
@@ -331,9 +336,7 @@ bool ZQSheet::hasUnsavedChanges() {
 bool ZQSheet::GetGamenData() {
   // Gathered into a copy: the record changes only when every value fits.
   MitsumoriType rec = MitsumoriRec;
-  Gatherer g;
-  for (const Binding& b : recordBindings(*this, rec)) g.gather(b);
-
+  const Gatherer g = gathered(*this, rec);
   if (!g.ok()) {
     ui::msgBox(QStringLiteral("「%1」の値が大きすぎるため、見積を保存できません。\n値を確かめてください。")
                    .arg(g.field()),

@@ -310,16 +310,9 @@ ModuleZQ2::KubunRec ZQSheet::kubunRec() const {
 }
 
 void ZQSheet::showKubun(const ModuleZQ2::KubunRec& k) {
-  for (size_t i = 0; i < Combo1.size(); ++i) {
-    QComboBox* c = Combo1[i];
-    int position = -1;
-    if (k.listCodes[i]) {
-      const auto& entries = SheetLists::kubunEntries(static_cast<int>(i));
-      for (size_t e = 0; e < entries.size(); ++e)
-        if (entries[e].code == *k.listCodes[i]) position = static_cast<int>(e);
-    }
-    c->setCurrentIndex(position);
-  }
+  // Each entry's data is its code; a code no entry has shows no choice.
+  for (size_t i = 0; i < Combo1.size(); ++i)
+    Combo1[i]->setCurrentIndex(k.listCodes[i] ? Combo1[i]->findData(static_cast<int>(*k.listCodes[i])) : -1);
   for (int16_t i = 0; i < 2; ++i) {
     SSR自事[static_cast<size_t>(i)]->setValue(k.自事 == i + 1);
     SSR貨客[static_cast<size_t>(i)]->setValue(k.貨客 == i);
