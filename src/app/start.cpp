@@ -47,8 +47,14 @@ LockHook& lockHook() {
   return hook;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Whether the file open at `fd` is still the one at `path` (not removed or
+// replaced meanwhile); `opened` gets its status.
+bool stillNamed(int fd, const QByteArray& path, struct stat* opened = nullptr) {
+  struct stat o = {};
+  struct stat named = {};
+  if (::fstat(fd, &o) != 0 || ::lstat(path.constData(), &named) != 0) return false;
+  if (opened) *opened = o;
+  return o.st_dev == named.st_dev && o.st_ino == named.st_ino;
 }
 
 // The folder's lock, held for the program's life: an exclusive lock (flock)
@@ -59,10 +65,7 @@ struct HeldLock {
   QByteArray path;
   ~HeldLock() {
     if (fd < 0) return;
-    struct stat opened = {};
-    struct stat named = {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(opened, named))
-      ::unlink(path.constData());
+    if (stillNamed(fd, path)) ::unlink(path.constData());
     ::close(fd);
   }
 };
@@ -123,9 +126,7 @@ Lock takeLock(const QByteArray& path, int& fd) {
         fd = -1;
         return Lock::Unavailable;  // a file system without such locks
       }
-      struct stat opened = {};
-      struct stat named = {};
-      if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &named) != 0 || !sameFile(opened, named)) {
+      if (!stillNamed(fd, path)) {
         ::close(fd);  // taken over meanwhile: look again
         fd = -1;
         continue;
@@ -159,8 +160,7 @@ Lock takeLock(const QByteArray& path, int& fd) {
       return err == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
     }
     struct stat opened = {};
-    struct stat named = {};
-    if (::fstat(other, &opened) != 0 || ::lstat(path.constData(), &named) != 0 || !sameFile(opened, named)) {
+    if (!stillNamed(other, path, &opened)) {
       ::close(other);  // replaced meanwhile: look again
       continue;
     }
