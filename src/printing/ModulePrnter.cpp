@@ -163,12 +163,8 @@ int32_t mmToTwipLong(double mm) { return vb::CLng(puf_MmToTwip(mm)); }
 
 QStringList systemPrinterNames(QString* problem) {
   if (problem) problem->clear();
-  const auto reply = PrintServer::ask<QStringList>([] {
-    PrintServer::Reply<QStringList> r;
-    r.reach = PrintServer::probe();
-    if (r.reach == PrintServer::Reach::Answered) r.value = QPrinterInfo::availablePrinterNames();
-    return r;
-  });
+  const auto reply = PrintServer::askAfterProbe<QStringList>(
+      [](QStringList& names) { names = QPrinterInfo::availablePrinterNames(); });
   if (problem) *problem = PrintServer::problem(reply.reach);
   QStringList names = reply.value;
   names.removeAll(kPdfPrinterName);
@@ -194,15 +190,11 @@ struct MadePrinter {
 QPrinter& Printer() {
   auto& p = currentPrinter();
   if (!p) {
-    auto reply = PrintServer::ask<MadePrinter>([] {
-      PrintServer::Reply<MadePrinter> r;
-      r.reach = PrintServer::probe();
-      if (r.reach != PrintServer::Reach::Answered) return r;
+    auto reply = PrintServer::askAfterProbe<MadePrinter>([](MadePrinter& made) {
       const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-      if (def.isNull() || def.printerName() == kPdfPrinterName) return r;
-      r.value.name = def.printerName();
-      r.value.printer = makeSystemPrinter(def);
-      return r;
+      if (def.isNull() || def.printerName() == kPdfPrinterName) return;
+      made.name = def.printerName();
+      made.printer = makeSystemPrinter(def);
     });
     if (reply.value.printer) {
       p = std::move(reply.value.printer);
@@ -226,17 +218,12 @@ std::unique_ptr<QPrinter> makePrinter(const QString& name, QString* why) {
   if (why) why->clear();
   if (name.isEmpty()) return nullptr;
   if (name == kPdfPrinterName) return makePdfPrinter();
-  auto reply = PrintServer::ask<MadePrinter>([name] {
-    PrintServer::Reply<MadePrinter> r;
-    r.reach = PrintServer::probe();
-    if (r.reach != PrintServer::Reach::Answered) return r;
+  auto reply = PrintServer::askAfterProbe<MadePrinter>([name](MadePrinter& made) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull() || !QPrinterInfo::availablePrinterNames().contains(name)) {
-      r.value.missing = true;
-      return r;
-    }
-    r.value.printer = makeSystemPrinter(info);
-    return r;
+    if (info.isNull() || !QPrinterInfo::availablePrinterNames().contains(name))
+      made.missing = true;
+    else
+      made.printer = makeSystemPrinter(info);
   });
   if (why) {
     if (reply.reach == PrintServer::Reach::NoServer || reply.value.missing)
@@ -304,17 +291,13 @@ std::optional<bool> hasPaper(const QPageSize& paper, QString* why) {
   QPrinter& p = Printer();
   if (p.outputFormat() != QPrinter::NativeFormat) return true;
   const QString name = p.printerName();
-  const auto reply = PrintServer::ask<Papers>([name] {
-    PrintServer::Reply<Papers> r;
-    r.reach = PrintServer::probe();
-    if (r.reach != PrintServer::Reach::Answered) return r;
+  const auto reply = PrintServer::askAfterProbe<Papers>([name](Papers& papers) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    r.value.known = !info.isNull();
-    if (r.value.known) {
-      r.value.sizes = info.supportedPageSizes();
-      r.value.custom = info.supportsCustomPageSizes();
+    papers.known = !info.isNull();
+    if (papers.known) {
+      papers.sizes = info.supportedPageSizes();
+      papers.custom = info.supportsCustomPageSizes();
     }
-    return r;
   });
   if (reply.reach != PrintServer::Reach::Answered) {
     if (why)

@@ -76,6 +76,18 @@ Reply<T> ask(F query) {
   return std::move(*slot);
 }
 
+// As ask, for Qt's lookups, which take no time-out: our own short question
+// (probe) first, and `fill(T&)` only when the server answered it.
+template <class T, class F>
+Reply<T> askAfterProbe(F fill) {
+  return ask<T>([fill]() mutable {
+    Reply<T> r;
+    r.reach = probe();
+    if (r.reach == Reach::Answered) fill(r.value);
+    return r;
+  });
+}
+
 // While alive, this thread's own print-server questions go nowhere and fail
 // at once (for making a PDF printer, which needs no server although Qt asks
 // one for the default printer on making any printer).
