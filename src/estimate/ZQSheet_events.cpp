@@ -319,6 +319,18 @@ void ZQSheet::showKubun(const ModuleZQ2::KubunRec& k) {
   }
 }
 
+namespace {
+
+// The text of the class list's entry that carries `code`, trimmed.
+QString classEntryText(int list, std::optional<int> code) {
+  if (code)
+    for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
+      if (e.code == *code) return vb::Trim(e.text);
+  return QStringLiteral("指定なし");
+}
+
+}  // namespace
+
 void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored,
                               const std::vector<int>& unreadable) {
   const ModuleZQ::見積Rec& lot = MitsumoriRec.見積;
@@ -334,18 +346,12 @@ void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored,
 }
 
 QString ZQSheet::unreadableClassesMessage(const ModuleZQ2::KubunRec& k, const std::vector<int>& unreadable) {
-  auto entryText = [](int list, std::optional<int16_t> code) {
-    if (code)
-      for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
-        if (e.code == *code) return vb::Trim(e.text);
-    return QStringLiteral("指定なし");
-  };
   // Field -> the list whose entry names its value (-1: none).
   static constexpr std::array<int, ModuleZQ2::kKubunFields> kList = {0,  1,  2, 3, -1, -1, -1, 0,
                                                                      -1, -1, 1, 2, 3,  -1, -1, -1};
   auto valueText = [&](int field) -> QString {
     const std::optional<int16_t> v = ModuleZQ2::kubunField(k, field);
-    if (kList.at(static_cast<size_t>(field)) >= 0) return entryText(kList.at(static_cast<size_t>(field)), v);
+    if (const int list = kList.at(static_cast<size_t>(field)); list >= 0) return classEntryText(list, v);
     switch (field) {
       case 4:  // the 自事 button and code
       case 8:
@@ -374,11 +380,7 @@ QString ZQSheet::unreadableClassesMessage(const ModuleZQ2::KubunRec& k, const st
 
 QString ZQSheet::defaultClassesMessage(int chosen, bool displacementShown) {
   const ModuleZQ2::ZeiKubunType d;
-  auto entryText = [](int list, int code) {
-    for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
-      if (e.code == code) return vb::Trim(e.text);
-    return QStringLiteral("指定なし");
-  };
+  const auto entryText = classEntryText;
   QStringList lines;
   lines << QStringLiteral("この見積には区分が保存されていないため、次の区分を既定の区分として計算します。");
   lines << QStringLiteral("新中区分：%1")

@@ -370,6 +370,12 @@ TEST_F(StoredClasses, AFieldThatCannotBeReadFallsBackAloneAndIsNamed) {
     run(c);
     closeSheet();
   }
+  // The row the last save wrote opens, and its classes are pressed, without
+  // a message.
+  frmZQ2* f = openAnswering({});
+  ASSERT_FALSE(f->isUnloaded());
+  pressEveryChosenClass(f);
+  EXPECT_TRUE(answer_->asked.isEmpty());
 }
 
 // A D区分 without one of its columns (MID included), with and without a
@@ -436,6 +442,21 @@ TEST_F(StoredClasses, AClassTableWithoutOneOfItsColumnsOpensEveryEstimate) {
       closeSheet();
     }
   }
+}
+
+// The message names each field that could not be read, by its column, with
+// the class it fell back to.
+TEST(UnreadableClassesMessage, NamesEachFieldWithTheClassItFellBackTo) {
+  ModuleZQ2::KubunRec k;
+  k.listCodes[0] = 1;
+  const QString m = ZQSheet::unreadableClassesMessage(k, {0, 2, 4, 7, 9, 11, 12, 15});
+  EXPECT_TRUE(m.startsWith(QStringLiteral("この見積に保存された次の区分は読み取れない"))) << m.toStdString();
+  for (const char* named :
+       {"車種区分選択：乗用車", "重量区分選択：指定なし", "自事区分選択：指定なし", "車種区分：乗用車",
+        "貨客区分：指定なし", "重量区分：1t～1.5t", "積載区分：指定なし", "車検有無：なし"})
+    EXPECT_TRUE(m.contains(QString::fromUtf8(named))) << named << ": " << m.toStdString();
+  for (const char* notNamed : {"排気区分", "新中区分", "自事区分：", "定員区分", "下取有無"})
+    EXPECT_FALSE(m.contains(QString::fromUtf8(notNamed))) << notNamed;
 }
 
 // Pastes `text` into a grid cell as the user does: the cell clicked, Enter
