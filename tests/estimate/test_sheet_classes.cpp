@@ -263,14 +263,17 @@ class StoredClasses : public StoredSheet {
   // Opens estimate kId with every message box from now on shown for real
   // and answered as `answers` give, the sheet made active again after each.
   frmZQ2* openAnswering(std::vector<MessageBoxAnswerer::Answer> answers) {
+    answerBoxes(std::move(answers));
+    sheet_ = open();
+    return sheet_;
+  }
+  void answerBoxes(std::vector<MessageBoxAnswerer::Answer> answers) {
     ui::setMsgBoxHandler({});
     answer_ = std::make_unique<MessageBoxAnswerer>(std::move(answers), [this] {
       QTimer::singleShot(0, [this] {
         if (sheet_) QApplication::setActiveWindow(sheet_);
       });
     });
-    sheet_ = open();
-    return sheet_;
   }
   // Estimate kId as first written, whatever a save made of it.
   void restoreEstimate() {
@@ -379,9 +382,10 @@ TEST_F(StoredClasses, AFieldThatCannotBeReadFallsBackAloneAndIsNamed) {
 }
 
 // A D区分 without one of its columns (MID included), with and without a
-// row for the estimate: every estimate opens with its stored figures, the
-// first class pressed names the column (or, without a row, the defaults)
-// in a message answered by a click, and the save keeps what it can.
+// row for the estimate: every estimate, shown modally as the list shows it,
+// opens with its stored figures, the first class pressed names the column
+// (or, without a row, the defaults) in a message answered by a click, and
+// the save keeps what it can.
 TEST_F(StoredClasses, AClassTableWithoutOneOfItsColumnsOpensEveryEstimate) {
   QString created;
   {
@@ -399,24 +403,34 @@ TEST_F(StoredClasses, AClassTableWithoutOneOfItsColumnsOpensEveryEstimate) {
       d.exec(QStringLiteral("ALTER TABLE \"D区分\" DROP COLUMN \"%1\"").arg(column));
       if (withRow) ZQJobs::writeKubun(d, kId, storedClasses());
     }
-    frmZQ2* f = openAnswering({{QMessageBox::Ok, false}});
-    ASSERT_FALSE(f->isUnloaded());
+    answerBoxes({{QMessageBox::Ok, false}});
     const QStringList& asked = answer_->asked;
-    EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(f->ImNZei[1]->value(), Stored().自動車税);
-    expectTotalsAgree(f);
+    bool shown = false;
+    ModuleZQ2::KubunRec saved;
+    runStoredSheet(
+        kId,
+        [&](frmZQ2* f) {
+          shown = true;
+          sheet_ = f;
+          EXPECT_TRUE(asked.isEmpty());
+          EXPECT_EQ(f->ImNZei[1]->value(), Stored().自動車税);
+          expectTotalsAgree(f);
 
-    testing_support::clickOn(f->SSR自事[1]);  // 事業用
-    ASSERT_EQ(asked.size(), 1);
-    const bool named = withRow && column != QStringLiteral("MID");
-    EXPECT_TRUE(asked[0].contains(named ? column + QStringLiteral("：") : QStringLiteral("保存されていない")))
-        << asked[0].toStdString();
-    EXPECT_EQ(ModuleZQ2::ZeiKubun.自事区分, 2);
-    expectTotalsAgree(f);
+          testing_support::clickOn(f->SSR自事[1]);  // 事業用
+          ASSERT_EQ(asked.size(), 1);
+          const bool named = withRow && column != QStringLiteral("MID");
+          EXPECT_TRUE(
+              asked[0].contains(named ? column + QStringLiteral("：") : QStringLiteral("保存されていない")))
+              << asked[0].toStdString();
+          EXPECT_EQ(ModuleZQ2::ZeiKubun.自事区分, 2);
+          expectTotalsAgree(f);
 
-    // The save writes the columns the table has.
-    const ModuleZQ2::KubunRec saved = f->kubunRec();
-    EXPECT_TRUE(saveAndClosePrintMenu(f));
+          // The save writes the columns the table has.
+          saved = f->kubunRec();
+          EXPECT_TRUE(saveAndClosePrintMenu(f));
+        },
+        20000);
+    ASSERT_TRUE(shown);
     EXPECT_EQ(asked.size(), 1);
     {
       db::Database d(zq_);
