@@ -49,8 +49,8 @@ void MeisaiDataDel(db::Database& d, int32_t id);
 
 // Whether the database holds the table D区分.
 bool hasKubunTable(db::Database& d);
-// Removes the estimate's D区分 rows; nothing without the table. Throws
-// db::Error on failure.
+// Removes the estimate's D区分 rows; nothing without the table (or a table
+// without MID, whose rows belong to no estimate). Throws db::Error on failure.
 void KubunDel(db::Database& d, int32_t id);
 // Writes the estimate's classes as its one D区分 row (after KubunDel), in
 // the columns the table has; nothing without the table. Throws on failure.
