@@ -4,6 +4,7 @@
 #include "core/NEN000M.h"
 #include "core/strEdit.h"
 #include "estimate/ModuleKEISAN.h"
+#include "estimate/SheetLists.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/msgbox.h"
@@ -553,6 +554,94 @@ KubunRec derivedKubun(const QString& 排気量, const QString& 車検) {
   }
   k.車検有無 = vb::Trim(車検).isEmpty() ? 0 : 1;
   return k;
+}
+
+namespace {
+
+constexpr std::array<const char*, kKubunFields> kKubunFieldNames = {
+    "車種区分選択", "排気区分選択", "重量区分選択", "積載区分選択", "自事区分選択", "貨客区分選択",
+    "新中区分",     "車種区分",     "自事区分",     "貨客区分",     "排気区分",     "重量区分",
+    "積載区分",     "定員区分",     "下取有無",     "車検有無"};
+
+// The ZeiKubun codes and 車検有無 of a value, in field order from 6 on.
+template <class Rec>
+auto codeMembers(Rec& k) {
+  auto& z = k.zei;
+  return std::array{&z.新中区分, &z.車種区分, &z.自事区分, &z.貨客区分, &z.排気区分,
+                    &z.重量区分, &z.積載区分, &z.定員区分, &z.下取有無, &k.車検有無};
+}
+
+template <class Rec>
+auto choiceMembers(Rec& k) {
+  return std::array{&k.listCodes[0], &k.listCodes[1], &k.listCodes[2], &k.listCodes[3], &k.自事, &k.貨客};
+}
+
+bool inList(int list, int16_t code) {
+  for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
+    if (e.code == code) return true;
+  return false;
+}
+
+}  // namespace
+
+QString kubunFieldName(int field) {
+  return QString::fromUtf8(kKubunFieldNames.at(static_cast<size_t>(field)));
+}
+
+std::optional<int16_t> kubunField(const KubunRec& k, int field) {
+  if (field < kKubunChoices) return *choiceMembers(k).at(static_cast<size_t>(field));
+  return *codeMembers(k).at(static_cast<size_t>(field - kKubunChoices));
+}
+
+void setKubunField(KubunRec& k, int field, std::optional<int16_t> value) {
+  if (field < kKubunChoices) {
+    *choiceMembers(k).at(static_cast<size_t>(field)) = value;
+    return;
+  }
+  static const KubunRec kDefaults;
+  const size_t i = static_cast<size_t>(field - kKubunChoices);
+  *codeMembers(k).at(i) = value ? *value : *codeMembers(kDefaults).at(i);
+}
+
+bool kubunCodeReadable(int field, int16_t code) {
+  switch (field) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return inList(field, code);
+    case 4:  // 自事 button: 1 自家用, 2 事業用
+    case 6:  // 新中区分: 1 used, 2 new
+    case 8:  // 自事区分: the insurance has rows for 1 and 2 only
+      return code == 1 || code == 2;
+    case 5:  // 貨客 button
+      return code == 0 || code == 1;
+    case 7:
+      return inList(0, code);
+    case 9:  // 貨客区分: -1 while no button was pressed
+      return code >= -1 && code <= 1;
+    case 10:  // 排気区分, or 17 as the automobile-tax lookup writes it
+      return inList(1, code) || code == 17;
+    case 11:
+      return inList(2, code);
+    case 12:  // 積載区分: 0 none chosen, or 33 as the lookups write it
+      return code == 0 || code == 33 || inList(3, code);
+    case 13:  // 定員区分: nothing but its default
+      return code == 0;
+    case 14:  // 下取有無, 車検有無: flags
+    case 15:
+      return code == 0 || code == 1;
+    default:
+      return false;
+  }
+}
+
+KubunRec kubunFallingBack(KubunRec stored, const std::vector<int>& unreadable, const QString& 排気量,
+                          const QString& 車検) {
+  if (unreadable.empty()) return stored;
+  const KubunRec derived = derivedKubun(排気量, 車検);
+  for (const int field : unreadable) setKubunField(stored, field, kubunField(derived, field));
+  return stored;
 }
 
 HaikiKubun SetHaikiKubun(const ListPositioner& position) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ModuleZQ2 {
 
@@ -71,6 +72,28 @@ struct KubunRec {
 // haikiKubunOf, shown in the first two lists; 車検有無 from 車検; every other
 // class at its default and shown as no choice.
 KubunRec derivedKubun(const QString& 排気量, const QString& 車検);
+
+// The sixteen fields of a KubunRec, numbered in the order of D区分's
+// columns: the choices of the four class lists (0..3), of the 自事 and 貨客
+// buttons (4, 5), the nine ZeiKubun codes (6..14) and 車検有無 (15).
+constexpr int kKubunFields = 16;
+constexpr int kKubunChoices = 6;
+// Field `field`'s column name ("車種区分選択" .. "車検有無").
+QString kubunFieldName(int field);
+// Field `field`'s value; nullopt only for a choice that shows none.
+std::optional<int16_t> kubunField(const KubunRec& k, int field);
+// Sets field `field`: nullopt sets a choice to none, a code to its default.
+void setKubunField(KubunRec& k, int field, std::optional<int16_t> value);
+// Whether `code` can stand in field `field`: for a choice, a code that an
+// entry of its list or one of its buttons carries; for a ZeiKubun code or
+// 車検有無, one the statutory lookups have a row or branch for (the codes of
+// the class lists and those the lookups write, the flags 0 and 1).
+bool kubunCodeReadable(int field, int16_t code);
+// Stored classes whose fields `unreadable` could not be read: each of those
+// fields alone takes what the record determines (derivedKubun), the others
+// keep their stored values.
+KubunRec kubunFallingBack(KubunRec stored, const std::vector<int>& unreadable, const QString& 排気量,
+                          const QString& 車検);
 
 // ---- Lookups in Zei.db. Each opens the file, reads one row, closes it. A
 // failure (missing or damaged file, missing table or column, Null or

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ZQJobs {
@@ -115,22 +117,39 @@ void MeisaiDataDel(db::Database& d, int32_t id) {
 
 namespace {
 
-// The columns of D区分 after MID, in order: the shown choices, then the
-// codes of the last recomputation.
-constexpr std::array<const char*, 16> kKubunColumns = {
-    "車種区分選択", "排気区分選択", "重量区分選択", "積載区分選択", "自事区分選択", "貨客区分選択",
-    "新中区分",     "車種区分",     "自事区分",     "貨客区分",     "排気区分",     "重量区分",
-    "積載区分",     "定員区分",     "下取有無",     "車検有無"};
-
-// The class codes of a row in column order, as pointers into the value.
-std::array<int16_t*, 10> zeiMembers(ModuleZQ2::KubunRec& k) {
-  auto& z = k.zei;
-  return {&z.新中区分, &z.車種区分, &z.自事区分, &z.貨客区分, &z.排気区分,
-          &z.重量区分, &z.積載区分, &z.定員区分, &z.下取有無, &k.車検有無};
+// The columns D区分 has; none without the table, nor without its column MID
+// (no row of it then belongs to an estimate).
+QStringList kubunColumns(db::Database& d) {
+  QStringList columns;
+  if (!hasKubunTable(d)) return columns;
+  db::Statement st =
+      d.prepare(QStringLiteral("SELECT \"name\" FROM pragma_table_info(?1)"), {vb::Variant(u("D区分"))});
+  while (st.step()) columns << st.value(0).toText();
+  if (!columns.contains(QStringLiteral("MID"), Qt::CaseInsensitive)) columns.clear();
+  return columns;
 }
 
-std::array<std::optional<int16_t>*, 6> choiceMembers(ModuleZQ2::KubunRec& k) {
-  return {&k.listCodes[0], &k.listCodes[1], &k.listCodes[2], &k.listCodes[3], &k.自事, &k.貨客};
+// Column `col`'s value as a class code: nullopt for Null, and `readable`
+// false for a value that is not a whole number within 16 bits.
+std::optional<int16_t> storedCode(const db::Statement& st, int col, bool& readable) {
+  double x = 0;
+  switch (st.kind(col)) {
+    case db::Statement::Kind::Null:
+      return std::nullopt;
+    case db::Statement::Kind::Integer:
+      x = static_cast<double>(st.integer(col));
+      break;
+    case db::Statement::Kind::Float:
+      x = st.value(col).number();
+      break;
+    default:
+      readable = false;
+      return std::nullopt;
+  }
+  readable = x == std::floor(x) && x >= std::numeric_limits<int16_t>::min() &&
+             x <= std::numeric_limits<int16_t>::max();
+  if (!readable) return std::nullopt;
+  return static_cast<int16_t>(x);
 }
 
 }  // namespace
@@ -143,53 +162,60 @@ bool hasKubunTable(db::Database& d) {
 }
 
 void KubunDel(db::Database& d, int32_t id) {
-  if (!hasKubunTable(d)) return;
+  if (kubunColumns(d).isEmpty()) return;
   d.exec(QStringLiteral("DELETE FROM \"D区分\" WHERE \"MID\" = ?1"), {vb::Variant(id)});
 }
 
 void writeKubun(db::Database& d, int32_t id, const ModuleZQ2::KubunRec& k) {
-  if (!hasKubunTable(d)) return;
-  ModuleZQ2::KubunRec v = k;
+  const QStringList present = kubunColumns(d);
+  if (present.isEmpty()) return;
   std::vector<vb::Variant> values{vb::Variant(id)};
-  for (const std::optional<int16_t>* c : choiceMembers(v))
-    values.push_back(*c ? vb::Variant(static_cast<int>(**c)) : vb::Variant::null());
-  for (const int16_t* c : zeiMembers(v)) values.push_back(vb::Variant(static_cast<int>(*c)));
   QStringList cols{QStringLiteral("\"MID\"")}, marks{QStringLiteral("?1")};
-  for (size_t i = 0; i < kKubunColumns.size(); ++i) {
-    cols << QStringLiteral("\"%1\"").arg(u(kKubunColumns[i]));
-    marks << QStringLiteral("?%1").arg(i + 2);
+  for (int f = 0; f < ModuleZQ2::kKubunFields; ++f) {
+    const QString name = ModuleZQ2::kubunFieldName(f);
+    if (!present.contains(name, Qt::CaseInsensitive)) continue;  // a column the table lacks
+    const std::optional<int16_t> v = ModuleZQ2::kubunField(k, f);
+    values.push_back(v ? vb::Variant(static_cast<int>(*v)) : vb::Variant::null());
+    cols << db::quoteIdentifier(name);
+    marks << QStringLiteral("?%1").arg(values.size());
   }
   d.exec(QStringLiteral("INSERT INTO \"D区分\" (%1) VALUES (%2)").arg(cols.join(", "), marks.join(", ")),
          values);
 }
 
-std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id) {
-  if (!hasKubunTable(d)) return std::nullopt;
-  QStringList cols;
-  for (const char* c : kKubunColumns) cols << QStringLiteral("\"%1\"").arg(u(c));
-  db::Statement st =
-      d.prepare(QStringLiteral("SELECT %1 FROM \"D区分\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1")
-                    .arg(cols.join(", ")),
-                {vb::Variant(id)});
+std::optional<KubunRow> readKubunRow(db::Database& d, int32_t id) {
+  if (kubunColumns(d).isEmpty()) return std::nullopt;
+  db::Statement st = d.prepare(
+      QStringLiteral("SELECT * FROM \"D区分\" WHERE \"MID\" = ?1 ORDER BY rowid LIMIT 1"), {vb::Variant(id)});
   if (!st.step()) return std::nullopt;
-  ModuleZQ2::KubunRec k;
-  int col = 0;
-  for (std::optional<int16_t>* c : choiceMembers(k)) {
-    const vb::Variant v = st.value(col++);
-    if (!v.isNull() && !v.isEmpty()) *c = vb::CInt(v);
+  KubunRow r;
+  for (int f = 0; f < ModuleZQ2::kKubunFields; ++f) {
+    const int col = st.columnIndex(ModuleZQ2::kubunFieldName(f));
+    bool readable = col >= 0;
+    const std::optional<int16_t> code = readable ? storedCode(st, col, readable) : std::nullopt;
+    // Null is no choice; a code needs a value.
+    if (readable) readable = code ? ModuleZQ2::kubunCodeReadable(f, *code) : f < ModuleZQ2::kKubunChoices;
+    if (readable)
+      ModuleZQ2::setKubunField(r.kubun, f, code);
+    else
+      r.unreadable.push_back(f);
   }
-  for (int16_t* c : zeiMembers(k)) {
-    const vb::Variant v = st.value(col++);
-    if (!v.isNull() && !v.isEmpty()) *c = vb::CInt(v);
-  }
-  return k;
+  return r;
+}
+
+std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id) {
+  if (std::optional<KubunRow> r = readKubunRow(d, id)) return r->kubun;
+  return std::nullopt;
 }
 
 StoredKubun LoadKubun(int32_t id) {
   StoredKubun r;
   try {
     db::Database d(progdir::path(QStringLiteral("ZQD97.db")));
-    r.kubun = readKubun(d, id);
+    if (std::optional<KubunRow> row = readKubunRow(d, id)) {
+      r.kubun = row->kubun;
+      r.unreadable = row->unreadable;
+    }
     r.ok = true;
   } catch (...) {
     r = StoredKubun{};

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -48,15 +49,25 @@ void MeisaiDataDel(db::Database& d, int32_t id);
 
 // Whether the database holds the table D区分.
 bool hasKubunTable(db::Database& d);
-// Removes the estimate's D区分 rows; nothing without the table. Throws
-// db::Error on failure.
+// Removes the estimate's D区分 rows; nothing without the table (or a table
+// without MID, whose rows belong to no estimate). Throws db::Error on failure.
 void KubunDel(db::Database& d, int32_t id);
-// Writes the estimate's classes as its one D区分 row (after KubunDel);
-// nothing without the table. Throws on failure.
+// Writes the estimate's classes as its one D区分 row (after KubunDel), in
+// the columns the table has; nothing without the table. Throws on failure.
 void writeKubun(db::Database& d, int32_t id, const ModuleZQ2::KubunRec& k);
 // The classes stored for the estimate: its first D区分 row, nullopt when it
-// has none or the database has no such table. A Null class code reads as
-// the code's default. Throws on a read failure.
+// has none or the database has no such table (or a table without MID).
+// `unreadable` names the fields (numbered as ModuleZQ2::kubunField) that
+// could not be read: a column the table lacks, a value that is not a whole
+// number within 16 bits (Null is one only for a choice: none chosen), a code
+// ModuleZQ2::kubunCodeReadable refuses; each of those holds its default.
+// Throws on a read failure.
+struct KubunRow {
+  ModuleZQ2::KubunRec kubun;
+  std::vector<int> unreadable;
+};
+std::optional<KubunRow> readKubunRow(db::Database& d, int32_t id);
+// readKubunRow's classes alone.
 std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id);
 
 // readKubun on a connection of its own (as the estimate's load has), for the
@@ -65,6 +76,7 @@ std::optional<ModuleZQ2::KubunRec> readKubun(db::Database& d, int32_t id);
 struct StoredKubun {
   bool ok = false;
   std::optional<ModuleZQ2::KubunRec> kubun;
+  std::vector<int> unreadable;  // as KubunRow's
 };
 StoredKubun LoadKubun(int32_t id);
 

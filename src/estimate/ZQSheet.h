@@ -183,13 +183,19 @@ class ZQSheet : public forms::Form {
   // them, computing nothing. Without stored classes the estimate gets what
   // its record determines (ModuleZQ2::derivedKubun), and the first class the
   // user chooses afterwards first names, in one message, the classes taken
-  // as defaults.
-  void takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored);
+  // as defaults. So does each stored field that could not be read
+  // (`unreadable`, numbered as ModuleZQ2::kubunField): it alone falls back,
+  // and the message names it.
+  void takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored,
+                       const std::vector<int>& unreadable = {});
   // The message naming the classes taken as defaults; `chosen` is the class
   // being chosen (list 0..3, kChosen自事 or kChosen貨客), left out. The
   // displacement class is named only when the record gave none
   // (`displacementShown` false: a displacement above the last band).
   static QString defaultClassesMessage(int chosen, bool displacementShown = true);
+  // The message naming the stored fields that could not be read and the
+  // classes they fell back to (as `k` holds them).
+  static QString unreadableClassesMessage(const ModuleZQ2::KubunRec& k, const std::vector<int>& unreadable);
   static constexpr int kChosen自事 = 4;
   static constexpr int kChosen貨客 = 5;
 
@@ -308,6 +314,9 @@ class ZQSheet : public forms::Form {
   // The estimate was opened without stored classes and no class has been
   // chosen since.
   bool defaultsUntold_ = false;
+  // With defaultsUntold_: the message of stored classes that could not be
+  // read; empty for an estimate stored without classes.
+  QString unreadableMessage_;
   // What was loaded or last saved (see hasUnsavedChanges); none before.
   std::optional<Held> kept_;
 };

@@ -319,22 +319,68 @@ void ZQSheet::showKubun(const ModuleZQ2::KubunRec& k) {
   }
 }
 
-void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored) {
+namespace {
+
+// The text of the class list's entry that carries `code`, trimmed.
+QString classEntryText(int list, std::optional<int> code) {
+  if (code)
+    for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
+      if (e.code == *code) return vb::Trim(e.text);
+  return QStringLiteral("指定なし");
+}
+
+}  // namespace
+
+void ZQSheet::takeStoredKubun(const std::optional<ModuleZQ2::KubunRec>& stored,
+                              const std::vector<int>& unreadable) {
   const ModuleZQ::見積Rec& lot = MitsumoriRec.見積;
-  const ModuleZQ2::KubunRec k = stored ? *stored : ModuleZQ2::derivedKubun(lot.排気量, lot.車検);
+  // A field that could not be read falls back alone, as if nothing were stored.
+  const ModuleZQ2::KubunRec k = stored
+                                    ? ModuleZQ2::kubunFallingBack(*stored, unreadable, lot.排気量, lot.車検)
+                                    : ModuleZQ2::derivedKubun(lot.排気量, lot.車検);
   ModuleZQ2::ZeiKubun = k.zei;
   ModuleZQ2::set車検有無(k.車検有無);
   showKubun(k);
-  defaultsUntold_ = !stored;
+  unreadableMessage_ = stored && !unreadable.empty() ? unreadableClassesMessage(k, unreadable) : QString();
+  defaultsUntold_ = !stored || !unreadableMessage_.isEmpty();
+}
+
+QString ZQSheet::unreadableClassesMessage(const ModuleZQ2::KubunRec& k, const std::vector<int>& unreadable) {
+  // Field -> the list whose entry names its value (-1: none).
+  static constexpr std::array<int, ModuleZQ2::kKubunFields> kList = {0,  1,  2, 3, -1, -1, -1, 0,
+                                                                     -1, -1, 1, 2, 3,  -1, -1, -1};
+  auto valueText = [&](int field) -> QString {
+    const std::optional<int16_t> v = ModuleZQ2::kubunField(k, field);
+    if (const int list = kList.at(static_cast<size_t>(field)); list >= 0) return classEntryText(list, v);
+    switch (field) {
+      case 4:  // the 自事 button and code
+      case 8:
+        return v == 1   ? QStringLiteral("自家用")
+               : v == 2 ? QStringLiteral("事業用")
+                        : QStringLiteral("指定なし");
+      case 5:  // the 貨客 button and code
+      case 9:
+        return v == 0   ? QStringLiteral("貨物専用")
+               : v == 1 ? QStringLiteral("貨客兼用")
+                        : QStringLiteral("指定なし");
+      case 6:
+        return v == 2 ? QStringLiteral("新車") : QStringLiteral("中古車");
+      case 13:
+        return QStringLiteral("指定なし");
+      default:  // the flags
+        return v == 1 ? QStringLiteral("あり") : QStringLiteral("なし");
+    }
+  };
+  QStringList lines;
+  lines << QStringLiteral("この見積に保存された次の区分は読み取れないため、既定の区分として計算します。");
+  for (const int field : unreadable)
+    lines << QStringLiteral("%1：%2").arg(ModuleZQ2::kubunFieldName(field), valueText(field));
+  return lines.join(QStringLiteral("\n"));
 }
 
 QString ZQSheet::defaultClassesMessage(int chosen, bool displacementShown) {
   const ModuleZQ2::ZeiKubunType d;
-  auto entryText = [](int list, int code) {
-    for (const SheetLists::KubunEntry& e : SheetLists::kubunEntries(list))
-      if (e.code == code) return vb::Trim(e.text);
-    return QStringLiteral("指定なし");
-  };
+  const auto entryText = classEntryText;
   QStringList lines;
   lines << QStringLiteral("この見積には区分が保存されていないため、次の区分を既定の区分として計算します。");
   lines << QStringLiteral("新中区分：%1")
@@ -353,7 +399,9 @@ QString ZQSheet::defaultClassesMessage(int chosen, bool displacementShown) {
 void ZQSheet::tellDefaultClasses(int chosen) {
   if (!defaultsUntold_) return;
   defaultsUntold_ = false;
-  ui::msgBox(defaultClassesMessage(chosen, Combo1[1]->currentIndex() >= 0), ui::vbOKOnly + ui::vbInformation);
+  ui::msgBox(unreadableMessage_.isEmpty() ? defaultClassesMessage(chosen, Combo1[1]->currentIndex() >= 0)
+                                          : unreadableMessage_,
+             ui::vbOKOnly + ui::vbInformation);
 }
 
 // ---------------------------------------------------------------- staff

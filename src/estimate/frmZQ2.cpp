@@ -25,7 +25,7 @@ void frmZQ2::formLoad() {
     DispMitsumori();
     keepShownMaker();
     // The classes it was computed with: opening looks nothing up again.
-    takeStoredKubun(classes.kubun);
+    takeStoredKubun(classes.kubun, classes.unreadable);
     GoukeiKeisan();
     keepAsSaved();
   });
