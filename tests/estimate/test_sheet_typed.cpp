@@ -95,6 +95,25 @@ class SheetTyped : public SheetFixture {
     ASSERT_NE(focusIn(box), box);
   }
 
+  // Types `text` into `box` and leaves it: `message` is shown and the box
+  // keeps the text; "印刷(保存)" then shows it again and stores nothing.
+  void expectRefusedAndKept(frmZQ2* f, QLineEdit* box, const QString& text, const QString& message) {
+    typeIntoBox(box, text);
+    EXPECT_EQ(box->text(), text);
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, message);
+    EXPECT_EQ(boxes_.calls[0].icon, ui::vbExclamation);
+    boxes_.calls.clear();
+    EXPECT_TRUE(f->hasUnsavedChanges());
+    const QByteArray before = fileBytes(zq_);
+    EXPECT_FALSE(saveAndClosePrintMenu(f));
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, message);
+    boxes_.calls.clear();
+    EXPECT_EQ(fileBytes(zq_), before);
+    EXPECT_EQ(box->text(), text);
+  }
+
   QString stored(const QString& sql) {
     db::Database d(zq_);
     return d.scalar(sql).toText();
@@ -362,20 +381,9 @@ TEST_F(SheetTyped, InspectionTextsThatNameNoDayAreRefusedAndKept) {
   for (const char* t : refused) {
     SCOPED_TRACE(t);
     const QString text = QString::fromUtf8(t);
-    typeIntoBox(f->ImDSita, text);
-    EXPECT_EQ(f->ImDSita->text(), text);
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, ZQSheet::dateRefusedMessage(text));
-    EXPECT_TRUE(boxes_.calls[0].text.contains(QStringLiteral("「R7/12/01」または「2025/12/01」")));
-    boxes_.calls.clear();
-    EXPECT_TRUE(f->hasUnsavedChanges());
-    const QByteArray before = fileBytes(zq_);
-    EXPECT_FALSE(saveAndClosePrintMenu(f));
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, ZQSheet::dateRefusedMessage(text));
-    boxes_.calls.clear();
-    EXPECT_EQ(fileBytes(zq_), before);
-    EXPECT_EQ(f->ImDSita->text(), text);
+    expectRefusedAndKept(f, f->ImDSita, text, ZQSheet::dateRefusedMessage(text));
+    EXPECT_TRUE(
+        ZQSheet::dateRefusedMessage(text).contains(QStringLiteral("「R7/12/01」または「2025/12/01」")));
   }
   EXPECT_FALSE(QFile::exists(dir_.file("ZQData.vsg")));
   // An emptied box stores no date, without a word.
@@ -415,17 +423,7 @@ TEST_F(SheetTyped, ModelYearsAreStoredAsTheYearTheyNameOrRefused) {
   for (const char* t : {"abc", "R元x", "123"}) {
     SCOPED_TRACE(t);
     const QString text = QString::fromUtf8(t);
-    typeIntoBox(f->Text3[5], text);
-    EXPECT_EQ(f->Text3[5]->text(), text);
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, ZQSheet::yearRefusedMessage(text));
-    boxes_.calls.clear();
-    const QByteArray before = fileBytes(zq_);
-    EXPECT_FALSE(saveAndClosePrintMenu(f));
-    ASSERT_EQ(boxes_.calls.size(), 1u);
-    EXPECT_EQ(boxes_.calls[0].text, ZQSheet::yearRefusedMessage(text));
-    boxes_.calls.clear();
-    EXPECT_EQ(fileBytes(zq_), before);
+    expectRefusedAndKept(f, f->Text3[5], text, ZQSheet::yearRefusedMessage(text));
   }
   // Reopened, the stored western year shows as it was stored.
   typeIntoBox(f->Text3[5], "R元");
