@@ -240,22 +240,24 @@ class ZQSheet : public forms::Form {
   // "印刷(保存)": each mode saves under its own number.
   virtual void Command2_Click();
 
+  // What the road of "印刷(保存)" checks first: every line-grid amount
+  // that holds digits but is not one amount (ZQSheetCalc::gridAmount),
+  // named with its grid, line and text in one message
+  // (linesRefusedMessage); then the trade-in's inspection date and model
+  // year. The first that fails shows its message (false): nothing is
+  // stored.
+  bool checkTypedTexts();
+  static QString linesRefusedMessage(const QStringList& lines);
+  static QString dateRefusedMessage(const QString& text);
+  static QString yearRefusedMessage(const QString& text);
+  static const char* const kPasteRefused;
+
   // The road of "印刷(保存)": gathers the sheet, saves the estimate under
   // `id` in one transaction (mode and picture as ZQSave::puf_SaveZQ takes
   // them), writes the print data and shows the print menu modally. Stops at
   // the first step that fails (each has shown its message): no print data
   // after a failed save, no print menu after either (it would print the
   // previous estimate's print data).
-  // What the road checks first: every line-grid amount that holds digits
-  // but is not one amount (ZQSheetCalc::gridAmount), named with its grid,
-  // line and text in one message (linesRefusedMessage); then the trade-in's
-  // inspection date and model year. The first that fails shows its message
-  // (false): nothing is stored.
-  bool checkTypedTexts();
-  static QString linesRefusedMessage(const QStringList& lines);
-  static QString dateRefusedMessage(const QString& text);
-  static QString yearRefusedMessage(const QString& text);
-  static const char* const kPasteRefused;
   enum class SaveResult {
     NotSaved,  // nothing stored
     Saved,     // the estimate is stored; its print data was not written
