@@ -357,28 +357,6 @@ LoadResult puf_LoadZQData(const int32_t& id) {
 
 namespace ModuleZQ {
 
-namespace {
-
-// The eras a year text may name, with their letters.
-struct Era {
-  const char16_t* name;
-  char16_t letter;
-};
-constexpr Era kEras[] = {{u"明治", u'M'}, {u"大正", u'T'}, {u"昭和", u'S'}, {u"平成", u'H'}, {u"令和", u'R'}};
-
-}  // namespace
-
-EraMark eraMarkOf(const QString& year) {
-  for (const Era& e : kEras) {
-    const QString name = QString::fromUtf16(e.name);
-    if (year.startsWith(name)) return {QString(QChar(e.letter)), year.mid(name.size())};
-  }
-  if (!year.isEmpty())
-    for (const Era& e : kEras)
-      if (year[0].toUpper() == QChar(e.letter)) return {QString(QChar(e.letter)), year.mid(1)};
-  return {};
-}
-
 QString eraBefore(const QString& year) {
   const QString t = year.trimmed().normalized(QString::NormalizationForm_KC);
   if (t.isEmpty()) return QString();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/database.h"
+#include "platform/eras.h"
 
 #include <QString>
 #include <cstdint>
@@ -184,15 +185,9 @@ QString eraBefore(const QString& year);
 bool isWesternYear(const QString& year);
 
 // An era mark at the start of a year text, as a lot page or a dealer writes
-// it: the letters M, T, S, H and R in either case, or the era names 明治,
-// 大正, 昭和, 平成 and 令和. `letter` is the era's capital letter (empty when
-// the text starts with no mark) and `rest` the text after the mark. The text
-// is taken as it stands: make full-width characters half-width first.
-struct EraMark {
-  QString letter;
-  QString rest;
-};
-EraMark eraMarkOf(const QString& year);
+// it (eras::eraMarkOf).
+using eras::EraMark;
+using eras::eraMarkOf;
 
 // An inspection text (見積.車検) as it is read for the insurance months and
 // printed: full-width digits, letters and "．" made half-width (NFKC), so

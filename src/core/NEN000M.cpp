@@ -1,6 +1,7 @@
 #include "core/NEN000M.h"
 
 #include "core/strEdit.h"
+#include "platform/eras.h"
 
 #include <QDate>
 #include <cmath>
@@ -79,16 +80,7 @@ vb::Variant puf_WarekiToSeireki(const QString& text) {
   if (day.isEmpty()) day = QStringLiteral("01");
 
   long long western = 0;
-  if (era == u"R")
-    western = year + 2018;
-  else if (era == u"H")
-    western = year + 1988;
-  else if (era == u"S")
-    western = year + 1925;
-  else if (era == u"T")
-    western = year + 1911;
-  else if (era == u"M")
-    western = year + 1867;
+  if (const eras::Era* e = era.size() == 1 ? eras::byLetter(era[0]) : nullptr) western = year + e->offset();
   return vb::Variant(QString::number(western) + month + day);
 }
 

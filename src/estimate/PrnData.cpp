@@ -181,8 +181,6 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   const auto& s = rec.下取;
   const auto& h = rec.費用;
   const auto& z = rec.税金;
-  // The trade-in's year is a number: its era is always written.
-  const QString heisei = u("平成");
   using vb::Trim;
 
   Cells v;
@@ -264,7 +262,8 @@ Cells values(const ModuleZQ::MitsumoriType& rec, const PrnSheetValues& sheet, co
   v[149] = s.メーカー;
   v[150] = s.車名愛称;
   v[152] = s.グレード;
-  v[153] = heisei;
+  // The trade-in's year is a number: a western year prints without an era.
+  v[153] = ModuleZQ::eraBefore(num(s.年式年));
   v[154] = num(s.年式年);
   v[155] = num(s.年式月);
   v[156] = s.車検;

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <array>
 #include <cstdint>
@@ -217,6 +218,18 @@ class ZQSheet : public forms::Form {
   void ImNSZ_LostFocus(int16_t index);
   // A committed cell edit of line grid `index`.
   void vsF_AfterEdit(int16_t index, int row, int col);
+  // Ctrl+V on the current cell of line grid `index` while it is not being
+  // edited: the clipboard's text (one trailing line end dropped) goes into
+  // the cell and is committed as typing and Enter would; a text of several
+  // cells or lines is refused with kPasteRefused and nothing changes.
+  void vsF_Paste(int16_t index);
+  // Leaving the trade-in's inspection date: a text that is no date is
+  // refused with dateRefusedMessage and stays in the box to correct.
+  void ImDSita_LostFocus();
+  // Leaving the trade-in's model year (Text3(5)): an era year is shown as
+  // the western year it names; a text that is no year is refused with
+  // yearRefusedMessage and stays in the box.
+  void Text3_LostFocus(int16_t index);
   // Class lists and buttons.
   void Combo1_Click(int16_t index);
   void SSR自事_Click(int16_t index);
@@ -232,6 +245,18 @@ class ZQSheet : public forms::Form {
   void Command1_Click();
   // "印刷(保存)": each mode saves under its own number.
   virtual void Command2_Click();
+
+  // What the road of "印刷(保存)" checks first: every line-grid amount
+  // that holds digits but is not one amount (ZQSheetCalc::gridAmount),
+  // named with its grid, line and text in one message
+  // (linesRefusedMessage); then the trade-in's inspection date and model
+  // year. The first that fails shows its message (false): nothing is
+  // stored.
+  bool checkTypedTexts();
+  static QString linesRefusedMessage(const QStringList& lines);
+  static QString dateRefusedMessage(const QString& text);
+  static QString yearRefusedMessage(const QString& text);
+  static const char* const kPasteRefused;
 
   // The road of "印刷(保存)": gathers the sheet, saves the estimate under
   // `id` in one transaction (mode and picture as ZQSave::puf_SaveZQ takes
@@ -300,6 +325,9 @@ class ZQSheet : public forms::Form {
   void buildTab2();
   void buildBottom();
   void showOverflow(const QString& total);
+  // Runs vsF_AfterEdit for a committed cell, once (a message box it shows
+  // must not raise the edit a second time).
+  void afterEdit(int16_t index, int row, int col);
   // Before the first class choice on an estimate stored without classes:
   // the message naming the default classes, once per opening.
   void tellDefaultClasses(int chosen);

@@ -1,7 +1,9 @@
 #include "estimate/ZQSheetCalc.h"
 
+#include "platform/eras.h"
 #include "platform/vb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,9 +75,9 @@ GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   std::vector<double> values;
   values.reserve(amountTexts.size());
   for (const QString& t : amountTexts) {
-    const auto n = gridAmount(t);
-    if (!n) throw AmountOverflow(QStringLiteral("明細の金額"));
-    values.push_back(*n);
+    const CellAmount a = gridAmount(t);
+    if (a.reading == CellAmount::Reading::TooLarge) throw AmountOverflow(QStringLiteral("明細の金額"));
+    values.push_back(a.value);
   }
   GridTotal g;
   g.sum = runningSum(values, QStringLiteral("明細の合計"));
@@ -83,35 +85,63 @@ GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate) {
   return g;
 }
 
-std::optional<double> gridAmount(const QString& typed) {
+CellAmount gridAmount(const QString& typed) {
+  using Reading = CellAmount::Reading;
   // Full-width digits, signs, commas and the yen sign read as their
-  // half-width forms ("２５，０００", "－１"; "￥" becomes "¥").
+  // half-width forms ("２５，０００", "－１"; "￥" becomes "¥", "ｰ" "ー").
   const QString s = typed.normalized(QString::NormalizationForm_KC);
   auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-  auto isGroupMark = [](QChar c) { return c == u',' || c == u'、'; };
-  QString t;
-  t.reserve(s.size());
+  if (std::none_of(s.begin(), s.end(), isDigit)) return {};
+  auto isMinus = [](QChar c) { return QStringView(u"-\u2212\u2010\u2015\u30FC\u25B2\u25B3").contains(c); };
+  auto isYen = [](QChar c) { return c == u'\u00A5' || c == u'\\'; };
+  auto isGroupMark = [](QChar c) { return c == u',' || c == u'\u3001'; };
+  const qsizetype n = s.size();
   qsizetype i = 0;
-  while (i < s.size() && s[i].isSpace()) t.append(s[i++]);
-  // "▲" or "△" before the number is the usual mark of a negative amount.
-  if (i < s.size() && (s[i] == u'▲' || s[i] == u'△')) {
-    t.append(u'-');
+  auto skipBlanks = [&] {
+    while (i < n && s[i].isSpace()) ++i;
+  };
+  skipBlanks();
+  // A sign and a yen sign, each at most once, in either order.
+  QString number;
+  bool sign = false, yen = false;
+  for (;;) {
+    if (!sign && i < n && (isMinus(s[i]) || s[i] == u'+')) {
+      sign = true;
+      if (s[i] != u'+') number += u'-';
+    } else if (!yen && i < n && isYen(s[i])) {
+      yen = true;
+    } else {
+      break;
+    }
     ++i;
-  } else if (i < s.size() && s[i] == u'-') {
-    t.append(s[i++]);
+    skipBlanks();
   }
-  if (i < s.size() && (s[i] == u'\u00A5' || s[i] == u'\\')) ++i;  // a yen sign
-  for (; i < s.size(); ++i) {
-    if (isGroupMark(s[i]) && i > 0 && i + 1 < s.size() && isDigit(s[i - 1]) && isDigit(s[i + 1])) continue;
-    t.append(s[i]);
+  const qsizetype first = i;
+  for (; i < n; ++i) {
+    if (isDigit(s[i]))
+      number += s[i];
+    else if (!(isGroupMark(s[i]) && i > first && i + 1 < n && isDigit(s[i - 1]) && isDigit(s[i + 1])))
+      break;
   }
-  return textNumber(t);
+  if (i == first) return {Reading::NotOneAmount};
+  if (i < n && s[i] == u'.') {
+    number += s[i++];
+    while (i < n && isDigit(s[i])) number += s[i++];
+  }
+  skipBlanks();
+  if (i < n && s[i] == u'円') ++i;
+  skipBlanks();
+  if (i != n) return {Reading::NotOneAmount};
+  const auto v = textNumber(number);
+  if (!v) return {Reading::TooLarge};
+  return {Reading::Amount, *v};
 }
 
 std::optional<int32_t> gridAmountToLong(const QString& s) {
-  const auto n = gridAmount(s);
-  if (!n) return std::nullopt;
-  return toLong(*n);
+  const CellAmount a = gridAmount(s);
+  if (a.reading == CellAmount::Reading::NotOneAmount || a.reading == CellAmount::Reading::TooLarge)
+    return std::nullopt;
+  return toLong(a.value);
 }
 
 std::optional<int32_t> textToLong(const QString& s) {
@@ -126,6 +156,16 @@ std::optional<int16_t> textToInt(const QString& s) {
   const double r = vb::roundHalfEven(*n);
   if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max()) return std::nullopt;
   return static_cast<int16_t>(r);
+}
+
+std::optional<int16_t> modelYear(const QString& typed) {
+  const QString t = typed.normalized(QString::NormalizationForm_KC).trimmed();
+  if (t.isEmpty()) return 0;
+  if (const auto western = eras::eraYear(t)) return static_cast<int16_t>(*western);
+  qsizetype n = 0;
+  while (n < t.size() && t[n] >= u'0' && t[n] <= u'9') ++n;
+  if ((n != 1 && n != 2 && n != 4) || (n < t.size() && t.mid(n) != u"年")) return std::nullopt;
+  return static_cast<int16_t>(t.left(n).toInt());
 }
 
 std::optional<int32_t> valueToLong(double v) { return toLong(v); }

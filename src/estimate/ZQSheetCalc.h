@@ -65,27 +65,38 @@ TotalsOut Totals(const TotalsIn& in);
 // no 32-bit limit on the product.
 double lineTax(double amount, int32_t rate);
 
-// Total of a line grid's amount cells (rows 1 on), each read by gridAmount,
-// and its tax
+// Total of a line grid's amount cells (rows 1 on), each read by gridAmount
+// (a cell that does not read as one amount is not counted), and its tax
 // (rate x total in 32 bits, divided by 100 with the fraction kept). Throws
-// AmountOverflow when the sum or the product leaves 32 bits.
+// AmountOverflow when an amount, the sum or the product leaves 32 bits.
 struct GridTotal {
   int32_t sum = 0;
   double tax = 0;
 };
 GridTotal gridSum(const std::vector<QString>& amountTexts, int32_t rate);
 
-// The amount a line grid's cell holds, as a dealer types or pastes it: the
-// text is read with its full-width forms made half-width (NFKC), then as
-// the number it begins with, where ",", "，" or "、" between two digits is
-// skipped, a yen sign ("￥", "¥" or "\\") after an optional minus is passed
-// over, and "▲" or "△" before the number reads as a minus: "25,000",
-// "２５，０００", "25、000" and "￥25,000" read 25000, "１，０００円" and
-// "1000円" 1000, "-￥1,500", "－１，５００" and "▲1,500" -1500, "1,5" 15,
-// "abc" and "" 0. nullopt for a number beyond a double's range. The cell
-// keeps its text as typed.
-std::optional<double> gridAmount(const QString& typed);
-// The same to a 32-bit integer (halves to even); nullopt when it does not fit.
+// What a line grid's amount cell holds, as a dealer types or pastes it. The
+// text is read with its full-width forms made half-width (NFKC): blanks,
+// then before the first digit a minus mark and a yen sign ("￥", "¥" or
+// "\\"), either, both or none, in either order, then digits where ",",
+// "，" or "、" between two digits is skipped, an optional decimal part, an
+// optional "円" and blanks. A minus mark is any of "-", "－", "−" (U+2212),
+// "‐" (U+2010), "―" (U+2015), "ー" (U+30FC, the minus key with the input
+// method on; "ｰ" too), "▲" and "△"; a "+" may stand there instead.
+// "25,000", "２５，０００", "25、000" and "￥25,000" read 25000, "１，０００円"
+// 1000, "-￥1,500", "￥ー1,500", "ー１，５００", "−1500" and "▲1,500" -1500.
+// A text without any digit ("", "サービス", a lone "ー") is NoDigit and
+// counts 0; a text with digits that is not one amount ("1,5OO", "1500 2000",
+// "15-00", "1,") is NotOneAmount and is not counted; a number beyond a
+// double's range is TooLarge. The cell keeps its text as typed.
+struct CellAmount {
+  enum class Reading { Amount, NoDigit, NotOneAmount, TooLarge };
+  Reading reading = Reading::NoDigit;
+  double value = 0;  // the amount when reading is Amount, else 0
+};
+CellAmount gridAmount(const QString& typed);
+// The amount to a 32-bit integer (halves to even), 0 for a text without a
+// digit; nullopt when it does not fit or the text is not one amount.
 std::optional<int32_t> gridAmountToLong(const QString& s);
 
 // ---- Gathering conversions
@@ -95,6 +106,12 @@ std::optional<int32_t> gridAmountToLong(const QString& s);
 std::optional<int32_t> textToLong(const QString& s);
 // The same to a 16-bit integer: "14年" gives 14.
 std::optional<int16_t> textToInt(const QString& s);
+// The trade-in's model year as typed: an era year ("R元", "H31", "平成31",
+// "Ｒ７年") is its western year (2019, 2019, 2019, 2025); a bare year of one,
+// two or four digits, with an optional "年", is kept as typed ("15" gives
+// 15, "2015年" 2015); an empty text gives 0. nullopt for any other text
+// ("abc", "123", "R元x").
+std::optional<int16_t> modelYear(const QString& typed);
 // A box's value to a 32-bit integer; nullopt when it does not fit.
 std::optional<int32_t> valueToLong(double v);
 

@@ -57,6 +57,9 @@ struct Binding {
   QString field = {};
   // The display writes the member back in this form and shows it so.
   QString (*reformat)(const QString&) = nullptr;
+  // How the gather reads a 16-bit member's text; by default the number
+  // the text begins with (ZQSheetCalc::textToInt).
+  std::optional<int16_t> (*read16)(const QString&) = nullptr;
 };
 
 // The lot's labels: shown only, the start price with thousands commas (in
@@ -172,7 +175,8 @@ std::vector<Binding> recordBindings(ZQSheet& s, MitsumoriType& rec) {
       {&d.車名愛称, s.cmb愛称},
       {&d.グレード, s.Text3[0]},
       {&d.年式, QString(), Way::GatherOnly},
-      {&d.年式年, s.Text3[5], Way::Both, QStringLiteral("下取車の年式（年）")},
+      {&d.年式年, s.Text3[5], Way::Both, QStringLiteral("下取車の年式（年）"), nullptr,
+       ZQSheetCalc::modelYear},
       {&d.年式月, s.Text3[6], Way::Both, QStringLiteral("下取車の年式（月）")},
       {&d.型式, s.Text3[1]},
       {&d.車台番号, s.Text3[2]},
@@ -240,17 +244,19 @@ class Gatherer {
       checked(*std::get<int32_t*>(b.member), ZQSheetCalc::valueToLong((*box)->value()), field);
     else if (const auto* g = std::get_if<grid::Grid*>(&b.control))
       lines(*std::get<MeisaiRec*>(b.member), *g);
+    else if (const auto* date = std::get_if<ctl::DateBox*>(&b.control); date && (*date)->holdsNoDate())
+      fail(field);  // never stored as another date or as none
     else
-      text(b.member, textIn(b.control), field);
+      text(b.member, textIn(b.control), field, b.read16 ? b.read16 : ZQSheetCalc::textToInt);
   }
 
  private:
-  void text(const Member& member, const QString& s, const QString& field) {
-    std::visit(
-        Overloaded{[&](QString* m) { *m = s; },
-                   [&](int32_t* m) { checked(*m, ZQSheetCalc::textToLong(s), field); },
-                   [&](int16_t* m) { checked(*m, ZQSheetCalc::textToInt(s), field); }, [](MeisaiRec*) {}},
-        member);
+  void text(const Member& member, const QString& s, const QString& field,
+            std::optional<int16_t> (*read16)(const QString&)) {
+    std::visit(Overloaded{[&](QString* m) { *m = s; },
+                          [&](int32_t* m) { checked(*m, ZQSheetCalc::textToLong(s), field); },
+                          [&](int16_t* m) { checked(*m, read16(s), field); }, [](MeisaiRec*) {}},
+               member);
   }
   void lines(MeisaiRec& part, const grid::Grid* g) {
     const QString page = g->accessibleName();
@@ -269,6 +275,7 @@ class Gatherer {
       fail(field);
   }
   void fail(const QString& field) {
+    if (failed_) return;  // the first is named
     failed_ = true;
     field_ = field;
   }

@@ -9,14 +9,19 @@
 #include "estimate/PrnData.h"
 #include "estimate/SheetLists.h"
 #include "estimate/ZQJobs.h"
+#include "estimate/ZQSheetCalc.h"
+#include "platform/eras.h"
 #include "platform/msgbox.h"
 #include "printing/frmPrnMenu.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -73,6 +78,26 @@ class ComboWatch : public QObject {
   std::function<bool()> enter_;
 };
 
+// The paste keys (Ctrl+V) pressed on a grid itself, not in a cell's editor
+// (which pastes into its own text).
+class PasteWatch : public QObject {
+ public:
+  PasteWatch(QObject* grid, std::function<void()> paste) : QObject(grid), paste_(std::move(paste)) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parent() && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) {
+      paste_();
+      return true;
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> paste_;
+};
+
 // Gives the focus to w with the tab pages that hold it brought to the
 // front: what the user types next goes into a box that is on screen.
 void focusShown(QWidget* w) {
@@ -107,15 +132,13 @@ void ZQSheet::connectEvents() {
   amounts(ImNM, ImNM.size(), "ImNM", &ZQSheet::ImNM_LostFocus);
   amounts(ImNSZ, 6, "ImNSZ", &ZQSheet::ImNSZ_LostFocus);  // (6), (7) show only
 
-  // Line grids: a committed edit.
+  // Line grids: a committed edit; Ctrl+V on a cell.
   for (size_t i = 0; i < vsF.size(); ++i) {
     const auto index = static_cast<int16_t>(i);
-    vsF[i]->setItemDelegate(new AfterEditDelegate(vsF[i], [this, index](int row, int col) {
-      if (inAfterEdit_) return;
-      inAfterEdit_ = true;
-      guarded("vsF_AfterEdit", [&] { vsF_AfterEdit(index, row, col); });
-      inAfterEdit_ = false;
-    }));
+    vsF[i]->setItemDelegate(
+        new AfterEditDelegate(vsF[i], [this, index](int row, int col) { afterEdit(index, row, col); }));
+    vsF[i]->installEventFilter(
+        new PasteWatch(vsF[i], [this, index] { guarded("vsF_Paste", [&] { vsF_Paste(index); }); }));
   }
 
   // Class lists: a chosen entry (typing alone chooses nothing).
@@ -156,6 +179,11 @@ void ZQSheet::connectEvents() {
       }));
   connect(cmb愛称, &QComboBox::activated, this,
           [this] { guarded("cmb愛称_Click", [&] { cmb愛称_Click(); }); });
+  // The trade-in's inspection date and model year.
+  connect(ImDSita, &ctl::DateBox::lostFocus, this,
+          [this] { guarded("ImDSita_LostFocus", [&] { ImDSita_LostFocus(); }); });
+  Text3[5]->installEventFilter(
+      new ComboWatch(Text3[5], [this] { guarded("Text3_LostFocus", [&] { Text3_LostFocus(5); }); }, {}));
 
   // Commands.
   connect(Command1, &QPushButton::clicked, this,
@@ -222,11 +250,41 @@ void ZQSheet::ImNSZ_LostFocus(int16_t index) {
 
 // ---------------------------------------------------------------- grids
 
+void ZQSheet::afterEdit(int16_t index, int row, int col) {
+  if (inAfterEdit_) return;
+  inAfterEdit_ = true;
+  guarded("vsF_AfterEdit", [&] { vsF_AfterEdit(index, row, col); });
+  inAfterEdit_ = false;
+}
+
 void ZQSheet::vsF_AfterEdit(int16_t index, int /*row*/, int col) {
   if (col == 2)
     gridGoukeiKeisan(index);  // the section's amount and tax, then the totals
   else
     GoukeiKeisan();
+}
+
+const char* const ZQSheet::kPasteRefused =
+    "コピーした文字列が複数のセルまたは行にわたるため、貼り付けられません。\n"
+    "1つのセルに入る文字列をコピーしてください。";
+
+void ZQSheet::vsF_Paste(int16_t index) {
+  grid::Grid* g = vsF.at(static_cast<size_t>(index));
+  const QModelIndex cell = g->currentIndex();
+  if (!cell.isValid() || !(g->model()->flags(cell) & Qt::ItemIsEditable)) return;
+  QString text = QGuiApplication::clipboard()->text();
+  if (text.endsWith(QStringLiteral("\r\n")))
+    text.chop(2);
+  else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+    text.chop(1);
+  if (text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r')) {
+    ui::msgBox(QString::fromUtf8(kPasteRefused), ui::vbOKOnly + ui::vbExclamation);
+    return;
+  }
+  if (text.isEmpty()) return;
+  // As an editor commits its text.
+  g->model()->setData(cell, text, Qt::EditRole);
+  afterEdit(index, cell.row(), cell.column());
 }
 
 // ---------------------------------------------------------------- classes
@@ -452,6 +510,35 @@ void ZQSheet::cmb愛称_Click() {
   if (i >= 0) MitsumoriRec.下取.車名愛称 = cmb愛称->itemText(i);
 }
 
+QString ZQSheet::dateRefusedMessage(const QString& text) {
+  return QStringLiteral(
+             "車検満了日の「%1」は日付として読めません。\n"
+             "「R7/12/01」または「2025/12/01」の形で、年・月・日を入力してください。")
+      .arg(text);
+}
+
+QString ZQSheet::yearRefusedMessage(const QString& text) {
+  return QStringLiteral(
+             "年式の「%1」は年として読めません。\n"
+             "「R7」「H31」「2019」または「15」の形で入力してください。")
+      .arg(text);
+}
+
+void ZQSheet::ImDSita_LostFocus() {
+  if (ImDSita->holdsNoDate())
+    ui::msgBox(dateRefusedMessage(ImDSita->text()), ui::vbOKOnly + ui::vbExclamation);
+}
+
+void ZQSheet::Text3_LostFocus(int16_t index) {
+  if (index != 5) return;
+  QLineEdit* box = Text3[5];
+  if (!ZQSheetCalc::modelYear(box->text())) {
+    ui::msgBox(yearRefusedMessage(box->text()), ui::vbOKOnly + ui::vbExclamation);
+  } else if (const auto western = eras::eraYear(box->text())) {
+    box->setText(QString::number(*western));  // what is stored
+  }
+}
+
 // ---------------------------------------------------------------- commands
 
 void ZQSheet::Command1_Click() { closeAsking(hasUnsavedChanges()); }
@@ -475,7 +562,38 @@ void ZQSheet::Command2_Click() {
   // Each mode saves under its own number (frmZQ2: the stored estimate's).
 }
 
+QString ZQSheet::linesRefusedMessage(const QStringList& lines) {
+  return QStringLiteral(
+             "次の明細の金額が1つの金額として読めないため、見積を保存できません。\n"
+             "金額を確かめてください。\n\n") +
+         lines.join(u'\n');
+}
+
+bool ZQSheet::checkTypedTexts() {
+  QStringList lines;
+  for (const grid::Grid* g : vsF)
+    for (int r = 1; r < g->rows(); ++r)
+      if (ZQSheetCalc::gridAmount(g->text(r, 2)).reading == ZQSheetCalc::CellAmount::Reading::NotOneAmount)
+        lines << QStringLiteral("%1 %2行目「%3」").arg(g->accessibleName()).arg(r).arg(g->text(r, 2));
+  if (!lines.isEmpty()) {
+    ui::msgBox(linesRefusedMessage(lines), ui::vbOKOnly + ui::vbExclamation);
+    return false;
+  }
+  if (ImDSita->holdsNoDate()) {
+    ui::msgBox(dateRefusedMessage(ImDSita->text()), ui::vbOKOnly + ui::vbExclamation);
+    return false;
+  }
+  if (!ZQSheetCalc::modelYear(Text3[5]->text())) {
+    ui::msgBox(yearRefusedMessage(Text3[5]->text()), ui::vbOKOnly + ui::vbExclamation);
+    return false;
+  }
+  return true;
+}
+
 ZQSheet::SaveResult ZQSheet::saveAndPrint(int32_t id, ZQSave::SaveMode mode, const QImage& picture) {
+  // Texts the save cannot read are named first: nothing is stored in
+  // their place.
+  if (!checkTypedTexts()) return SaveResult::NotSaved;
   // Totals that cannot be computed (the message has named the one) are
   // neither stored nor printed beside lines they do not add up.
   if (!checkTotals()) return SaveResult::NotSaved;

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/eras.h"
 #include "platform/vb.h"
 
 #include <QAccessible>
@@ -147,15 +148,10 @@ void NumberBox::focusOutEvent(QFocusEvent* e) {
 
 // ---------------------------------------------------------------- DateBox
 
-DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
-  setMaxLength(10);
-  setValidator(sharedValidator(QStringLiteral("[0-9/\\-]{0,10}")));
-}
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {}
 
 std::optional<QDate> DateBox::date() const {
-  const QString t = vb::Trim(text());
-  if (t.isEmpty()) return std::nullopt;
-  return vb::parseDate(t);  // never an invalid date
+  return eras::readDate(text());  // never an invalid date
 }
 
 void DateBox::setDate(const std::optional<QDate>& d) {
@@ -171,9 +167,12 @@ QString DateBox::dateText() const {
 }
 
 void DateBox::setDateText(const QString& s) {
-  const QString t = vb::Trim(s);
-  setDate(t.isEmpty() ? std::nullopt : vb::parseDate(t));
+  const auto d = eras::readDate(s);
+  const QString shown = d ? d->toString(QStringLiteral("yyyy/MM/dd")) : s.trimmed().isEmpty() ? QString() : s;
+  if (text() != shown) setText(shown);
 }
+
+bool DateBox::holdsNoDate() const { return !text().trimmed().isEmpty() && !date(); }
 
 void DateBox::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
@@ -184,7 +183,7 @@ void DateBox::focusInEvent(QFocusEvent* e) {
 void DateBox::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   if (notTheUsersMove(e)) return;
-  setDateText(text());  // "2005/5/7" becomes "2005/05/07"; no date empties the box
+  setDateText(text());  // "2005/5/7" and "R7/5/7" become "yyyy/mm/dd"; no date stays
   emit lostFocus();
 }
 

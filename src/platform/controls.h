@@ -55,16 +55,24 @@ class NumberBox : public QLineEdit {
   bool pendingEntry_ = false;  // focused, not yet entered, when the window lost its activation
 };
 
-// A date input box; display and input as "yyyy/mm/dd". An empty box holds no date.
+// A date input box, shown as "yyyy/mm/dd". It takes any text and reads it
+// as a Japanese date box does (eras::readDate: western and era dates,
+// full-width forms): leaving the box shows a date it reads as "yyyy/mm/dd";
+// a text it cannot read stays as typed, to be corrected (holdsNoDate()). An
+// empty box holds no date.
 class DateBox : public QLineEdit {
   Q_OBJECT
  public:
   explicit DateBox(QWidget* parent = nullptr);
+  // The date the text reads as; nullopt when empty or not a date.
   std::optional<QDate> date() const;
   void setDate(const std::optional<QDate>& d);
-  // The text as shown ("2005/05/17"), "" when empty.
+  // The date as "yyyy/mm/dd" ("2005/05/17"); "" when empty or not a date.
   QString dateText() const;
-  void setDateText(const QString& s);  // a text that is no date empties the box
+  // Shows a date text as "yyyy/mm/dd"; a text that is no date as it stands.
+  void setDateText(const QString& s);
+  // Whether the box holds a text (not blanks only) that reads as no date.
+  bool holdsNoDate() const;
  signals:
   void gotFocus();
   void lostFocus();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -757,6 +758,17 @@ void Grid::keyPressEvent(QKeyEvent* e) {
       break;
   }
   QTableView::keyPressEvent(e);
+}
+
+void Grid::inputMethodEvent(QInputMethodEvent* e) {
+  // The view alone opens the editor and drops the text the event carries.
+  const bool text = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
+  if (text && state() != EditingState && currentIndex().isValid() && edit(currentIndex(), AnyKeyPressed, e)) {
+    if (QWidget* editor = indexWidget(currentIndex()))
+      QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, e);
+    return;
+  }
+  QTableView::inputMethodEvent(e);
 }
 
 bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

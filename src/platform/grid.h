@@ -287,6 +287,9 @@ class Grid : public QTableView {
   // A cell's editor is named by its column's heading.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool viewportEvent(QEvent* e) override;
+  // The input method's text on an editable cell not being edited opens
+  // the cell's editor and goes into it, as a key carrying that text does.
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
   // The last key press that passed the viewport: a key an editor left

@@ -1,5 +1,7 @@
 #include "platform/vb.h"
 
+#include "platform/eras.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -283,22 +285,6 @@ QString formatNumber(double x, const QString& pattern) {
   return out;
 }
 
-struct Era {
-  QDate start;
-  char16_t letter;
-};
-
-const std::array<Era, 5>& eras() {
-  static const std::array<Era, 5> table{{
-      {QDate(2019, 5, 1), u'R'},
-      {QDate(1989, 1, 8), u'H'},
-      {QDate(1926, 12, 25), u'S'},
-      {QDate(1912, 7, 30), u'T'},
-      {QDate(1868, 9, 8), u'M'},
-  }};
-  return table;
-}
-
 QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
 // Date formatting: yyyy, yy, mm, m, dd, d, g (era letter), e / ee (era
@@ -306,8 +292,8 @@ QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 // tokens fall back to the western year.
 QString formatDate(const QDate& d, const QString& pattern) {
   if (!d.isValid()) return QString();
-  const Era* era = nullptr;
-  for (const Era& e : eras())
+  const eras::Era* era = nullptr;
+  for (const eras::Era& e : eras::all())
     if (d >= e.start) {
       era = &e;
       break;

@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ModuleZQ::MitsumoriRec;
@@ -437,6 +438,38 @@ TEST_F(NewSheetFaults, PrintDataNotWrittenStoresSaysSoAndTheNextPressTakesTheNex
   grid::loadGrid(data, dir_.file("ZQData.vsg"));
   EXPECT_EQ(data.text(1, 2), "00002");
   EXPECT_EQ(f->Text2->text(), "3");
+}
+
+// The new estimate's press checks what was typed first, as the stored
+// estimate's does: a line that is not one amount, an inspection text that
+// names no day and a model year that is none each stop it with their
+// message, storing nothing and keeping the number; corrected, it stores
+// the amounts, the date and the year they name.
+TEST_F(NewSheetFaults, TextsThePressCannotReadStopItAndKeepTheNumber) {
+  frmZQ* f = showCaptured();
+  f->vsF[2]->setText(1, 2, S("1,5OO"));
+  f->ImDSita->setText(S("R元.5"));
+  f->Text3[5]->setText(S("R元年式"));
+  const QString refused[] = {ZQSheet::linesRefusedMessage({S("加修 1行目「1,5OO」")}),
+                             ZQSheet::dateRefusedMessage(S("R元.5")),
+                             ZQSheet::yearRefusedMessage(S("R元年式"))};
+  const std::function<void()> corrections[] = {[&] { f->vsF[2]->setText(1, 2, S("ー１，５００")); },
+                                               [&] { f->ImDSita->setText(S("令和元年5月1日")); },
+                                               [&] { f->Text3[5]->setText(S("R元")); }};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(saveAndClosePrintMenu(f));
+    ASSERT_EQ(boxes_.calls.size(), 1u);
+    EXPECT_EQ(boxes_.calls[0].text, refused[i]);
+    boxes_.calls.clear();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZQ見積"), 0);
+    EXPECT_EQ(f->Text2->text(), "1");
+    corrections[i]();
+  }
+  EXPECT_TRUE(saveAndClosePrintMenu(f));
+  EXPECT_TRUE(boxes_.calls.empty());
+  EXPECT_EQ(scalar("SELECT 加修金額1 FROM D加修 WHERE MID = 1").number(), -1500);
+  EXPECT_EQ(scalar("SELECT 車検 || '/' || 年式年 FROM D下取 WHERE MID = 1").toText(), S("2019/05/01/2019"));
 }
 
 // Another writer (a second copy of the program on the same folder) stores

@@ -383,7 +383,13 @@ TEST_F(SheetEndToEnd, ASaveKeepsEveryColumnItDoesNotWrite) {
       d.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?1").arg(t, t == "ZQ見積" ? "ID" : "MID"),
              {vb::Variant(kId)});
     testing_support::FullEstimate how;
-    how.overrides = {{"ZQ見積.消費税率", vb::Variant(5)}, {"ZQ見積.画像ファイル名", vb::Variant::null()}};
+    // The trade-in's inspection date is a date and its model year a year:
+    // a text that is none would stop the save (it is shown to be
+    // corrected, never stored as none).
+    how.overrides = {{"ZQ見積.消費税率", vb::Variant(5)},
+                     {"ZQ見積.画像ファイル名", vb::Variant::null()},
+                     {"D下取.車検", vb::Variant("2027/03/31")},
+                     {"D下取.年式年", vb::Variant(2014)}};
     testing_support::writeFullEstimate(d, kId, how);
   }
   before = readAll();

@@ -93,7 +93,7 @@ struct GridCase {
   double tax;
 };
 
-TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
+TEST(SheetTotalsCalc, GridTotalCountsEachCellThatReadsAsOneAmount) {
   const GridCase cases[] = {
       {"100, 200.5, 300.5: 300.5 -> 300, 600.5 -> 600", {"100", "200.5", "300.5"}, 600, 30},
       {"a thousands comma between digits is skipped", {"25,000"}, 25000, 1250},
@@ -102,9 +102,10 @@ TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
       {"a negative grouped number", {"-1,500"}, -1500, -75},
       {"a comma between any two digits", {"1,5"}, 15, 0.75},
       {"a yen sign before the number", {"￥25,000", "¥1,000"}, 26000, 1300},
-      {"a comma not between digits stops the reading", {"1,", ",5", "1,,000", "1, 000"}, 3, 0.15},
+      {"a comma not between digits: not one amount, not counted", {"1,", ",5", "1,,000", "1, 000"}, 0, 0},
       {"groups of a larger amount", {"1,234,567"}, 1234567, 61728.35},
-      {"empty cells and text count 0", {"", "abc", " 5 0 0"}, 500, 25},
+      {"empty cells and words count 0", {"", "abc", "サービス", "ー", "-"}, 0, 0},
+      {"digits apart are not one amount", {" 5 0 0", "1500 2000", "15-00", "1,5OO", "500", "1e3"}, 500, 25},
       {"nine empty rows", std::vector<QString>(9), 0, 0},
       // As the input method gives them: full-width forms read half-width.
       {"full-width digits and commas", {"２５，０００", "２５０００"}, 50000, 2500},
@@ -113,8 +114,15 @@ TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
       {"a full-width minus", {"－２５，０００"}, -25000, -1250},
       {"the usual negative marks", {"▲1,500", "△500"}, -2000, -100},
       {"a full-width grouped number with its unit", {"１，０００円"}, 1000, 50},
-      {"a negative mark after the number stops the reading", {"15▲", "1▲5"}, 16, 0.8},
-      {"an ideographic comma not between digits stops the reading", {"1、", "、5"}, 1, 0.05},
+      {"a negative mark after the first digit: not one amount", {"15▲", "1▲5", "1ー5", "15ー"}, 0, 0},
+      {"an ideographic comma not between digits: not one amount", {"1、", "、5", "7"}, 7, 0.35},
+      // The minus key with the input method on, and the minus signs of
+      // other input methods and of pasted documents.
+      {"long-vowel marks before the first digit", {"ー１，５００", "ー２５０", "１，０００"}, -750, -37.5},
+      {"minus signs U+2212, U+2010, U+2015", {"−1,500", "‐1500", "―500"}, -3500, -175},
+      {"a half-width long-vowel mark", {"ｰ300"}, -300, -15},
+      {"a minus after the yen sign", {"￥-3,000", "￥ー3,000", "¥−1,000"}, -7000, -350},
+      {"blanks around the marks and a unit", {" ▲ 1,500 円 ", "　－￥　2,000　"}, -3500, -175},
   };
   for (const GridCase& c : cases) {
     const GridTotal g = gridSum(c.cells, 5);
@@ -122,7 +130,65 @@ TEST(SheetTotalsCalc, GridTotalReadsEachCellsLeadingNumber) {
     EXPECT_DOUBLE_EQ(g.tax, c.tax) << c.name;
   }
   EXPECT_THROW(gridSum({"429496730"}, 5), AmountOverflow);
-  EXPECT_THROW(gridSum({"1e400"}, 5), AmountOverflow);
+  EXPECT_THROW(gridSum({QString(400, u'9')}, 5), AmountOverflow);
+}
+
+// How one cell reads: an amount, no digit (0 without a word), digits that
+// are not one amount (not counted), or beyond any number.
+TEST(SheetTotalsCalc, ACellReadsAsOneAmountOrAsNone) {
+  using R = CellAmount::Reading;
+  const struct {
+    const char* text;
+    R reading;
+    double value;
+  } cases[] = {
+      {"ー１，５００", R::Amount, -1500},
+      {"−1,500", R::Amount, -1500},
+      {"‐1500", R::Amount, -1500},
+      {"▲1,500", R::Amount, -1500},
+      {"-￥1,500", R::Amount, -1500},
+      {"￥ー1,500", R::Amount, -1500},
+      {"+1,500", R::Amount, 1500},
+      {"1,000円", R::Amount, 1000},
+      {"200.5", R::Amount, 200.5},
+      {"", R::NoDigit, 0},
+      {"サービス", R::NoDigit, 0},
+      {"込み", R::NoDigit, 0},
+      {"ー", R::NoDigit, 0},
+      {"-", R::NoDigit, 0},
+      {"1,5OO", R::NotOneAmount, 0},
+      {"1500 2000", R::NotOneAmount, 0},
+      {"15-00", R::NotOneAmount, 0},
+      {"ーー1500", R::NotOneAmount, 0},
+      {"約1000", R::NotOneAmount, 0},
+      {"1000円込み", R::NotOneAmount, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CellAmount a = gridAmount(QString::fromUtf8(c.text));
+    EXPECT_EQ(a.reading, c.reading);
+    EXPECT_EQ(a.value, c.value);
+  }
+  EXPECT_EQ(gridAmount(QString(400, u'9')).reading, R::TooLarge);
+  EXPECT_EQ(gridAmountToLong("ー２５０"), -250);
+  EXPECT_EQ(gridAmountToLong("込み"), 0);
+  EXPECT_FALSE(gridAmountToLong("1,5OO").has_value());
+  EXPECT_FALSE(gridAmountToLong("3000000000").has_value());
+}
+
+// The trade-in's model year: an era year as its western year, a bare one,
+// two or four digits as typed, empty as 0, anything else refused.
+TEST(SheetTotalsCalc, AModelYearReadsItsEraOrStaysAsTyped) {
+  const struct {
+    const char* text;
+    std::optional<int16_t> year;
+  } cases[] = {
+      {"R元", 2019},        {"H31", 2019}, {"平成31", 2019}, {"Ｒ７", 2025}, {"r7年", 2025},
+      {"S63", 1988},        {"15", 15},    {"5", 5},         {"15年", 15},   {"2015", 2015},
+      {"２０１５年", 2015}, {"", 0},       {" ", 0},         {"abc", {}},    {"123", {}},
+      {"40000", {}},        {"R元x", {}},  {"H", {}},        {"15.3", {}},   {"-5", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modelYear(QString::fromUtf8(c.text)), c.year) << c.text;
 }
 
 // ---- Through the sheet's boxes ----------------------------------------------------

@@ -272,19 +272,38 @@ TEST(DateBox, HoldsADateAsZeroPaddedText) {
   EXPECT_EQ(b.text(), "");
   b.setDateText("2006/12/31");
   EXPECT_EQ(b.date(), QDate(2006, 12, 31));
+  EXPECT_FALSE(b.holdsNoDate());
+  b.setDateText("R7/12/1");
+  EXPECT_EQ(b.text(), "2025/12/01");
+  // A text that is no date is kept, never emptied in silence.
   b.setDateText("2006/13/01");
-  EXPECT_EQ(b.text(), "");
+  EXPECT_EQ(b.text(), "2006/13/01");
   EXPECT_FALSE(b.date().has_value());
+  EXPECT_EQ(b.dateText(), "");
+  EXPECT_TRUE(b.holdsNoDate());
+  b.setDateText("  ");
+  EXPECT_EQ(b.text(), "");
+  EXPECT_FALSE(b.holdsNoDate());
 }
 
-TEST(DateBox, TypedTextIsNormalizedOrEmptiedOnLeaving) {
+// Any text can be typed; leaving the box shows a date it reads as
+// yyyy/mm/dd and keeps any other text as typed.
+TEST(DateBox, TypedTextIsShownAsItsDateOrKeptOnLeaving) {
   struct Case {
     const char* typed;
     const char* shown;
   };
   const Case cases[] = {
-      {"2005/5/7", "2005/05/07"},   {"2005-12-1", "2005/12/01"}, {"2005/2/30", ""}, {"12345", ""}, {"", ""},
-      {"2a0b05/5/7", "2005/05/07"},
+      {"2005/5/7", "2005/05/07"},
+      {"2005-12-1", "2005/12/01"},
+      {"2005/2/30", "2005/2/30"},
+      {"12345", "12345"},
+      {"", ""},
+      {"2a0b05/5/7", "2a0b05/5/7"},
+      {"H31/04/30", "2019/04/30"},
+      {"r7.12.1", "2025/12/01"},
+      {"R元.5", "R元.5"},
+      {"2025/12/01 ", "2025/12/01"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -294,7 +313,9 @@ TEST(DateBox, TypedTextIsNormalizedOrEmptiedOnLeaving) {
     QSignalSpy lost(&b, &ctl::DateBox::lostFocus);
     focusIn(&b);
     b.clear();
-    QTest::keyClicks(&b, QString::fromUtf8(c.typed));  // letters are refused
+    for (const QChar ch : QString::fromUtf8(c.typed))  // a key carrying each character
+      QTest::sendKeyEvent(QTest::Click, &b, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(b.text(), QString::fromUtf8(c.typed));  // every character is taken
     focusOut(&b);
     EXPECT_EQ(b.text(), QString::fromUtf8(c.shown));
     EXPECT_EQ(got.count(), 1);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -903,6 +905,34 @@ TEST_F(GridKeys, EditingByKeysCommitsAndLeavesOnTab) {
   EXPECT_EQ(g->text(2, 2), QStringLiteral("w"));
   EXPECT_EQ(focusIn(g), before);
   EXPECT_EQ(cell(), std::make_pair(2, 2));
+}
+
+// The input method's text committed to the grid on a cell not being
+// edited opens the cell's editor with that text in place of the old one,
+// as a typed key does; Enter commits it. A read-only grid opens nothing.
+TEST_F(GridKeys, AnInputMethodCommitOnACellGoesIntoItsEditor) {
+  const auto commit = [](const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &e);
+  };
+  g->setCurrent(2, 1);
+  tab();
+  ASSERT_EQ(focusIn(g), g);
+  commit(QStringLiteral("読めない"));
+  EXPECT_EQ(editor(), nullptr);  // read only
+  EXPECT_EQ(g->text(2, 1), "2,1");
+
+  g->model()->setEditable(true);
+  commit(QStringLiteral("ー１，５００"));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->text(), QStringLiteral("ー１，５００"));
+  EXPECT_EQ(focusIn(g), editor());
+  commit(QStringLiteral("円"));  // in the open editor, as it stands
+  pressKey(g, Qt::Key_Return);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(g->text(2, 1), QStringLiteral("ー１，５００円"));
+  EXPECT_EQ(focusIn(g), g);
 }
 
 // A grid that is not editable opens no editor for Enter or a typed key.
