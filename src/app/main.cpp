@@ -11,6 +11,12 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+  // The dealer's data folder (scripts/run.sh asks for it) is found, filled
+  // and set up before any application is made: `--prepare` ends here and
+  // needs no display.
+  const app::DealerStart dealer = app::prepareDealerFolder(argc, argv);
+  if (dealer.prepareOnly) return app::endPrepare(dealer);
+
   startup::beforeApplication();
   // The browser's OpenGL set-up waits until the browser is first opened.
   glshare::defer();
@@ -35,9 +41,17 @@ int main(int argc, char** argv) {
   f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
   app.setFont(f);
 
-  // scripts/run.sh names the dealer's data folder; without it the program
-  // folder is the executable's.
-  if (!app::useDataFolderOption(app.arguments())) return 2;
+  // scripts/run.sh asks for the dealer's data folder; --data-folder names
+  // one; without either the program folder is the executable's.
+  if (dealer.asked) {
+    if (!app::useDealerFolder(dealer)) return 1;
+  } else {
+    QString refusal;
+    if (!app::useDataFolderOption(app.arguments(), &refusal)) {
+      if (!refusal.isEmpty()) ui::msgBox(refusal, ui::vbOKOnly + ui::vbCritical);
+      return 2;
+    }
+  }
 
   app::wireForms();
   if (!app::start()) return 0;  // another copy runs on this folder

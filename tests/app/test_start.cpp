@@ -1,7 +1,9 @@
 // The program's start: one running copy per program folder, and the removal
 // of an earlier run's leftovers. Each copy is a process of its own.
 #include "app/start.h"
+#include "estimate/ZQSave.h"
 #include "platform/database.h"
+#include "platform/datafolder.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
 #include "platform/safefile.h"
@@ -432,7 +434,11 @@ TEST(Start, TheDataFolderOption) {
       {{"lotscope", "--data-folder"}, false, before.path()},
       {{"lotscope", "--data-folder", full + "/none"}, false, before.path()},
       {{"lotscope", "--data-folder="}, false, before.path()},
+      // A folder that a move fills and has not finished.
+      {{"lotscope", "--data-folder", full + "/half"}, false, before.path()},
   };
+  ASSERT_TRUE(QDir().mkpath(full + "/half"));
+  writeFile(full + "/half/" + datafolder::kMoveMarker, "moving");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     progdir::setFolder(before.path());
@@ -442,6 +448,11 @@ TEST(Start, TheDataFolderOption) {
     EXPECT_EQ(err.empty(), c.ok) << err;
     EXPECT_EQ(progdir::folder(), c.folder);
   }
+  // The refusal of the half-filled folder names it, in the program's words.
+  QString refusal;
+  EXPECT_FALSE(app::useDataFolderOption({"lotscope", "--data-folder", full + "/half"}, &refusal));
+  EXPECT_TRUE(refusal.contains(full + "/half")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("移動が終わっていません")) << refusal.toStdString();
   QDir::setCurrent(old);
 }
 
@@ -508,6 +519,69 @@ TEST(Start, StagedPicturesThatStoredEstimatesNameArePlaced) {
   writeFile(broken.filePath(".ZQData.vsg.tmp-lotscope-AbC123"), "half");
   EXPECT_EQ(app::removeLeftovers(broken.path()), 1);
   EXPECT_EQ(filesIn(broken.path()), QStringList({".ZQ1.1.Jpg.new-AbCdEf", "ZQD97.db"}));
+}
+
+
+// A lock file that nothing holds and that was written longer ago than the
+// settle time is taken without a single round of waiting, empty or not; a
+// young one is looked at again until it is older, then taken.
+TEST(Start, AnOldLockThatNothingHoldsIsTakenWithoutWaiting) {
+  const struct {
+    const char* what;
+    QByteArray content;
+    int ageSeconds;
+    bool waits;
+  } cases[] = {
+      {"empty, an hour old", "", 3600, false},
+      {"a stranger's, an hour old", "1\nLotscope\nelsewhere\n", 3600, false},
+      {"empty, just written", "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(app::kLockFileName);
+    writeFile(lock, c.content);
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    int rounds = 0;
+    datafolder::setRoundHook([&] { ++rounds; });
+    EXPECT_EQ(datafolder::takeProgramLock(dir.path()), datafolder::Lock::Taken);
+    datafolder::setRoundHook({});
+    EXPECT_EQ(rounds > 0, c.waits) << rounds;
+    EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(::getpid()) + '\n'));
+    datafolder::releaseProgramLock();
+    EXPECT_FALSE(QFile::exists(lock));
+  }
+}
+
+// A save killed before its commit left its picture staged; the estimate is
+// saved again with a new picture: the next start keeps the new one, since
+// the save first removed every staged file of its target. Other targets'
+// staged pictures are not its to remove.
+TEST(Start, AStoredEstimateKeepsItsNewerPictureOverAnOlderStagedOne) {
+  testing_support::TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  const QString target = ZQSave::GetGazouFName(1);
+  const QFileInfo t(target);
+  ASSERT_EQ(t.path(), dir.path());
+  const QString stale = dir.file("." + t.fileName() + ".new-AbCdEf");
+  const QString another = dir.file(".ZQ9.9.Jpg.new-AbCdEf");
+  writeFile(stale, "an unsaved picture");
+  writeFile(another, "another's");
+  {
+    db::Database d(dir.file("ZQD97.db"));
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"画像ファイル名\") VALUES (1, ?1)", {vb::Variant(target)});
+  }
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(ZQSave::SaveGazou(picture, 1));
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(another));
+  app::removeLeftovers(dir.path());
+  EXPECT_EQ(picture::load(target).pixelColor(1, 1), QColor(Qt::blue));
 }
 
 }  // namespace
