@@ -584,4 +584,48 @@ TEST(Start, AStoredEstimateKeepsItsNewerPictureOverAnOlderStagedOne) {
   EXPECT_EQ(picture::load(target).pixelColor(1, 1), QColor(Qt::blue));
 }
 
+
+// The start scripts/run.sh makes, on a dealer's folder made before an update
+// (ZQD97.db lacks D区分): read-only, the program starts and says once that
+// the update waits, naming the folder; writable, it starts without a word
+// with the table added. Root writes anywhere, so as root the read-only
+// start runs as another user.
+TEST(Start, AnOlderDealerFolderStartsReadOnlyTooAndSaysOnceThatTheUpdateWaits) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  for (const char* name : {"ZQD97", "Tovra", "Zei", "ZQdata", "ZQdataM"})
+    testing_support::runSqlScript(data + "/" + QString::fromLatin1(name) + ".db", testing_support::schemaText(name));
+  {
+    db::Database d(data + "/ZQD97.db");
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(root.path(), readOnly | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(data, readOnly));
+  const QByteArray home = qgetenv("LOTSCOPE_HOME");
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  {
+    Copy copy("--dealer-folder", ::geteuid() == 0);
+    ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_EQ(copy.output().count("message"), 1) << copy.output().toStdString();
+    EXPECT_TRUE(copy.output().startsWith("message 64 データフォルダー " + data.toUtf8() + " に書き込めない"))
+        << copy.output().toStdString();
+    EXPECT_TRUE(copy.output().contains("待ちます"));
+  }
+  ASSERT_TRUE(QFile::setPermissions(data, readOnly | QFile::WriteOwner));
+  {
+    Copy copy("--dealer-folder");
+    ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_FALSE(copy.output().contains("message")) << copy.output().toStdString();
+  }
+  if (home.isNull())
+    qunsetenv("LOTSCOPE_HOME");
+  else
+    qputenv("LOTSCOPE_HOME", home);
+  db::Database d(data + "/ZQD97.db");
+  EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").toText(), "1");
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // the program runs and "swept" after the start's removal of leftovers, then
 // runs until it is killed or closed. With LOTSCOPE_PROBE_LOCK_DELAY_MS set
 // it prints "created" once it has created its lock file and waits that
-// long before it locks it.
+// long before it locks it. Given "--dealer-folder" in place of a folder it
+// starts as scripts/run.sh starts the program: on the dealer's data folder
+// ($LOTSCOPE_HOME), set up before the application is made.
 #include "app/start.h"
 #include "app/wiring.h"
 #include "platform/msgbox.h"
@@ -16,14 +18,19 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  const app::DealerStart dealer = app::prepareDealerFolder(argc, argv);
   QApplication app(argc, argv);
   if (argc < 2) return 2;
-  progdir::setFolder(QString::fromLocal8Bit(argv[1]));
   ui::setMsgBoxHandler([](const ui::MsgBoxCall& c) {
     std::printf("message %d %s\n", c.icon, c.text.toUtf8().constData());
     std::fflush(stdout);
     return static_cast<int>(ui::vbOK);
   });
+  if (dealer.asked) {
+    if (!app::useDealerFolder(dealer)) return 1;
+  } else {
+    progdir::setFolder(QString::fromLocal8Bit(argv[1]));
+  }
   app::wireForms();
   if (qEnvironmentVariableIsSet("LOTSCOPE_PROBE_LOCK_DELAY_MS")) {
     const unsigned long delay = qEnvironmentVariableIntValue("LOTSCOPE_PROBE_LOCK_DELAY_MS");
