@@ -12,10 +12,14 @@
 
 int main(int argc, char** argv) {
   // The dealer's data folder (scripts/run.sh asks for it) is found, filled
-  // and set up before any application is made: `--prepare` ends here and
-  // needs no display.
-  const app::DealerStart dealer = app::prepareDealerFolder(argc, argv);
-  if (dealer.prepareOnly) return app::endPrepare(dealer);
+  // and set up: with `--prepare` before any application is made, ending
+  // here, so that no display is needed; otherwise with a progress window
+  // once it takes long.
+  app::DealerStart dealer = app::readDealerOptions(argc, argv);
+  if (dealer.prepareOnly) {
+    app::prepareDealerFolder(dealer);
+    return app::endPrepare(dealer);
+  }
 
   startup::beforeApplication();
   // The browser's OpenGL set-up waits until the browser is first opened.
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
   // scripts/run.sh asks for the dealer's data folder; --data-folder names
   // one; without either the program folder is the executable's.
   if (dealer.asked) {
+    app::prepareDealerFolderShowingProgress(dealer);
     if (!app::useDealerFolder(dealer)) return 1;
   } else {
     QString refusal;

@@ -9,7 +9,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -59,17 +66,45 @@ bool useDataFolderOption(const QStringList& arguments, QString* refusal) {
   return true;
 }
 
-DealerStart prepareDealerFolder(int argc, char** argv) {
+DealerStart readDealerOptions(int argc, char** argv) {
   DealerStart d;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], kDealerFolderOption) == 0) d.asked = true;
     if (std::strcmp(argv[i], kPrepareOption) == 0) d.prepareOnly = true;
   }
   d.prepareOnly = d.prepareOnly && d.asked;
-  if (!d.asked) return d;
-  d.folder = datafolder::dealerFolder();
-  d.report = datafolder::prepare(datafolder::executableFolder(), d.folder);
+  if (d.asked) d.folder = datafolder::dealerFolder();
   return d;
+}
+
+void prepareDealerFolder(DealerStart& d) {
+  if (d.asked) d.report = datafolder::prepare(datafolder::executableFolder(), d.folder);
+}
+
+void prepareDealerFolderShowingProgress(DealerStart& d) {
+  if (!d.asked) return;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    prepareDealerFolder(d);
+    done = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  std::unique_ptr<QProgressDialog> progress;
+  while (!done) {
+    if (!progress && waited.elapsed() >= kProgressAfterMs) {
+      progress = std::make_unique<QProgressDialog>(
+          QStringLiteral("データフォルダー %1 を準備しています。しばらくお待ちください。").arg(d.folder), QString(),
+          0, 0);
+      progress->setWindowTitle(QStringLiteral("Lotscope"));
+      progress->setCancelButton(nullptr);
+      progress->setMinimumDuration(0);
+      progress->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!done) QThread::msleep(20);
+  }
+  worker.join();
 }
 
 int endPrepare(const DealerStart& d) { return datafolder::printPrepared(d.folder, d.report); }

@@ -35,9 +35,17 @@ struct DealerStart {
   QString folder;
   datafolder::Report report;
 };
-// Reads the command line and, when it asks for the dealer's folder,
-// prepares it. Needs no application.
-DealerStart prepareDealerFolder(int argc, char** argv);
+// Reads the command line: whether it asks for the dealer's folder (and
+// which folder that is), and for kPrepareOption.
+DealerStart readDealerOptions(int argc, char** argv);
+// Fills and sets up the dealer's folder when asked for (datafolder::prepare
+// from the executable's folder). Needs no application.
+void prepareDealerFolder(DealerStart& dealer);
+// The same once the application is made, in a thread of its own: a set-up
+// that takes longer than kProgressAfterMs (a long move) shows a progress
+// window until it ends.
+inline constexpr int kProgressAfterMs = 1000;
+void prepareDealerFolderShowingProgress(DealerStart& dealer);
 // The end of a start with kPrepareOption: what it prints; the exit status.
 int endPrepare(const DealerStart& dealer);
 // After the application is made: shows the set-up's notes, or its refusal

@@ -363,6 +363,10 @@ QString dbName(const Schema& s) { return s.name + QStringLiteral(".db"); }
 
 enum class Need { Nothing, Create, Update, Unreadable };
 
+QString unreadable(const QString& path) {
+  return QStringLiteral("データベース %1 を読み込めません。このファイルはそのまま残しています。").arg(path);
+}
+
 // What a database needs, told by reading it only; `missing` gets the tables
 // it lacks.
 Need needOf(const QString& path, const QStringList& tables, QStringList& missing) {
@@ -466,8 +470,7 @@ bool updateDb(const Schema& s, const QString& path, Connection& fresh, Report& r
     if (isWriteFailure(sqlite3_extended_errcode(c.h))) {
       cannotWrite = true;
     } else {
-      report.notes << QStringLiteral("データベース %1 を読み込めません。このファイルはそのまま残しています。")
-                          .arg(path);
+      report.notes << unreadable(path);
     }
     return false;
   }
@@ -816,8 +819,7 @@ bool setupDatabases(const QString& folder, const QList<Schema>& schemas, Report&
     const QString path = joined(folder, dbName(s));
     const Need need = needOf(path, w->tables, missing);
     if (need == Need::Unreadable) {
-      report.notes << QStringLiteral("データベース %1 を読み込めません。このファイルはそのまま残しています。")
-                          .arg(path);
+      report.notes << unreadable(path);
       ok = false;
       continue;
     }
@@ -855,8 +857,7 @@ bool setupDatabases(const QString& folder, const QList<Schema>& schemas, Report&
         case Need::Nothing:
           break;
         case Need::Unreadable:
-          report.notes << QStringLiteral("データベース %1 を読み込めません。このファイルはそのまま残しています。")
-                              .arg(path);
+          report.notes << unreadable(path);
           ok = false;
           break;
         case Need::Create:

@@ -628,4 +628,24 @@ TEST(Start, AnOlderDealerFolderStartsReadOnlyTooAndSaysOnceThatTheUpdateWaits) {
   EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").toText(), "1");
 }
 
+
+// A set-up that takes long (here the databases of a new folder, each step
+// held up) shows a progress window naming the folder, then the program
+// starts on the folder.
+TEST(Start, ALongSetUpShowsAProgressWindow) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  qputenv("LOTSCOPE_PROBE_STEP_DELAY_MS", "300");
+  Copy copy("--dealer-folder");
+  qunsetenv("LOTSCOPE_PROBE_STEP_DELAY_MS");
+  qunsetenv("LOTSCOPE_HOME");
+  ASSERT_TRUE(copy.waitFor("swept", 120000)) << copy.output().toStdString();
+  EXPECT_TRUE(copy.output().startsWith("progress データフォルダー " + data.toUtf8() + " を準備しています"))
+      << copy.output().toStdString();
+  EXPECT_FALSE(copy.output().contains("message")) << copy.output().toStdString();
+  for (const char* name : {"ZQD97.db", "Tovra.db", "Zei.db", "ZQdata.db", "ZQdataM.db"})
+    EXPECT_TRUE(QFileInfo(data + "/" + name).isFile()) << name;
+}
+
 }  // namespace
