@@ -409,7 +409,12 @@ TEST(Start, TheCookieWritersLeftoversAreRemoved) {
   QStringList expected = kept;
   expected << young;
   expected.sort();
-  EXPECT_EQ(filesIn(browser), expected);
+  // Of the files written here (the browser of an earlier test may have
+  // left its own profile files in the folder).
+  QStringList present;
+  for (const QString& name : filesIn(browser))
+    if ((leftovers + kept).contains(name) || name == young) present << name;
+  EXPECT_EQ(present, expected);
   QDir(browser).removeRecursively();
 }
 
