@@ -373,6 +373,7 @@ Need needOf(const QString& path, const QStringList& tables, QStringList& missing
   missing.clear();
   struct stat st = {};
   if (::lstat(enc(path).constData(), &st) != 0) return errno == ENOENT ? Need::Create : Need::Unreadable;
+  if (::access(enc(path).constData(), R_OK) != 0) return Need::Unreadable;
   Connection c;
   if (c.open(enc(path), SQLITE_OPEN_READONLY) != SQLITE_OK) return Need::Update;  // told under the lock
   const std::optional<QStringList> have = c.column(kTablesSql);
