@@ -653,4 +653,48 @@ TEST(Start, ALongSetUpShowsAProgressWindow) {
     EXPECT_TRUE(QFileInfo(data + "/" + name).isFile()) << name;
 }
 
+
+// A folder that needs the update while a copy runs on it: no update (the
+// running copy's files stay as they are); the set-up ends well, and a full
+// start says that Lotscope runs already. Once the copy ended, the next
+// start updates.
+TEST(Start, NoUpdateWhileACopyRunsOnTheFolder) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  datafolder::Report made;
+  ASSERT_TRUE(datafolder::setupDatabases(data, datafolder::shippedSchemas(), made));
+  {
+    db::Database d(data + "/ZQD97.db");
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  const auto hasTable = [&] {
+    db::Database d(data + "/ZQD97.db");
+    return d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").toText() == "1";
+  };
+  Copy running(data);
+  ASSERT_TRUE(running.waitFor("swept")) << running.output().toStdString();
+
+  datafolder::Report prepared;
+  EXPECT_TRUE(datafolder::setupDatabases(data, datafolder::shippedSchemas(), prepared));
+  EXPECT_TRUE(prepared.notes.isEmpty()) << prepared.notes.join('\n').toStdString();
+  EXPECT_FALSE(hasTable());
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  {
+    Copy second("--dealer-folder");
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  }
+  EXPECT_FALSE(hasTable());
+
+  running.kill();
+  {
+    Copy next("--dealer-folder");
+    ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
+    EXPECT_FALSE(next.output().contains("message")) << next.output().toStdString();
+  }
+  qunsetenv("LOTSCOPE_HOME");
+  EXPECT_TRUE(hasTable());
+}
+
 }  // namespace

@@ -800,4 +800,26 @@ TEST_F(DataFolder, AHalfMovedFolderWithoutItsOldDataIsRefused) {
   EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
 }
 
+
+// A layout database moved aside: the next start makes it anew from the
+// shipped layout, and the one moved aside stays as it is.
+TEST_F(DealerFolder, ALayoutDatabaseMovedAsideComesBackAsShipped) {
+  ASSERT_TRUE(QDir().mkpath(data()));
+  ASSERT_TRUE(makeDatabases(data()));
+  const QMap<QString, QByteArray> shipped = tableDump(data() + "/ZQdataM.db");
+  {
+    db::Database d(data() + "/ZQdataM.db");
+    d.exec("DELETE FROM \"" + tablesOf(data() + "/ZQdataM.db").first() + "\"");
+  }
+  const QMap<QString, QByteArray> own = tableDump(data() + "/ZQdataM.db");
+  ASSERT_NE(own, shipped);
+  ASSERT_TRUE(QFile::rename(data() + "/ZQdataM.db", data() + "/ZQdataM.db.old"));
+  QProcess p;
+  startProgram(p);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(tableDump(data() + "/ZQdataM.db"), shipped);
+  EXPECT_EQ(tableDump(data() + "/ZQdataM.db.old"), own);
+}
+
 }  // namespace
