@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prints what scripts/run.sh adds to the program's own start on a tree where
-# nothing changed since the last start: the time of `run.sh --prepare`
-# (packages, configure, build check, data folder and databases), which does
-# all that run.sh does before it starts the program. The first run brings
+# Prints what scripts/run.sh costs before the program's window on a tree
+# where nothing changed since the last start: the time of `run.sh --prepare`
+# (the package and configure stamps, the build check, then the program
+# itself finding and setting up the data folder without a window; about
+# half of that is the program's own loading). The first run brings
 # everything up to date and is not counted.
 #
 #   measure-start.sh [RUNS]     (default 5)

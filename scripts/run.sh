@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds Lotscope (Release), finds the dealer's data folder, creates or
-# updates the databases there (scripts/datafolder.sh) and starts the
-# program on it. The packages are checked, and CMake configures the build,
-# only when scripts/setup.sh or the CMake files changed since the last
-# start; the build itself is always checked.
+# Builds Lotscope (Release) and starts it on the dealer's data folder
+# (--dealer-folder: the program finds the folder, fills it from
+# build/release on its first use and creates or updates its databases).
+# The packages are checked, and CMake configures the build, only when
+# scripts/setup.sh or the CMake files changed since the last start; the
+# build itself is always checked.
 #
 #   run.sh [ARGUMENTS...]   starts Lotscope, ARGUMENTS going to the program
-#   run.sh --prepare        does everything but the start and prints the
-#                           data folder (no display needed)
+#   run.sh --prepare        does everything but open a window and prints the
+#                           data folder as its last line (no display needed)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
@@ -39,14 +40,8 @@ if [ ! -f "$build/build.ninja" ] || ! stamp_is cmake "$cmake_stamp"; then
 fi
 cmake --build "$build" --target lotscope
 
-# The data folder outside the source and build trees: made, filled from
-# build/release on its first use, its databases created or updated; a
-# failure stops the start.
-data="$(bash "$root/scripts/datafolder.sh" "$build" "$root/data" | tail -n 1)"
-
 if [ "${1:-}" = "--prepare" ]; then
-  printf '%s\n' "$data"
-  exit 0
+  exec "$build/lotscope" --dealer-folder --prepare
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found; start it under a display server, for example: xvfb-run scripts/run.sh" >&2
@@ -60,7 +55,4 @@ if [ "$(id -u)" -eq 0 ]; then
     *) export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:+$QTWEBENGINE_CHROMIUM_FLAGS }--no-sandbox" ;;
   esac
 fi
-# Started in its data folder, so that nothing it writes by a relative name
-# lands in the source tree.
-cd -- "$data"
-exec "$build/lotscope" --data-folder="$data" "$@"
+exec "$build/lotscope" --dealer-folder "$@"

@@ -11,6 +11,16 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+  // The dealer's data folder (scripts/run.sh asks for it) is found, filled
+  // and set up: with `--prepare` before any application is made, ending
+  // here, so that no display is needed; otherwise with a progress window
+  // once it takes long.
+  app::DealerStart dealer = app::readDealerOptions(argc, argv);
+  if (dealer.prepareOnly) {
+    app::prepareDealerFolder(dealer);
+    return app::endPrepare(dealer);
+  }
+
   startup::beforeApplication();
   // The browser's OpenGL set-up waits until the browser is first opened.
   glshare::defer();
@@ -35,9 +45,18 @@ int main(int argc, char** argv) {
   f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
   app.setFont(f);
 
-  // scripts/run.sh names the dealer's data folder; without it the program
-  // folder is the executable's.
-  if (!app::useDataFolderOption(app.arguments())) return 2;
+  // scripts/run.sh asks for the dealer's data folder; --data-folder names
+  // one; without either the program folder is the executable's.
+  if (dealer.asked) {
+    app::prepareDealerFolderShowingProgress(dealer);
+    if (!app::useDealerFolder(dealer)) return 1;
+  } else {
+    QString refusal;
+    if (!app::useDataFolderOption(app.arguments(), &refusal)) {
+      if (!refusal.isEmpty()) ui::msgBox(refusal, ui::vbOKOnly + ui::vbCritical);
+      return 2;
+    }
+  }
 
   app::wireForms();
   if (!app::start()) return 0;  // another copy runs on this folder

@@ -2,6 +2,8 @@
 // and the removal of what a run that was killed left behind.
 #pragma once
 
+#include "platform/datafolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,50 +11,63 @@
 namespace app {
 
 // The lock file that marks the folder's running copy.
-inline constexpr char kLockFileName[] = "Lotscope.lock";
+inline constexpr const char* kLockFileName = datafolder::kLockFileName;
 
 // The command line's "--data-folder DIR" (or "--data-folder=DIR"): the
 // program folder becomes DIR, made absolute, so that every path the program
 // stores is whole. Without the option the folder stays the executable's.
 // False, with the reason on standard error and the folder unchanged, when
-// the option has no value or DIR is no folder.
-bool useDataFolderOption(const QStringList& arguments);
+// the option has no value, DIR is no folder or holds the move's "in
+// progress" marker (a folder half filled; `refusal` then gets the message).
+bool useDataFolderOption(const QStringList& arguments, QString* refusal = nullptr);
 
-// Takes the program folder's lock, then shows the main menu (ModuleZQ::Main)
-// and, once the menu has been drawn, removes the leftovers of earlier runs
-// (removeLeftovers, removeCookieLeftovers). The lock is an exclusive lock
-// (flock) on the lock file, held until the program ends; only that hold
-// tells a running copy. A lock file that nothing holds never blocks,
-// whatever it holds (a killed copy's, an empty or garbled one, a process
-// number another program has now): it is taken over, but only once it is
-// neither empty nor younger than a few seconds (a copy that is starting may
-// have created it and not yet locked it; until then it is looked at
-// again), unless it names a process of this machine that has ended. A link at the lock's name (a dangling one
-// too) is replaced. When another copy runs on the folder, this shows "Lotscope は既に起動しています。" and
-// returns false, having changed nothing: the caller ends. A folder at the lock's name stops the start with a
-// message naming it (false). Where the lock cannot be made at all (a read-only folder, with or without a
-// killed copy's lock in it) the program starts all the same.
+// The option that scripts/run.sh gives: the program folder is the dealer's
+// data folder (datafolder::dealerFolder), filled from the executable's
+// folder on its first use and its databases set up, before the application
+// is made. With kPrepareOption as well the program does only that, prints
+// the folder as its last line on standard output and ends (0), or prints
+// one line on standard error and ends non-zero: no display is needed.
+inline constexpr char kDealerFolderOption[] = "--dealer-folder";
+inline constexpr char kPrepareOption[] = "--prepare";
+struct DealerStart {
+  bool asked = false;
+  bool prepareOnly = false;
+  QString folder;
+  datafolder::Report report;
+};
+// Reads the command line: whether it asks for the dealer's folder (and
+// which folder that is), and for kPrepareOption.
+DealerStart readDealerOptions(int argc, char** argv);
+// Fills and sets up the dealer's folder when asked for (datafolder::prepare
+// from the executable's folder). Needs no application.
+void prepareDealerFolder(DealerStart& dealer);
+// The same once the application is made, in a thread of its own: a set-up
+// that takes longer than kProgressAfterMs (a long move) shows a progress
+// window until it ends.
+inline constexpr int kProgressAfterMs = 1000;
+void prepareDealerFolderShowingProgress(DealerStart& dealer);
+// The end of a start with kPrepareOption: what it prints; the exit status.
+int endPrepare(const DealerStart& dealer);
+// After the application is made: shows the set-up's notes, or its refusal
+// (false: the program ends), and makes the folder the program folder.
+bool useDealerFolder(const DealerStart& dealer);
+
+// Takes the program folder's lock (datafolder::takeProgramLock), then shows
+// the main menu (ModuleZQ::Main) and, once the menu has been drawn, removes
+// the leftovers of earlier runs (removeLeftovers, removeCookieLeftovers).
+// When another copy runs on the folder, this shows "Lotscope は既に起動して
+// います。" and returns false, having changed nothing: the caller ends. A
+// folder at the lock's name stops the start with a message naming it
+// (false). Where the lock cannot be made at all (a read-only folder, with or
+// without a killed copy's lock in it) the program starts all the same.
 bool start();
 
 // For tests: called by a starting copy between creating its lock file and
 // locking it. Empty (the default): nothing is called.
-using LockHook = std::function<void()>;
+using LockHook = datafolder::LockHook;
 void setLockHook(LockHook hook);
 
-// Settles, in `folder`, the files that the program itself stages and that
-// a killed run (or a power cut) leaves, each known by its exact form:
-// - a picture staged for a save (".ZQ….Jpg.new-XXXXXX") whose file name a
-//   stored estimate of the folder's ZQD97.db names (by name: stored paths
-//   are whole and may name an earlier folder) is put in place, over any
-//   file of that name (a deleted estimate's picture may stand there); of
-//   several that stand for one name the newest; the others are removed,
-//   as is every staged picture that no stored estimate names. While the
-//   database cannot be read, every staged picture stays;
-// - the safe writer's temporary files (".<name>.tmp-lotscope-XXXXXX") are
-//   removed.
-// Moved-aside pictures (".….old-XXXXXX") stay: one may hold a stored
-// estimate's only earlier picture. The folder is synced after. Returns the
-// number of files removed.
+// Settles the leftovers of earlier runs in `folder` (datafolder::sweep).
 int removeLeftovers(const QString& folder);
 
 inline constexpr int kCookieLeftoverAgeSeconds = 60;

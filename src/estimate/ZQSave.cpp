@@ -3,6 +3,7 @@
 #include "core/ModuleZQ.h"
 #include "estimate/ZQJobs.h"
 #include "platform/database.h"
+#include "platform/datafolder.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -75,8 +75,8 @@ QString uniqueFileBeside(const QString& target, const char* tag) {
 // target only once the estimate's rows are committed (place). The folder is
 // synced after each step. A run killed (or a power cut) before the rename
 // leaves only the staged file: the next start puts it in place when a
-// stored estimate names its target and removes it otherwise (app's
-// removeLeftovers, by its form, isStagedPictureName); an old file of the
+// stored estimate names its target and removes it otherwise
+// (datafolder::sweep, by its form); an old file of the
 // target's name stays as it was until the rename replaces it whole. Unless place() ran, the
 // destructor removes the staged file; a write that fails in the constructor
 // removes it at once.
@@ -89,7 +89,10 @@ class PictureFile {
  public:
   PictureFile(const QString& target, const QImage& picture) : target_(target) {
     if (picture.isNull()) return;  // nothing to write; an old file stays
-    staged_ = uniqueFileBeside(target_, "new");
+    // An older staged picture of the target (a save that never stored it)
+    // never comes to stand for the picture this save stores.
+    datafolder::removeStagedPictures(target_);
+    staged_ = uniqueFileBeside(target_, datafolder::kStagedPictureTag);
     try {
       writeStaged(picture::forStore(picture, &scaled_));
       // The staged file's name outlasts a power cut before the commit: a
@@ -475,18 +478,9 @@ QString GetGazouFName(int32_t estimateId) {
 
 void setStepHook(StepHook hook) { stepHook() = std::move(hook); }
 
-bool isStagedPictureName(const QString& fileName) {
-  // PictureFile's staged form of a name GetGazouFName gives.
-  static const QRegularExpression form(
-      QStringLiteral("^\\.ZQ[\\p{L}\\p{Nd}_.\\-]*\\.Jpg\\.new-[A-Za-z0-9]{6}\\z"));
-  return form.match(fileName).hasMatch();
-}
+bool isStagedPictureName(const QString& fileName) { return datafolder::isStagedPictureName(fileName); }
 
-QString stagedPictureTarget(const QString& fileName) {
-  if (!isStagedPictureName(fileName)) return QString();
-  // "." + target + ".new-" + six characters.
-  return fileName.mid(1, fileName.size() - 1 - 11);
-}
+QString stagedPictureTarget(const QString& fileName) { return datafolder::stagedPictureTarget(fileName); }
 
 bool SaveGazou(const QImage& picture, int32_t estimateId) {
   const QString path = GetGazouFName(estimateId);

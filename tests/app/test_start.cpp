@@ -1,7 +1,9 @@
 // The program's start: one running copy per program folder, and the removal
 // of an earlier run's leftovers. Each copy is a process of its own.
 #include "app/start.h"
+#include "estimate/ZQSave.h"
 #include "platform/database.h"
+#include "platform/datafolder.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
 #include "platform/safefile.h"
@@ -407,7 +409,12 @@ TEST(Start, TheCookieWritersLeftoversAreRemoved) {
   QStringList expected = kept;
   expected << young;
   expected.sort();
-  EXPECT_EQ(filesIn(browser), expected);
+  // Of the files written here (the browser of an earlier test may have
+  // left its own profile files in the folder).
+  QStringList present;
+  for (const QString& name : filesIn(browser))
+    if ((leftovers + kept).contains(name) || name == young) present << name;
+  EXPECT_EQ(present, expected);
   QDir(browser).removeRecursively();
 }
 
@@ -432,7 +439,11 @@ TEST(Start, TheDataFolderOption) {
       {{"lotscope", "--data-folder"}, false, before.path()},
       {{"lotscope", "--data-folder", full + "/none"}, false, before.path()},
       {{"lotscope", "--data-folder="}, false, before.path()},
+      // A folder that a move fills and has not finished.
+      {{"lotscope", "--data-folder", full + "/half"}, false, before.path()},
   };
+  ASSERT_TRUE(QDir().mkpath(full + "/half"));
+  writeFile(full + "/half/" + datafolder::kMoveMarker, "moving");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     progdir::setFolder(before.path());
@@ -442,6 +453,11 @@ TEST(Start, TheDataFolderOption) {
     EXPECT_EQ(err.empty(), c.ok) << err;
     EXPECT_EQ(progdir::folder(), c.folder);
   }
+  // The refusal of the half-filled folder names it, in the program's words.
+  QString refusal;
+  EXPECT_FALSE(app::useDataFolderOption({"lotscope", "--data-folder", full + "/half"}, &refusal));
+  EXPECT_TRUE(refusal.contains(full + "/half")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("移動が終わっていません")) << refusal.toStdString();
   QDir::setCurrent(old);
 }
 
@@ -508,6 +524,177 @@ TEST(Start, StagedPicturesThatStoredEstimatesNameArePlaced) {
   writeFile(broken.filePath(".ZQData.vsg.tmp-lotscope-AbC123"), "half");
   EXPECT_EQ(app::removeLeftovers(broken.path()), 1);
   EXPECT_EQ(filesIn(broken.path()), QStringList({".ZQ1.1.Jpg.new-AbCdEf", "ZQD97.db"}));
+}
+
+
+// A lock file that nothing holds and that was written longer ago than the
+// settle time is taken without a single round of waiting, empty or not; a
+// young one is looked at again until it is older, then taken.
+TEST(Start, AnOldLockThatNothingHoldsIsTakenWithoutWaiting) {
+  const struct {
+    const char* what;
+    QByteArray content;
+    int ageSeconds;
+    bool waits;
+  } cases[] = {
+      {"empty, an hour old", "", 3600, false},
+      {"a stranger's, an hour old", "1\nLotscope\nelsewhere\n", 3600, false},
+      {"empty, just written", "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(app::kLockFileName);
+    writeFile(lock, c.content);
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    int rounds = 0;
+    datafolder::setRoundHook([&] { ++rounds; });
+    EXPECT_EQ(datafolder::takeProgramLock(dir.path()), datafolder::Lock::Taken);
+    datafolder::setRoundHook({});
+    EXPECT_EQ(rounds > 0, c.waits) << rounds;
+    EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(::getpid()) + '\n'));
+    datafolder::releaseProgramLock();
+    EXPECT_FALSE(QFile::exists(lock));
+  }
+}
+
+// A save killed before its commit left its picture staged; the estimate is
+// saved again with a new picture: the next start keeps the new one, since
+// the save first removed every staged file of its target. Other targets'
+// staged pictures are not its to remove.
+TEST(Start, AStoredEstimateKeepsItsNewerPictureOverAnOlderStagedOne) {
+  testing_support::TempProgramDir dir;
+  dir.createDatabase("ZQD97");
+  const QString target = ZQSave::GetGazouFName(1);
+  const QFileInfo t(target);
+  ASSERT_EQ(t.path(), dir.path());
+  const QString stale = dir.file("." + t.fileName() + ".new-AbCdEf");
+  const QString another = dir.file(".ZQ9.9.Jpg.new-AbCdEf");
+  writeFile(stale, "an unsaved picture");
+  writeFile(another, "another's");
+  {
+    db::Database d(dir.file("ZQD97.db"));
+    d.exec("INSERT INTO \"ZQ見積\" (\"ID\", \"画像ファイル名\") VALUES (1, ?1)", {vb::Variant(target)});
+  }
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(ZQSave::SaveGazou(picture, 1));
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(another));
+  app::removeLeftovers(dir.path());
+  EXPECT_EQ(picture::load(target).pixelColor(1, 1), QColor(Qt::blue));
+}
+
+
+// The start scripts/run.sh makes, on a dealer's folder made before an update
+// (ZQD97.db lacks D区分): read-only, the program starts and says once that
+// the update waits, naming the folder; writable, it starts without a word
+// with the table added. Root writes anywhere, so as root the read-only
+// start runs as another user.
+TEST(Start, AnOlderDealerFolderStartsReadOnlyTooAndSaysOnceThatTheUpdateWaits) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  for (const char* name : {"ZQD97", "Tovra", "Zei", "ZQdata", "ZQdataM"})
+    testing_support::runSqlScript(data + "/" + QString::fromLatin1(name) + ".db", testing_support::schemaText(name));
+  {
+    db::Database d(data + "/ZQD97.db");
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(root.path(), readOnly | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(data, readOnly));
+  const QByteArray home = qgetenv("LOTSCOPE_HOME");
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  {
+    Copy copy("--dealer-folder", ::geteuid() == 0);
+    ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_EQ(copy.output().count("message"), 1) << copy.output().toStdString();
+    EXPECT_TRUE(copy.output().startsWith("message 64 データフォルダー " + data.toUtf8() + " に書き込めない"))
+        << copy.output().toStdString();
+    EXPECT_TRUE(copy.output().contains("待ちます"));
+  }
+  ASSERT_TRUE(QFile::setPermissions(data, readOnly | QFile::WriteOwner));
+  {
+    Copy copy("--dealer-folder");
+    ASSERT_TRUE(copy.waitFor("swept")) << copy.output().toStdString();
+    EXPECT_FALSE(copy.output().contains("message")) << copy.output().toStdString();
+  }
+  if (home.isNull())
+    qunsetenv("LOTSCOPE_HOME");
+  else
+    qputenv("LOTSCOPE_HOME", home);
+  db::Database d(data + "/ZQD97.db");
+  EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").toText(), "1");
+}
+
+
+// A set-up that takes long (here the databases of a new folder, each step
+// held up) shows a progress window naming the folder, then the program
+// starts on the folder.
+TEST(Start, ALongSetUpShowsAProgressWindow) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  qputenv("LOTSCOPE_PROBE_STEP_DELAY_MS", "300");
+  Copy copy("--dealer-folder");
+  qunsetenv("LOTSCOPE_PROBE_STEP_DELAY_MS");
+  qunsetenv("LOTSCOPE_HOME");
+  ASSERT_TRUE(copy.waitFor("swept", 120000)) << copy.output().toStdString();
+  EXPECT_TRUE(copy.output().startsWith("progress データフォルダー " + data.toUtf8() + " を準備しています"))
+      << copy.output().toStdString();
+  EXPECT_FALSE(copy.output().contains("message")) << copy.output().toStdString();
+  for (const char* name : {"ZQD97.db", "Tovra.db", "Zei.db", "ZQdata.db", "ZQdataM.db"})
+    EXPECT_TRUE(QFileInfo(data + "/" + name).isFile()) << name;
+}
+
+
+// A folder that needs the update while a copy runs on it: no update (the
+// running copy's files stay as they are); the set-up ends well, and a full
+// start says that Lotscope runs already. Once the copy ended, the next
+// start updates.
+TEST(Start, NoUpdateWhileACopyRunsOnTheFolder) {
+  QTemporaryDir root;
+  const QString data = root.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  datafolder::Report made;
+  ASSERT_TRUE(datafolder::setupDatabases(data, datafolder::shippedSchemas(), made));
+  {
+    db::Database d(data + "/ZQD97.db");
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  const auto hasTable = [&] {
+    db::Database d(data + "/ZQD97.db");
+    return d.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'D区分'").toText() == "1";
+  };
+  Copy running(data);
+  ASSERT_TRUE(running.waitFor("swept")) << running.output().toStdString();
+
+  datafolder::Report prepared;
+  EXPECT_TRUE(datafolder::setupDatabases(data, datafolder::shippedSchemas(), prepared));
+  EXPECT_TRUE(prepared.notes.isEmpty()) << prepared.notes.join('\n').toStdString();
+  EXPECT_FALSE(hasTable());
+  qputenv("LOTSCOPE_HOME", data.toUtf8());
+  {
+    Copy second("--dealer-folder");
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.output(), "message 64 Lotscope は既に起動しています。\n");
+  }
+  EXPECT_FALSE(hasTable());
+
+  running.kill();
+  {
+    Copy next("--dealer-folder");
+    ASSERT_TRUE(next.waitFor("swept")) << next.output().toStdString();
+    EXPECT_FALSE(next.output().contains("message")) << next.output().toStdString();
+  }
+  qunsetenv("LOTSCOPE_HOME");
+  EXPECT_TRUE(hasTable());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -241,7 +242,12 @@ TEST(SeamsDialogs, SaveDialogsProposeTheDocumentsFolder) {
   ASSERT_TRUE(QDir(docs.path()).rmdir("書類"));
   EXPECT_EQ(proposedSavePath("DATA.txt"), QDir::homePath() + "/DATA.txt");
   QFile::remove(config + "/user-dirs.dirs");
-  EXPECT_FALSE(proposedSavePath("DATA.txt").startsWith(progdir::folder()));
+  // Compared as paths: a home whose path begins with the program folder's
+  // path as text ("/x/bin2" beside "/x/bin") is no folder inside it.
+  const QString proposed = QFileInfo(proposedSavePath("DATA.txt")).absolutePath();
+  const QString relative = QDir(progdir::folder()).relativeFilePath(proposed);
+  EXPECT_TRUE(relative == ".." || relative.startsWith("../") || QDir::isAbsolutePath(relative))
+      << proposed.toStdString();
 }
 
 TEST(SeamsDialogs, RealSaveDialogDoesNotAskToReplace) {

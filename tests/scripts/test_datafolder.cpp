@@ -1,14 +1,17 @@
-// scripts/datafolder.sh, which run.sh uses to find the dealer's data
-// folder, fill it from the build folder on its first use and bring its
-// databases up to date: run on real files in a temporary folder, with the
+// The dealer's data folder as the start run.sh asks for finds it, fills it
+// from the build folder on its first use and brings its databases up to
+// date (datafolder::prepare, in a process of its own as the program runs
+// it before its window): on real files in a temporary folder, with the
 // environment a dealer's shell would give it.
 #include "core/ModuleZQ.h"
+#include "platform/datafolder.h"
 #include "platform/picture.h"
 #include "platform/progdir.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +19,6 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@ using testing_support::writeFile;
 struct Outcome {
   int exitCode = -1;
   QString out, err;
-  // The folder the script names: its last line.
+  // The folder the start names: its last line.
   QString folder() const { return out.trimmed().split('\n').last(); }
 };
 
@@ -46,7 +48,7 @@ class DataFolder : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(home()));
     ASSERT_TRUE(QDir().mkpath(oldDir()));
   }
-  // Runs the script with HOME in the temporary folder and only the given
+  // Runs the set-up with HOME in the temporary folder and only the given
   // variables of LOTSCOPE_HOME and XDG_DATA_HOME set.
   Outcome run(const QMap<QString, QString>& vars = {}) const { return runFrom(oldDir(), vars); }
   // The same with another old folder.
@@ -67,8 +69,7 @@ class DataFolder : public ::testing::Test {
     for (auto it = vars.begin(); it != vars.end(); ++it) env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(tmp_.path());
-    p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh", old,
-                     QStringLiteral(LOTSCOPE_DATA_DIR)});
+    p.start(QStringLiteral(LOTSCOPE_DATAFOLDER_PROBE), {old});
   }
   static QStringList shippedDatabases() {
     QStringList names;
@@ -98,11 +99,7 @@ class DataFolder : public ::testing::Test {
   void fillOldFolder(QString folder = QString()) const {
     if (folder.isEmpty()) folder = oldDir();
     ASSERT_TRUE(QDir().mkpath(folder));
-    QProcess p;
-    p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/dbsetup.sh", QStringLiteral(LOTSCOPE_DATA_DIR),
-                     folder});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0);
+    ASSERT_TRUE(makeDatabases(folder));
     QImage img(8, 6, QImage::Format_RGB32);
     img.fill(Qt::magenta);
     ASSERT_TRUE(picture::save(img, folder + "/ZQ512000123.Jpg"));
@@ -117,6 +114,10 @@ class DataFolder : public ::testing::Test {
     writeFile(folder + "/.ZQData.vsg.tmp-lotscope-AbC123", "half written");
     writeFile(folder + "/.ZQ1.Jpg.new-AbCdEf", "staged");
     writeFile(folder + "/lotscope", "the executable");
+  }
+  static bool makeDatabases(const QString& folder) {
+    datafolder::Report report;
+    return datafolder::setupDatabases(folder, datafolder::shippedSchemas(), report);
   }
   static QStringList dataSet() {
     QStringList names = shippedDatabases();
@@ -250,7 +251,7 @@ TEST_F(DataFolder, OldDataSetIsCopiedOnceAndLeftInPlace) {
   const Outcome first = run();
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
   ASSERT_EQ(first.folder(), defaultFolder());
-  EXPECT_TRUE(first.err.contains("copied 10 files")) << first.err.toStdString();
+  EXPECT_TRUE(first.err.contains("データのファイル 10 個")) << first.err.toStdString();
   EXPECT_TRUE(first.err.contains(oldDir())) << first.err.toStdString();
   EXPECT_EQ(filesIn(defaultFolder()), dataSet());
   for (const QString& f : dataSet())
@@ -279,7 +280,8 @@ TEST_F(DataFolder, NothingIsCopiedWhileTheOldFolderIsInUse) {
   const QMap<QString, QByteArray> old = snapshot(oldDir());
   const Outcome r = run();
   EXPECT_NE(r.exitCode, 0);
-  EXPECT_TRUE(r.err.contains("running")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("動いています")) << r.err.toStdString();
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_TRUE(filesIn(defaultFolder()).isEmpty());
   EXPECT_EQ(snapshot(oldDir()), old);
@@ -297,7 +299,7 @@ TEST_F(DataFolder, AFolderWithDataIsNotFilledAgain) {
   ASSERT_TRUE(QDir().mkpath(mine));
   writeFile(mine + "/ZQD97.db", "");
   const Outcome r = run({{"LOTSCOPE_HOME", mine}});
-  EXPECT_FALSE(r.err.contains("copied")) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("複写しました")) << r.err.toStdString();
   EXPECT_FALSE(QFile::exists(mine + "/ZQ512000123.Jpg"));
 }
 
@@ -354,7 +356,7 @@ TEST_F(DataFolder, AnyFolderNameKeepsItsDataAcrossThreeStarts) {
       const Outcome r = runFrom(old, {{"LOTSCOPE_HOME", data}});
       ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
       EXPECT_EQ(r.folder(), data);
-      EXPECT_EQ(r.err.contains("copied"), start == 1) << r.err.toStdString();
+      EXPECT_EQ(r.err.contains("複写しました"), start == 1) << r.err.toStdString();
       if (start == 1) expectWholeSet(old, data);
       QList<int> expected{1};
       for (int id = 2; id <= start; ++id) expected << id;
@@ -370,8 +372,8 @@ enum class Kind { Missing, Empty, HoldingFiles, Link };
 
 class KilledMove : public DataFolder, public ::testing::WithParamInterface<Kind> {};
 
-// A move killed before any one of the commands it runs that change a file
-// (copy, rename, removal), into a missing, an empty and a non-empty data
+// A move killed before any one of its steps that change a file (copy,
+// rename, removal), into a missing, an empty and a non-empty data
 // folder and a link to one: the next run completes the set, every row of
 // every table and every file as it was, the dealer's own files untouched
 // (one of the set's names among them: it is never replaced), nothing of
@@ -383,26 +385,8 @@ TEST_P(KilledMove, TheNextRunCompletesTheSet) {
     ASSERT_TRUE(QFile::remove(oldDir() + "/" + cut));
   const QStringList set = {".ZQ1.Jpg.new-AbCdEf", "Tovra.db", "ZQ512000123.Jpg", "ZQD97.db",
                            "ZQData.vsg",          "hyou.vsg"};
-  // Each command the move runs counts; the one numbered KILL_AT kills the
-  // script before it runs.
-  const QString bin = tmp_.path() + "/bin";
-  ASSERT_TRUE(QDir().mkpath(bin));
-  for (const char* tool : {"cp", "mv", "rm", "rmdir"}) {
-    const QString real = QStandardPaths::findExecutable(tool);
-    ASSERT_FALSE(real.isEmpty()) << tool;
-    writeFile(bin + "/" + tool,
-              "#!/bin/bash\n"
-              "if [[ \"$(tr '\\0' ' ' </proc/$PPID/cmdline)\" == *datafolder.sh* ]]; then\n"
-              "  n=$(( $(cat \"$KILL_COUNTER\" 2>/dev/null || echo 0) + 1 ))\n"
-              "  echo \"$n\" >\"$KILL_COUNTER\"\n"
-              "  if [ \"$n\" -eq \"${KILL_AT:-0}\" ]; then kill -KILL \"$PPID\"; exit 137; fi\n"
-              "fi\n"
-              "exec '" +
-                  real.toUtf8() + "' \"$@\"\n");
-    ASSERT_TRUE(
-        QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  }
-  const QString path = bin + ":" + qEnvironmentVariable("PATH");
+  // Each step of the move that changes a file counts; the one numbered
+  // KILL_AT kills the set-up before it runs.
   const QString counter = tmp_.path() + "/counter";
   const QString data = tmp_.path() + "/場所 [1]/data";
   const QString elsewhere = tmp_.path() + "/elsewhere";
@@ -432,7 +416,6 @@ TEST_P(KilledMove, TheNextRunCompletesTheSet) {
     }
     QFile::remove(counter);
     runFrom(oldDir(), {{"LOTSCOPE_HOME", data},
-                       {"PATH", path},
                        {"KILL_COUNTER", counter},
                        {"KILL_AT", QString::number(killAt)}});
     completed = fileBytes(counter).trimmed().toInt() < killAt;  // it ran to its end
@@ -499,11 +482,11 @@ TEST_F(DataFolder, AFullDiskFailsAndTheRunAfterRoomIsMadeCompletes) {
   const QString script = QStringLiteral(
       "mount -t tmpfs -o size=160k tmpfs \"$DATA\" || exit 99\n"
       "for run in full again; do\n"
-      "  bash \"$SCRIPT\" \"$OLD\" \"$SQL\" >\"$OUT/$run.out\" 2>\"$OUT/$run.err\"; echo $? "
+      "  \"$PROBE\" \"$OLD\" >\"$OUT/$run.out\" 2>\"$OUT/$run.err\"; echo $? "
       ">\"$OUT/$run.rc\"\n"
       "done\n"
       "mount -o remount,size=64m \"$DATA\" || exit 98\n"
-      "bash \"$SCRIPT\" \"$OLD\" \"$SQL\" >\"$OUT/room.out\" 2>\"$OUT/room.err\"; echo $? >\"$OUT/room.rc\"\n"
+      "\"$PROBE\" \"$OLD\" >\"$OUT/room.out\" 2>\"$OUT/room.err\"; echo $? >\"$OUT/room.rc\"\n"
       "cp -a \"$DATA/.\" \"$OUT/copy/\"\n");
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -512,8 +495,7 @@ TEST_F(DataFolder, AFullDiskFailsAndTheRunAfterRoomIsMadeCompletes) {
   env.insert("DATA", data);
   env.insert("OUT", out);
   env.insert("OLD", oldDir());
-  env.insert("SQL", QStringLiteral(LOTSCOPE_DATA_DIR));
-  env.insert("SCRIPT", QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh");
+  env.insert("PROBE", QStringLiteral(LOTSCOPE_DATAFOLDER_PROBE));
   p.setProcessEnvironment(env);
   p.start("unshare", {"-m", "--propagation", "private", "bash", "-c", script});
   ASSERT_TRUE(p.waitForFinished(120000));
@@ -522,7 +504,7 @@ TEST_F(DataFolder, AFullDiskFailsAndTheRunAfterRoomIsMadeCompletes) {
   for (const char* run : {"full", "again"}) {
     SCOPED_TRACE(run);
     EXPECT_NE(fileBytes(out + "/" + run + ".rc").trimmed(), "0");
-    EXPECT_TRUE(fileBytes(out + "/" + run + ".err").contains("datafolder: the data was not copied"))
+    EXPECT_TRUE(fileBytes(out + "/" + run + ".err").contains("へ複写できませんでした"))
         << fileBytes(out + "/" + run + ".err").toStdString();
     EXPECT_TRUE(fileBytes(out + "/" + run + ".out").isEmpty());
   }
@@ -583,15 +565,12 @@ TEST_F(DataFolder, ALockThatNothingHoldsDoesNotStopTheMove) {
 // A folder that has its data (a database and no marker, as every data
 // folder made so far): a start takes no lock, writes nothing in or beside
 // it, and needs nothing writable: a read-only one starts. Root writes
-// anywhere, so as root the script runs as another user.
+// anywhere, so as root the set-up runs as another user.
 TEST_F(DataFolder, AFolderThatHasItsDataStartsAsItIsReadOnlyToo) {
   fillOldFolder();
   const QString data = tmp_.path() + "/ro/data";
   ASSERT_TRUE(QDir().mkpath(data));
-  QProcess setup;
-  setup.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/dbsetup.sh",
-                       QStringLiteral(LOTSCOPE_DATA_DIR), data});
-  ASSERT_TRUE(setup.waitForFinished(60000));
+  ASSERT_TRUE(makeDatabases(data));
   addEstimate(data, 7);
   const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                         QFile::ReadOther | QFile::ExeOther;
@@ -604,12 +583,11 @@ TEST_F(DataFolder, AFolderThatHasItsDataStartsAsItIsReadOnlyToo) {
   env.insert("HOME", home());
   env.insert("LOTSCOPE_HOME", data);
   p.setProcessEnvironment(env);
-  QStringList args = {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/datafolder.sh", oldDir(),
-                      QStringLiteral(LOTSCOPE_DATA_DIR)};
+  const QString probe = QStringLiteral(LOTSCOPE_DATAFOLDER_PROBE);
   if (::geteuid() == 0) {
-    p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "bash"} + args);
+    p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", probe, oldDir()});
   } else {
-    p.start("bash", args);
+    p.start(probe, {oldDir()});
   }
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -619,6 +597,229 @@ TEST_F(DataFolder, AFolderThatHasItsDataStartsAsItIsReadOnlyToo) {
             QStringList{"data"});
   EXPECT_EQ(estimates(data), QList<int>{7});
   for (const QString& d : {tmp_.path() + "/ro", data}) QFile::setPermissions(d, readOnly | QFile::WriteOwner);
+}
+
+
+// ---- The start run.sh asks for: `lotscope --dealer-folder --prepare` ----
+
+// A folder made before the last update: its estimate database lacks the
+// table D区分 (the dealer's rows kept).
+class DealerFolder : public DataFolder {
+ protected:
+  QString data() const { return tmp_.path() + "/店/data"; }
+  void makeOlderFolder() const {
+    ASSERT_TRUE(QDir().mkpath(data()));
+    ASSERT_TRUE(makeDatabases(data()));
+    addEstimate(data(), 7);
+    db::Database d(data() + "/ZQD97.db");
+    d.exec("DROP TABLE \"D区分\"");
+  }
+  static QStringList tablesOf(const QString& db) {
+    QStringList names;
+    db::Database d(db);
+    db::Statement st = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (st.step()) names << st.value(0).toText();
+    return names;
+  }
+  // The program's own start without a window, as run.sh --prepare makes
+  // it: no display (a platform that does not exist would stop a window).
+  void startProgram(QProcess& p, bool asOther = false) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_DATA_HOME");
+    env.insert("HOME", home());
+    env.insert("LOTSCOPE_HOME", data());
+    env.insert("QT_QPA_PLATFORM", "none-such");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    p.setProcessEnvironment(env);
+    const QStringList args = {"--dealer-folder", "--prepare"};
+    if (asOther)
+      p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                     QStringLiteral(LOTSCOPE_EXE)} + args);
+    else
+      p.start(QStringLiteral(LOTSCOPE_EXE), args);
+  }
+  // What is left in the data folder besides the databases, the data files
+  // and the lock.
+  QStringList scratch() const {
+    QStringList left;
+    for (const QString& f : filesIn(data()))
+      if (f.startsWith('.')) left << f;
+    return left;
+  }
+  // Every shipped database of the folder is whole and has every table.
+  void expectWholeDatabases() const {
+    for (const QString& n : shippedDatabases()) {
+      SCOPED_TRACE(n.toStdString());
+      ASSERT_TRUE(QFileInfo(data() + "/" + n).isFile());
+      db::Database d(data() + "/" + n);
+      EXPECT_EQ(d.scalar("PRAGMA integrity_check").toText(), "ok");
+    }
+    EXPECT_TRUE(tablesOf(data() + "/ZQD97.db").contains("D区分"));
+  }
+};
+
+// A read-only folder that lacks a table starts: the program's set-up ends 0
+// and names the folder, says once that the update waits, and changes
+// nothing. A read-only folder that lacks nothing starts without a word.
+// Root writes anywhere, so as root the program runs as another user.
+TEST_F(DealerFolder, AReadOnlyOlderFolderStartsAndSaysOnceThatTheUpdateWaits) {
+  makeOlderFolder();
+  const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther;
+  // The temporary folder open to the other user, the data folder read-only.
+  ASSERT_TRUE(QFile::setPermissions(tmp_.path(), readOnly | QFile::WriteOwner));
+  for (const QString& d : {tmp_.path() + "/店", data()}) ASSERT_TRUE(QFile::setPermissions(d, readOnly));
+  for (const QString& f : filesIn(data()))
+    ASSERT_TRUE(QFile::setPermissions(data() + "/" + f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const QMap<QString, QByteArray> before = snapshot(data());
+  QProcess p;
+  startProgram(p, ::geteuid() == 0);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').last(), data());
+  EXPECT_EQ(err.count("待ちます"), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(data())) << err.toStdString();
+  EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+  EXPECT_EQ(snapshot(data()), before);
+  EXPECT_EQ(estimates(data()), QList<int>{7});
+
+  // Once writable, the next start adds the table and keeps the rows.
+  for (const QString& d : {tmp_.path() + "/店", data()})
+    ASSERT_TRUE(QFile::setPermissions(d, readOnly | QFile::WriteOwner));
+  for (const QString& f : filesIn(data()))
+    ASSERT_TRUE(QFile::setPermissions(data() + "/" + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+  QProcess writable;
+  startProgram(writable);
+  ASSERT_TRUE(writable.waitForFinished(60000));
+  EXPECT_EQ(writable.exitCode(), 0) << writable.readAllStandardError().toStdString();
+  expectWholeDatabases();
+  EXPECT_EQ(estimates(data()), QList<int>{7});
+  EXPECT_TRUE(scratch().isEmpty()) << scratch().join(' ').toStdString();
+
+  // Read-only again, needing nothing: not a word.
+  for (const QString& d : {tmp_.path() + "/店", data()}) ASSERT_TRUE(QFile::setPermissions(d, readOnly));
+  QProcess silent;
+  startProgram(silent, ::geteuid() == 0);
+  ASSERT_TRUE(silent.waitForFinished(60000));
+  EXPECT_EQ(silent.exitCode(), 0);
+  EXPECT_TRUE(silent.readAllStandardError().isEmpty());
+  for (const QString& d : {tmp_.path() + "/店", data()})
+    QFile::setPermissions(d, readOnly | QFile::WriteOwner);
+}
+
+// Pairs of starts at once on a folder that needs the update and on an empty
+// one: both end 0 with the folder, the table is added once, the set whole.
+TEST_F(DealerFolder, TwoStartsAtOnceBothEndWellWithTheWorkDoneOnce) {
+  for (const bool empty : {false, true}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE((empty ? "empty, round " : "older, round ") + std::to_string(round));
+      QDir(tmp_.path() + "/店").removeRecursively();
+      if (empty)
+        ASSERT_TRUE(QDir().mkpath(data()));
+      else
+        makeOlderFolder();
+      QProcess a, b;
+      startProgram(a);
+      startProgram(b);
+      ASSERT_TRUE(a.waitForFinished(120000));
+      ASSERT_TRUE(b.waitForFinished(120000));
+      for (QProcess* p : {&a, &b}) {
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        EXPECT_EQ(p->exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).trimmed().split('\n').last(), data());
+      }
+      expectWholeDatabases();
+      EXPECT_EQ(filesIn(data()), shippedDatabases());
+      if (!empty) {
+        EXPECT_EQ(estimates(data()), QList<int>{7});
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A set-up killed before each of its steps (creating a missing database,
+// adding a missing table), then a start: every database whole, nothing of
+// the killed run left; and the dealer's own hidden files stay.
+TEST_F(DealerFolder, AKilledSetUpLeavesNoScratchAfterTheNextStart) {
+  const QString counter = tmp_.path() + "/counter";
+  bool completed = false;
+  for (int killAt = 1; !completed && killAt < 100; ++killAt) {
+    SCOPED_TRACE(killAt);
+    QDir(tmp_.path() + "/店").removeRecursively();
+    makeOlderFolder();
+    ASSERT_TRUE(QFile::remove(data() + "/Zei.db"));
+    writeFile(data() + "/.Zei.db.mine", "the dealer's");
+    QFile::remove(counter);
+    runFrom(oldDir(), {{"LOTSCOPE_HOME", data()},
+                       {"KILL_COUNTER", counter},
+                       {"KILL_AT", QString::number(killAt)}});
+    completed = !killed_;
+    EXPECT_EQ(killed_, fileBytes(counter).trimmed().toInt() == killAt);
+    const Outcome next = runFrom(oldDir(), {{"LOTSCOPE_HOME", data()}});
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    expectWholeDatabases();
+    EXPECT_EQ(estimates(data()), QList<int>{7});
+    EXPECT_EQ(scratch(), QStringList{".Zei.db.mine"});
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(completed);
+}
+
+// A lock an hour old that nothing holds, empty: the move takes place without
+// a single round of waiting.
+TEST_F(DataFolder, AnOldEmptyLockIsPassedWithoutWaiting) {
+  fillOldFolder();
+  writeFile(oldDir() + "/Lotscope.lock", "");
+  QFile lock(oldDir() + "/Lotscope.lock");
+  ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  lock.close();
+  int rounds = 0;
+  datafolder::setRoundHook([&] { ++rounds; });
+  const datafolder::Report r = datafolder::prepare(oldDir(), defaultFolder());
+  datafolder::setRoundHook({});
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(rounds, 0);
+  expectWholeSet(oldDir(), defaultFolder());
+}
+
+// A folder that a move fills and has not finished: the move's marker with
+// no old data to finish from is refused, naming the marker.
+TEST_F(DataFolder, AHalfMovedFolderWithoutItsOldDataIsRefused) {
+  const QString data = tmp_.path() + "/half";
+  ASSERT_TRUE(QDir().mkpath(data));
+  writeFile(data + "/" + datafolder::kMoveMarker, "moving");
+  const Outcome r = run({{"LOTSCOPE_HOME", data}});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_TRUE(r.err.contains(data + "/" + datafolder::kMoveMarker)) << r.err.toStdString();
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+}
+
+
+// A layout database moved aside: the next start makes it anew from the
+// shipped layout, and the one moved aside stays as it is.
+TEST_F(DealerFolder, ALayoutDatabaseMovedAsideComesBackAsShipped) {
+  ASSERT_TRUE(QDir().mkpath(data()));
+  ASSERT_TRUE(makeDatabases(data()));
+  const QMap<QString, QByteArray> shipped = tableDump(data() + "/ZQdataM.db");
+  {
+    db::Database d(data() + "/ZQdataM.db");
+    d.exec("DELETE FROM \"" + tablesOf(data() + "/ZQdataM.db").first() + "\"");
+  }
+  const QMap<QString, QByteArray> own = tableDump(data() + "/ZQdataM.db");
+  ASSERT_NE(own, shipped);
+  ASSERT_TRUE(QFile::rename(data() + "/ZQdataM.db", data() + "/ZQdataM.db.old"));
+  QProcess p;
+  startProgram(p);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(tableDump(data() + "/ZQdataM.db"), shipped);
+  EXPECT_EQ(tableDump(data() + "/ZQdataM.db.old"), own);
 }
 
 }  // namespace

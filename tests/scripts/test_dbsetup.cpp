@@ -1,12 +1,13 @@
-// scripts/dbsetup.sh, which run.sh uses to create and update the databases:
-// run on real files in a temporary folder.
+// The creation and update of the databases from their schema texts
+// (datafolder::setupDatabases), which the start run.sh asks for runs: on
+// real files in a temporary folder.
 #include "platform/database.h"
+#include "platform/datafolder.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,10 +32,10 @@ class DbSetup : public ::testing::Test {
     testing_support::writeFile(dataDir() + "/" + name + ".sql", text.toUtf8());
   }
   Outcome run(const QString& data) const {
-    QProcess p;
-    p.start("bash", {QStringLiteral(LOTSCOPE_SCRIPTS_DIR) + "/dbsetup.sh", data, dbDir()});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    EXPECT_TRUE(QDir().mkpath(dbDir()));
+    datafolder::Report report;
+    const bool ok = datafolder::setupDatabases(dbDir(), datafolder::schemasIn(data), report);
+    return {ok ? 0 : 1, report.notes.join('\n')};
   }
   Outcome run() const { return run(dataDir()); }
   // What the folder holds besides the given databases (temporary files left behind).
@@ -79,6 +80,17 @@ TEST_F(DbSetup, CreatesEveryShippedDatabaseAndRerunningChangesNothing) {
   ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
   for (const QString& n : names) EXPECT_EQ(hashOf(dbDir() + "/" + n), before[n]) << n.toStdString();
   EXPECT_TRUE(strayFiles(names).isEmpty());
+}
+
+// The schema texts compiled into the program are those of data/.
+TEST_F(DbSetup, TheProgramCarriesTheSchemasOfTheDataFolder) {
+  const QList<datafolder::Schema> shipped = datafolder::shippedSchemas();
+  const QList<datafolder::Schema> files = datafolder::schemasIn(QStringLiteral(LOTSCOPE_DATA_DIR));
+  ASSERT_EQ(shipped.size(), files.size());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(shipped[i].name, files[i].name);
+    EXPECT_TRUE(shipped[i].sql == files[i].sql) << files[i].name.toStdString();
+  }
 }
 
 TEST_F(DbSetup, AFailingScriptLeavesNoDatabaseAndTheOthersAreStillCreated) {
