@@ -138,12 +138,16 @@ QRect elementRect(QWebEngineView* view, const QString& id) {
 }
 
 // The page's context menu, opened by a right click at `at` in the view
-// through the window.
+// through the window. A page busy with a large picture may let a click go
+// unanswered: the user clicks again, for up to a minute.
 QMenu* pageMenuAt(QWebEngineView* view, QPoint at) {
-  QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
   QMenu* menu = nullptr;
-  // A page busy with a large picture may take a while to answer.
-  waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 60000);
+  QElapsedTimer t;
+  t.start();
+  while (!menu && t.elapsed() < 60000) {
+    QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
+    waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+  }
   return menu;
 }
 
