@@ -1471,6 +1471,41 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
   return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
 }
 
+// What a run of the program in a process of its own starts with: a program
+// folder with the three databases, the message boxes recorded and an empty
+// record; the browser it opens goes when the run ends.
+class FreshRun {
+ public:
+  FreshRun() {
+    dir_.createDatabase("ZQD97");
+    dir_.createDatabase("Tovra");
+    dir_.createDatabase("Zei");
+    ModuleZQ::puf_ClearZQData();
+  }
+  ~FreshRun() {
+    forms::FormInstance<frmBrowser>::unload();
+    testing_support::flushDeletes();
+    clipboard()->clear();
+    qunsetenv("LOTSCOPE_START_URL");
+  }
+  FreshRun(const FreshRun&) = delete;
+  FreshRun& operator=(const FreshRun&) = delete;
+  // Opens the browser at `start`; once its first page has loaded, true.
+  bool open(const QString& start) {
+    qputenv("LOTSCOPE_START_URL", start.toUtf8());
+    browser = forms::FormInstance<frmBrowser>::instance();
+    QSignalSpy loads(browser->brwWebBrowser, &QWebEngineView::loadFinished);
+    browser->showModeless();
+    return waitFor([&] { return loads.count() >= 1 && !browser->isBusy(); }, 60000);
+  }
+
+  MsgBoxRecorder boxes;
+  frmBrowser* browser = nullptr;
+
+ private:
+  TempProgramDir dir_;
+};
+
 // A fresh run: 40-megapixel pictures, of 8 and of 16 bits a channel,
 // offered encoded (as another program offers them; the first is the first
 // picture the run reads) and copied by the page's "画像をコピー". Each is
@@ -1479,12 +1514,8 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
 TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   // Set at the start, before any picture was read.
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
   clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
   const QSize size(8000, 5000);
   const QColor colour(30, 140, 90);
@@ -1510,11 +1541,8 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
         0, QStringLiteral("<img id=\"car\" src=\"/deep.png\" width=\"160\" height=\"100\">"));
     return r;
   });
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 30000));
+  ASSERT_TRUE(run.open(Q(site.url("/shosai.asp?no=1"))));
+  frmBrowser* b = run.browser;
   const struct {
     const char* name;
     std::function<bool()> copy;
@@ -1551,10 +1579,6 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
     EXPECT_EQ(reader.size(), picture::storedSize(size));
     EXPECT_EQ(picture::load(stored).pixelColor(10, 10), colour);
   }
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  clipboard()->clear();
-  qunsetenv("LOTSCOPE_START_URL");
   clk::reset();
 }
 
@@ -1568,18 +1592,10 @@ TEST(BrowserFreshRun, ALargePictureIsCapturedAndScaled) {
 // longer than 2 s until its sheet stands, and the capture's progress window
 // shows meanwhile (the read takes longer than half a second).
 TEST(BrowserFreshRun, DISABLED_TheDeepestPictureKeepsTheWindowRunning) {
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
   LotSite site;
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 60000));
+  ASSERT_TRUE(run.open(site.url("/shosai.asp?no=1")));
+  frmBrowser* b = run.browser;
   const QSize size(8192, 8192);
   const QColor colour(30, 140, 90, 200);
   QByteArray deep;
@@ -1614,14 +1630,10 @@ TEST(BrowserFreshRun, DISABLED_TheDeepestPictureKeepsTheWindowRunning) {
   deep.clear();
   ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
   EXPECT_TRUE(driven);
-  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_TRUE(run.boxes.calls.empty());
   EXPECT_TRUE(progressShown);
   std::printf("the longest pause of the window's timer: %lld ms\n", static_cast<long long>(longest));
   EXPECT_LE(longest, 2000);
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  clipboard()->clear();
-  qunsetenv("LOTSCOPE_START_URL");
 }
 
 TEST(BrowserFreshRun, TheDeepestPictureKeepsTheWindowRunning) {
@@ -1724,14 +1736,9 @@ class ClipboardOwner {
 // picture another program offers is captured at once with the lot shown.
 TEST(BrowserX11, DISABLED_Run) {
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
   LotSite site;
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
   QTemporaryDir files;
   const QColor colour(30, 140, 90);
   const auto bigPng = [&](const char* name, QImage::Format format) {
@@ -1747,10 +1754,8 @@ TEST(BrowserX11, DISABLED_Run) {
     return path;
   };
 
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
+  ASSERT_TRUE(run.open(site.url("/shosai.asp?no=1")));
+  frmBrowser* b = run.browser;
   const QString captured[] = {bigPng("big8.png", QImage::Format_RGB32),
                               bigPng("big16.png", QImage::Format_RGBX64)};
   for (const QString& png : captured) {
@@ -1814,9 +1819,6 @@ TEST(BrowserX11, DISABLED_Run) {
     EXPECT_TRUE(driven);
   }
   EXPECT_TRUE(boxes.calls.empty());
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  qunsetenv("LOTSCOPE_START_URL");
 }
 
 // A palette PNG of one colour: small as a file however many pixels it has.
@@ -1836,12 +1838,8 @@ QByteArray palettePng(QSize size, QColor colour) {
 // picture's server is slow) gives the message to copy again and no sheet;
 // then a copy of a small picture on the page shown gives its sheet.
 TEST(BrowserX11, DISABLED_PageCopyRun) {
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
   const QColor c12(30, 140, 90), cLimit(40, 60, 200), cOver(200, 40, 40);
   const QByteArray p12 = palettePng({4000, 3000}, c12);
   const QByteArray limit = palettePng({8192, 8192}, cLimit);
@@ -1877,11 +1875,8 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
       return html(sample_lot::page(0, img("small", "/small.png")).replace("<TD>10234</TD>", "<TD>10088</TD>"));
     return html("<html><body>page</body></html>");
   });
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 60000));
+  ASSERT_TRUE(run.open(Q(site.url("/shosai.asp?no=1"))));
+  frmBrowser* b = run.browser;
 
   // One copy by the menu: the outcome once the copy has ended (sheets and
   // messages counted), and the time from the click.
@@ -1959,9 +1954,6 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
     EXPECT_EQ(o.messages[0], frmBrowser::tooLargeMessage({8200, 8200}));
     EXPECT_EQ(o.sheets, 0);
   }
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  qunsetenv("LOTSCOPE_START_URL");
 }
 
 TEST(BrowserX11, ThePagesCopyOfABigPictureAnswersEachTime) {
