@@ -177,8 +177,9 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return fetchCaught(url, cookies, nullptr);
   auto result = std::make_shared<HttpFetch::Result>();
   Wait wait(QStringLiteral("車輌情報を取得しています..."), over, std::chrono::milliseconds(0));
-  const Ended ended =
-      wait.run([result, url, cookies](const std::atomic<bool>& abort) { *result = fetchCaught(url, cookies, &abort); });
+  const Ended ended = wait.run([result, url, cookies](const std::atomic<bool>& abort) {
+    *result = fetchCaught(url, cookies, &abort);
+  });
   if (ended == Ended::Done) return std::move(*result);
   HttpFetch::Result aborted;
   aborted.aborted = true;

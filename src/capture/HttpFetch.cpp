@@ -218,11 +218,12 @@ Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic
 }
 
 BytesResult fetchBytes(const QString& url, const QList<Cookie>& cookies, const QString& referer,
-                       qsizetype maxBytes, const std::atomic<bool>* abort,
+                       const QByteArray& agent, qsizetype maxBytes, const std::atomic<bool>* abort,
                        const std::function<bool(const QByteArray&)>& more) {
   BytesResult r;
   try {
-    Transfer t = transfer(url, cookies, abort, "Lotscope", referer, maxBytes, &more);
+    const QByteArray name = agent.isEmpty() ? QByteArray("Lotscope") : agent;
+    Transfer t = transfer(url, cookies, abort, name.constData(), referer, maxBytes, &more);
     r.status = t.status;
     r.truncated = t.sink.truncated;
     r.error = t.error;

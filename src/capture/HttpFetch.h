@@ -77,12 +77,13 @@ struct BytesResult {
 };
 
 // Fetches the bytes at the address as fetch does (http or https, cookies,
-// time-outs), sending `referer` as the page it is used on. At most maxBytes
+// time-outs), as the browser `agent`, sending `referer` as the page it is
+// used on. At most maxBytes
 // are read; `more`, when given, sees the body received so far after each
 // piece and ends the transfer by returning false. Shows no message and
 // throws nothing.
 BytesResult fetchBytes(const QString& url, const QList<Cookie>& cookies, const QString& referer,
-                       qsizetype maxBytes, const std::atomic<bool>* abort = nullptr,
+                       const QByteArray& agent, qsizetype maxBytes, const std::atomic<bool>* abort = nullptr,
                        const std::function<bool(const QByteArray&)>& more = {});
 
 // The cookie lines (Netscape cookie-file form) handed to the cookie engine

@@ -97,8 +97,8 @@ bool readsAt(const QUrl& address) {
          scheme == QLatin1String("data") || address.isLocalFile();
 }
 
-Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QUrl& page,
-             const std::atomic<bool>& abort) {
+Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QByteArray& agent,
+             const QUrl& page, const std::atomic<bool>& abort) {
   const QString scheme = address.scheme().toLower();
   if (address.isLocalFile()) return readFile(address.toLocalFile());
   if (scheme == QLatin1String("data")) {
@@ -121,9 +121,9 @@ Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const
     nextLook = body.size() >= 1024 * 1024 ? kMaxPictureBytes : body.size() * 2;
     return !picture::beyondDecodeLimit(told);
   };
-  HttpFetch::BytesResult r = HttpFetch::fetchBytes(address.toString(QUrl::FullyEncoded), cookies,
-                                                   page.toString(QUrl::FullyEncoded), kMaxPictureBytes,
-                                                   &abort, more);
+  HttpFetch::BytesResult r =
+      HttpFetch::fetchBytes(address.toString(QUrl::FullyEncoded), cookies, page.toString(QUrl::FullyEncoded),
+                            agent, kMaxPictureBytes, &abort, more);
   if (picture::beyondDecodeLimit(told)) {
     Offer offer;
     offer.kind = Offer::Kind::TooLarge;

@@ -53,12 +53,13 @@ Offer read(const Source& source);
 Offer read(QIODevice* device);
 
 // The picture at a page's picture address: http and https (the picture's
-// bytes fetched with the browser's cookies, the page as the referer; a
+// bytes fetched as the browser asks for them: its cookies and agent, the
+// page as the referer; a
 // picture too large is told by its header as soon as it has come, and its
 // transfer ends there), data: addresses and local files. Nothing for other
 // addresses or when the bytes cannot be had.
-Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QUrl& page,
-             const std::atomic<bool>& abort);
+Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QByteArray& agent,
+             const QUrl& page, const std::atomic<bool>& abort);
 // Whether readAt reads addresses of this kind.
 bool readsAt(const QUrl& address);
 

@@ -229,7 +229,8 @@ class PageView : public QWebEngineView {
       }
       QAction* copyImage = p->action(QWebEnginePage::CopyImageToClipboard);
       if (r && copyPicture && menu->actions().contains(copyImage) &&
-          r->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage && PictureOffer::readsAt(r->mediaUrl())) {
+          r->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
+          PictureOffer::readsAt(r->mediaUrl())) {
         auto* own = new QAction(copyImage->text(), menu);
         own->setObjectName(QStringLiteral("copyPicture"));
         const QUrl address = r->mediaUrl();
@@ -685,17 +686,19 @@ void frmBrowser::CopyPagePicture(const QUrl& address) {
   auto result = std::make_shared<ClipboardOffer>();
   FetchProgress::Ended ended;
   {
-    FetchProgress::Wait wait(kPictureProgressMessage, this, std::chrono::milliseconds(kPictureProgressAfterMs));
+    FetchProgress::Wait wait(kPictureProgressMessage, this,
+                             std::chrono::milliseconds(kPictureProgressAfterMs));
     // A navigation ends the read: the picture would come for a page no
     // longer shown.
     const QMetaObject::Connection started =
         connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [&wait] { wait.cancel(); });
-    const QMetaObject::Connection moved = connect(brwWebBrowser, &QWebEngineView::urlChanged, this,
-                                                  [&wait, page](const QUrl& u) {
-                                                    if (u != page) wait.cancel();
-                                                  });
-    ended = wait.run([result, address, cookies = Cookies(), page](const std::atomic<bool>& abort) {
-      *result = PictureOffer::readAt(address, cookies, page, abort);
+    const QMetaObject::Connection moved =
+        connect(brwWebBrowser, &QWebEngineView::urlChanged, this, [&wait, page](const QUrl& u) {
+          if (u != page) wait.cancel();
+        });
+    ended = wait.run([result, address, cookies = Cookies(), agent = profile_->httpUserAgent().toUtf8(),
+                      page](const std::atomic<bool>& abort) {
+      *result = PictureOffer::readAt(address, cookies, agent, page, abort);
     });
     disconnect(started);
     disconnect(moved);

@@ -174,7 +174,8 @@ bool copyPictureByPageMenu(QWebEngineView* view, const QString& id) {
       },
       20000);
   EXPECT_TRUE(loaded) << "the picture has not loaded";
-  view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
+  view->page()->runJavaScript(
+      QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
   QRect r;
   waitFor(
       [&] {
@@ -1868,11 +1869,13 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
     if (req.path == "/over.png") return png(over);
     if (req.path == "/small.png") return png(pngBytes(small));
     if (req.path == "/shosai.asp?no=1")
-      return html(sample_lot::page(0, img("p12", "/p12.png") + img("limit", "/limit.png") + img("over", "/over.png")));
+      return html(sample_lot::page(
+          0, img("p12", "/p12.png") + img("limit", "/limit.png") + img("over", "/over.png")));
     if (req.path == "/shosai.asp?no=5")
       return html(sample_lot::page(0, img("limit", Q(slow.url("/limit.png")))));
     if (req.path == "/shosai.asp?no=6")
-      return html(sample_lot::page(0, img("small", "/small.png")).replace("<TD>10234</TD>", "<TD>10088</TD>"));
+      return html(
+          sample_lot::page(0, img("small", "/small.png")).replace("<TD>10234</TD>", "<TD>10088</TD>"));
     return html("<html><body>page</body></html>");
   });
   ASSERT_TRUE(run.open(Q(site.url("/shosai.asp?no=1"))));
@@ -1898,10 +1901,12 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
     EXPECT_TRUE(copyPictureByPageMenu(b->brwWebBrowser, QLatin1String(id)));
     t.start();  // from the click on the entry
     if (afterClick) afterClick();
-    EXPECT_TRUE(waitFor([&] { return (driver.driven() > 0 || !boxes.calls.empty()) && !b->isCapturing(); }, 60000));
+    EXPECT_TRUE(
+        waitFor([&] { return (driver.driven() > 0 || !boxes.calls.empty()) && !b->isCapturing(); }, 60000));
     out.ms = t.elapsed();
     for (const auto& c : boxes.calls) out.messages.push_back(c.text);
-    EXPECT_EQ(out.sheets + static_cast<int>(out.messages.size()), 1) << "each copy ends in exactly one outcome";
+    EXPECT_EQ(out.sheets + static_cast<int>(out.messages.size()), 1)
+        << "each copy ends in exactly one outcome";
     return out;
   };
   const auto shows = [&](QSize size, QColor colour, const char* lot) {
@@ -1913,7 +1918,8 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
   };
   // The page that moves on a second after the click.
   b->Navigate(Q(site.url("/shosai.asp?no=5")));
-  ASSERT_TRUE(waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=5"); }, 60000));
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=5"); }, 60000));
   {
     SCOPED_TRACE("at the limit, the page moves on");
     // The page's own script opens lot B a second after the click.
@@ -1926,7 +1932,8 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
     EXPECT_EQ(o.messages[0], frmBrowser::kCopyAgainMessage);
     EXPECT_EQ(o.sheets, 0);
   }
-  ASSERT_TRUE(waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=6"); }, 60000));
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=6"); }, 60000));
   {
     SCOPED_TRACE("small, on the page shown");
     const Outcome o = copy("small", shows(small.size(), small.pixelColor(1, 1), "10088"));
@@ -1934,7 +1941,8 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
   }
   // Back to lot A.
   b->Navigate(Q(site.url("/shosai.asp?no=1")));
-  ASSERT_TRUE(waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=1"); }, 60000));
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=1"); }, 60000));
   {
     SCOPED_TRACE("12 megapixels");
     const Outcome o = copy("p12", shows({4000, 3000}, c12, "10234"));
@@ -1944,7 +1952,8 @@ TEST(BrowserX11, DISABLED_PageCopyRun) {
     SCOPED_TRACE("at the limit");
     const Outcome o = copy("limit", shows({8192, 8192}, cLimit, "10234"));
     EXPECT_EQ(o.sheets, 1);
-    std::printf("the page's copy of a picture at the limit answered in %lld ms\n", static_cast<long long>(o.ms));
+    std::printf("the page's copy of a picture at the limit answered in %lld ms\n",
+                static_cast<long long>(o.ms));
     EXPECT_LT(o.ms, 60000);
   }
   for (int i = 0; i < 5; ++i) {

@@ -1,5 +1,6 @@
 // The picture the page's "画像をコピー" names, read from its address: over
-// http (with the page as the referer and the browser's cookies), from a
+// http (as the browser asks: its cookies and agent, the page as the
+// referer), from a
 // data: address and from a local file; a picture too large is told by its
 // header, and its transfer ends there.
 #include "capture/PictureOffer.h"
@@ -70,8 +71,12 @@ TEST(PagePicture, ReadFromItsAddress) {
       {"http, too large", QUrl(Q(site.url("/huge.png"))), Kind::TooLarge, {}, {20000, 10000}},
       {"http, no picture", QUrl(Q(site.url("/text"))), Kind::None, {}, {}},
       {"http, not found", QUrl(Q(site.url("/gone.png"))), Kind::None, {}, {}},
-      {"data", QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(QColor(20, 20, 200)).toBase64())),
-       Kind::Picture, QColor(20, 20, 200), {30, 20}},
+      {"data",
+       QUrl(QStringLiteral("data:image/png;base64,") +
+            QString::fromLatin1(png(QColor(20, 20, 200)).toBase64())),
+       Kind::Picture,
+       QColor(20, 20, 200),
+       {30, 20}},
       {"local file", QUrl::fromLocalFile(file), Kind::Picture, QColor(20, 160, 20), {30, 20}},
       {"folder", QUrl::fromLocalFile(dir.path()), Kind::None, {}, {}},
       {"other", QUrl(QStringLiteral("blob:http://127.0.0.1/abc")), Kind::None, {}, {}},
@@ -79,7 +84,7 @@ TEST(PagePicture, ReadFromItsAddress) {
   const std::atomic<bool> never{false};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const PictureOffer::Offer o = PictureOffer::readAt(c.address, cookies, page, never);
+    const PictureOffer::Offer o = PictureOffer::readAt(c.address, cookies, "Browser/1.0", page, never);
     ASSERT_EQ(o.kind, c.kind);
     if (c.kind == Kind::Picture) {
       EXPECT_EQ(o.picture.size(), c.size);
@@ -98,6 +103,7 @@ TEST(PagePicture, ReadFromItsAddress) {
     if (r.path == "/car.png") {
       seen = true;
       EXPECT_EQ(r.headers.at("referer"), site.url("/shosai.asp?no=1"));
+      EXPECT_EQ(r.headers.at("user-agent"), "Browser/1.0");
       EXPECT_NE(r.headers.at("cookie").find("lotsession=ok"), std::string::npos);
     }
   EXPECT_TRUE(seen);
