@@ -78,10 +78,9 @@ struct BytesResult {
 
 // Fetches the bytes at the address as fetch does (http or https, cookies,
 // time-outs), as the browser `agent`, sending `referer` as the page it is
-// used on. At most maxBytes
-// are read; `more`, when given, sees the body received so far after each
-// piece and ends the transfer by returning false. Shows no message and
-// throws nothing.
+// used on. At most maxBytes are read; `more`, when given, sees the body
+// received so far after each piece and ends the transfer by returning
+// false. Shows no message and throws nothing.
 BytesResult fetchBytes(const QString& url, const QList<Cookie>& cookies, const QString& referer,
                        const QByteArray& agent, qsizetype maxBytes, const std::atomic<bool>* abort = nullptr,
                        const std::function<bool(const QByteArray&)>& more = {});
