@@ -6,6 +6,9 @@
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
@@ -93,26 +96,42 @@ HttpFetch::Result fetchCaught(const QString& url, const QList<HttpFetch::Cookie>
 
 }  // namespace
 
-HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return fetchCaught(url, cookies, nullptr);
+Wait::Wait(QString message, QWidget* over, std::chrono::milliseconds showAfter)
+    : message_(std::move(message)), over_(over), showAfter_(showAfter) {}
 
+void Wait::cancel() {
+  if (!running_ || cancelled_) return;
+  cancelled_ = true;
+  if (quitQuietWait_) quitQuietWait_();
+  if (window_) window_->reject();
+}
+
+Ended Wait::run(const std::function<void(const std::atomic<bool>& abort)>& work) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    const std::atomic<bool> never{false};
+    work(never);
+    return Ended::Done;
+  }
   // Over the given window, else over the active one while it is on screen.
   // A window that has just closed can still be the active one for a moment
   // (and be waiting for its deletion, which would take the progress window
   // with it): the progress window then stands on its own.
-  QWidget* owner = over ? over->window() : QApplication::activeWindow();
+  QWidget* owner = over_ ? over_->window() : QApplication::activeWindow();
   if (owner && (!owner->isVisible() || owner->objectName() == QLatin1String("frmFetchProgress")))
     owner = nullptr;
   auto* window = new frmFetchProgress(owner);
+  window->lbl_Mess->setText(message_);
+  window_ = window;
+  running_ = true;
+  cancelled_ = false;
   auto job = std::make_shared<Job>();
   job->window = window;
   // Nothing escapes the thread's body (an error there would end the
-  // program): the result, failed or not, is stored and the window closed.
-  threads().start(job, [job, url, cookies]() noexcept {
-    HttpFetch::Result r = fetchCaught(url, cookies, &job->abort);
+  // program); the window is told when the work has ended.
+  threads().start(job, [job, work]() noexcept {
+    work(job->abort);
     try {
       std::lock_guard<std::mutex> lock(job->mutex);
-      job->result = std::move(r);
       // The window lives while it is named here: its thread takes it out
       // under the mutex before it goes.
       if (QDialog* w = job->window.data())
@@ -124,13 +143,44 @@ HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cook
     job->finished = true;
   });
 
-  // The window goes by itself once its modal loop has ended.
-  const int answer = window->showModal();
+  // First the quiet wait: events run, the user's input waits, no window.
+  bool ended = false;  // the window's modal part is over before it began
+  int answer = QDialog::Rejected;
+  if (showAfter_.count() > 0) {
+    QEventLoop loop;
+    QTimer::singleShot(showAfter_, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection c = QObject::connect(window, &QDialog::finished, &loop, [&](int r) {
+      ended = true;
+      answer = r;
+      loop.quit();
+    });
+    quitQuietWait_ = [&loop] { loop.quit(); };
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    quitQuietWait_ = nullptr;
+    QObject::disconnect(c);
+  }
+  // The window goes by itself once its modal loop has ended (or once it
+  // ended without showing).
+  if (!ended && !cancelled_) answer = window->showModal();
+  if (!ended && cancelled_ && window_) window_->reject();
+  running_ = false;
+  window_ = nullptr;
   std::lock_guard<std::mutex> lock(job->mutex);
   job->window = nullptr;
-  if (answer == QDialog::Accepted) return std::move(job->result);
-  // Ended by the user: the fetch goes on to its end unseen.
+  if (answer == QDialog::Accepted && !cancelled_) return Ended::Done;
+  // Ended first: the work goes on to its end unseen.
   job->abort = true;
+  return cancelled_ ? Ended::Cancelled : Ended::Aborted;
+}
+
+HttpFetch::Result fetch(const QString& url, const QList<HttpFetch::Cookie>& cookies, QWidget* over) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return fetchCaught(url, cookies, nullptr);
+  auto result = std::make_shared<HttpFetch::Result>();
+  Wait wait(QStringLiteral("車輌情報を取得しています..."), over, std::chrono::milliseconds(0));
+  const Ended ended = wait.run([result, url, cookies](const std::atomic<bool>& abort) {
+    *result = fetchCaught(url, cookies, &abort);
+  });
+  if (ended == Ended::Done) return std::move(*result);
   HttpFetch::Result aborted;
   aborted.aborted = true;
   aborted.error = QStringLiteral("aborted by the user");

@@ -31,6 +31,9 @@ bool startLibrary() {
 
 struct Sink {
   QByteArray body;
+  qsizetype maxBytes = kMaxPageBytes;
+  const std::function<bool(const QByteArray&)>* more = nullptr;
+  bool stopped = false;  // `more` ended the transfer
   bool truncated = false;
   std::exception_ptr error;      // raised while receiving
   std::exception_ptr testError;  // setBodyErrorForTesting
@@ -44,13 +47,17 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
   try {
     if (sink->testError) std::rethrow_exception(sink->testError);
     const size_t n = size * count;
-    const qsizetype room = kMaxPageBytes - sink->body.size();
+    const qsizetype room = sink->maxBytes - sink->body.size();
     if (static_cast<qsizetype>(n) > room) {
       sink->body.append(data, room);
       sink->truncated = true;
       return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     sink->body.append(data, static_cast<qsizetype>(n));
+    if (sink->more && *sink->more && !(*sink->more)(sink->body)) {
+      sink->stopped = true;
+      return 0;
+    }
     return n;
   } catch (...) {
     sink->error = std::current_exception();
@@ -106,35 +113,53 @@ QList<QByteArray> cookieLines(const QString& url, const QList<Cookie>& cookies) 
   return lines;
 }
 
-Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic<bool>* abort) {
-  Result r;
+namespace {
+
+// What one transfer gave, before the body is taken as a page or as bytes.
+struct Transfer {
+  CURLcode rc = CURLE_OK;
+  long status = 0;
+  Sink sink;
+  QString error;
+  bool libraryFailed = false;
+  bool abortedBefore = false;
+};
+
+Transfer transfer(const QString& url, const QList<Cookie>& cookies, const std::atomic<bool>* abort,
+                  const char* agent, const QString& referer, qsizetype maxBytes,
+                  const std::function<bool(const QByteArray&)>* more) {
+  Transfer t;
   if (abort && abort->load()) {
-    r.aborted = true;
-    r.error = QStringLiteral("aborted");
-    return r;
+    t.abortedBefore = true;
+    t.error = QStringLiteral("aborted");
+    return t;
   }
   if (!startLibrary()) {
-    r.libraryFailed = true;
-    r.error = QStringLiteral("the HTTP library could not be started");
-    return r;
+    t.libraryFailed = true;
+    t.error = QStringLiteral("the HTTP library could not be started");
+    return t;
   }
   std::unique_ptr<CURL, EasyDeleter> h(curl_easy_init());
   if (!h) {
-    r.libraryFailed = true;
-    r.error = QStringLiteral("the HTTP library could not be started");
-    return r;
+    t.libraryFailed = true;
+    t.error = QStringLiteral("the HTTP library could not be started");
+    return t;
   }
 
   // Non-ASCII characters of the address are sent percent-encoded.
   const QUrl parsed(url, QUrl::TolerantMode);
   const QByteArray address = parsed.isValid() ? parsed.toEncoded() : url.toUtf8();
+  const QByteArray refererBytes = referer.isEmpty() ? QByteArray() : QUrl(referer).toEncoded();
 
-  Sink sink;
+  Sink& sink = t.sink;
+  sink.maxBytes = maxBytes;
+  sink.more = more;
   sink.testError = bodyErrorForTesting();
   char errbuf[CURL_ERROR_SIZE] = {};
   CURL* c = h.get();
   curl_easy_setopt(c, CURLOPT_URL, address.constData());
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "GetHtml");
+  curl_easy_setopt(c, CURLOPT_USERAGENT, agent);
+  if (!refererBytes.isEmpty()) curl_easy_setopt(c, CURLOPT_REFERER, refererBytes.constData());
 #if CURL_AT_LEAST_VERSION(7, 85, 0)
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -164,16 +189,53 @@ Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic
   for (const QByteArray& line : cookieLines(url, cookies))
     curl_easy_setopt(c, CURLOPT_COOKIELIST, line.constData());
 
-  const CURLcode rc = curl_easy_perform(c);
-  if (sink.error) std::rethrow_exception(sink.error);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  r.truncated = sink.truncated;
-  if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.truncated)) {
+  t.rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
+  if (t.rc != CURLE_OK) t.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(t.rc));
+  return t;
+}
+
+}  // namespace
+
+Result fetch(const QString& url, const QList<Cookie>& cookies, const std::atomic<bool>* abort) {
+  Result r;
+  Transfer t = transfer(url, cookies, abort, "GetHtml", QString(), kMaxPageBytes, nullptr);
+  if (t.sink.error) std::rethrow_exception(t.sink.error);
+  r.libraryFailed = t.libraryFailed;
+  r.status = t.status;
+  r.truncated = t.sink.truncated;
+  if (t.abortedBefore || t.libraryFailed) {
+    r.aborted = t.abortedBefore;
+    r.error = t.error;
+  } else if (t.rc == CURLE_OK || (t.rc == CURLE_WRITE_ERROR && t.sink.truncated)) {
     r.ok = true;
-    r.text = sjis::fromSjis(sink.body);
+    r.text = sjis::fromSjis(t.sink.body);
   } else {
-    r.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
-    r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    r.aborted = t.rc == CURLE_ABORTED_BY_CALLBACK;
+    r.error = t.error;
+  }
+  return r;
+}
+
+BytesResult fetchBytes(const QString& url, const QList<Cookie>& cookies, const QString& referer,
+                       const QByteArray& agent, qsizetype maxBytes, const std::atomic<bool>* abort,
+                       const std::function<bool(const QByteArray&)>& more) {
+  BytesResult r;
+  try {
+    const QByteArray name = agent.isEmpty() ? QByteArray("Lotscope") : agent;
+    Transfer t = transfer(url, cookies, abort, name.constData(), referer, maxBytes, &more);
+    r.status = t.status;
+    r.truncated = t.sink.truncated;
+    r.error = t.error;
+    r.aborted = t.abortedBefore || t.sink.stopped || t.rc == CURLE_ABORTED_BY_CALLBACK;
+    if (t.sink.error) r.error = QStringLiteral("error while receiving");
+    r.ok = !t.sink.error && !t.abortedBefore && !t.libraryFailed && t.rc == CURLE_OK && r.status >= 200 &&
+           r.status < 300;
+    if (r.ok || t.sink.stopped) r.body = std::move(t.sink.body);
+  } catch (...) {
+    r.ok = false;
+    r.body.clear();
+    r.error = QStringLiteral("error while fetching");
   }
   return r;
 }

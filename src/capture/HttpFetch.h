@@ -1,6 +1,7 @@
-// One blocking HTTP(S) GET of a lot page with libcurl: the whole page up to
-// 4 MiB, decoded from CP932, with the browser's cookies for the site. It
-// runs on any thread; another thread can end it through an abort flag.
+// One blocking HTTP(S) GET with libcurl, with the browser's cookies for the
+// site: of a lot page (the whole page up to 4 MiB, decoded from CP932), or
+// of a picture (its bytes). It runs on any thread; another thread can end it
+// through an abort flag.
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <exception>
+#include <functional>
 
 namespace HttpFetch {
 
@@ -59,6 +61,29 @@ constexpr long kTotalTimeoutSeconds = 30;
 // while the body is received ends the transfer (it never crosses the HTTP
 // library) and is thrown again from here.
 Result fetch(const QString& url, const QList<Cookie>& cookies = {}, const std::atomic<bool>* abort = nullptr);
+
+// What a fetch of bytes gave (a picture on the page).
+struct BytesResult {
+  // True when the server answered with a status of 2xx and the body was
+  // read whole, within its limit.
+  bool ok = false;
+  long status = 0;
+  QByteArray body;
+  QString error;
+  // The body was longer than the limit (ok is false).
+  bool truncated = false;
+  // The abort flag, or `more`, ended the fetch (ok is false).
+  bool aborted = false;
+};
+
+// Fetches the bytes at the address as fetch does (http or https, cookies,
+// time-outs), as the browser `agent`, sending `referer` as the page it is
+// used on. At most maxBytes are read; `more`, when given, sees the body
+// received so far after each piece and ends the transfer by returning
+// false. Shows no message and throws nothing.
+BytesResult fetchBytes(const QString& url, const QList<Cookie>& cookies, const QString& referer,
+                       const QByteArray& agent, qsizetype maxBytes, const std::atomic<bool>* abort = nullptr,
+                       const std::function<bool(const QByteArray&)>& more = {});
 
 // The cookie lines (Netscape cookie-file form) handed to the cookie engine
 // for a fetch of the address; cookies with a tab or line break in a field,

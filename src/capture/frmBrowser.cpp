@@ -1,6 +1,7 @@
 #include "capture/frmBrowser.h"
 
 #include "capture/BrowserProfile.h"
+#include "capture/FetchProgress.h"
 #include "capture/frmBrowserCapture.h"
 #include "core/ModuleZQ.h"
 #include "core/frmZQ見積Menu.h"
@@ -13,11 +14,8 @@
 #include "platform/vb.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -41,6 +39,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 
 using ModuleZQ::MitsumoriRec;
 
@@ -201,10 +202,13 @@ void tidySeparators(QMenu* menu) {
 }
 
 // The page view: its context menu in Japanese, with the entries of
-// kMenuActions only.
+// kMenuActions only. Its "画像をコピー" names the picture it was opened on:
+// the entry hands that picture's address to copyPicture (once the menu has
+// closed), for the addresses the capture reads itself.
 class PageView : public QWebEngineView {
  public:
   using QWebEngineView::QWebEngineView;
+  std::function<void(const QUrl&)> copyPicture;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -222,6 +226,21 @@ class PageView : public QWebEngineView {
       if (r && r->linkUrl().isValid() && !menu->actions().contains(open)) {
         QAction* copyLink = p->action(QWebEnginePage::CopyLinkToClipboard);
         menu->insertAction(menu->actions().contains(copyLink) ? copyLink : nullptr, open);
+      }
+      QAction* copyImage = p->action(QWebEnginePage::CopyImageToClipboard);
+      if (r && copyPicture && menu->actions().contains(copyImage) &&
+          r->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
+          PictureOffer::readsAt(r->mediaUrl())) {
+        auto* own = new QAction(copyImage->text(), menu);
+        own->setObjectName(QStringLiteral("copyPicture"));
+        const QUrl address = r->mediaUrl();
+        connect(own, &QAction::triggered, this, [this, address] {
+          QTimer::singleShot(0, this, [this, address] {
+            if (copyPicture) copyPicture(address);
+          });
+        });
+        menu->insertAction(copyImage, own);
+        menu->removeAction(copyImage);
       }
       tidySeparators(menu);
     }
@@ -372,8 +391,6 @@ void frmBrowser::buildAddressBar() {
           [this] { ui::guarded("cboAddress_KeyPress", [&] { cboAddress_Enter(); }); });
   connect(cboAddress, &QComboBox::activated, this,
           [this] { ui::guarded("cboAddress_Click", [&] { cboAddress_Click(); }); });
-  connect(cboAddress, &QComboBox::editTextChanged, this,
-          [this] { ui::guarded("cboAddress_Change", [&] { cboAddress_Change(); }); });
   connect(Command1, &QPushButton::clicked, this,
           [this] { ui::guarded("Command1_Click", [&] { Command1_Click(); }); });
   connect(Command4, &QPushButton::clicked, this,
@@ -382,7 +399,11 @@ void frmBrowser::buildAddressBar() {
 
 void frmBrowser::buildView() {
   profile_ = BrowserProfile::profile();
-  brwWebBrowser = new PageView(this);
+  auto* view = new PageView(this);
+  view->copyPicture = [this](const QUrl& address) {
+    ui::guarded("CopyPagePicture", [&] { CopyPagePicture(address); });
+  };
+  brwWebBrowser = view;
   brwWebBrowser->setObjectName("brwWebBrowser");
   brwWebBrowser->setAccessibleName(QStringLiteral("ページ"));
   auto* page = new SameViewPage(profile_, brwWebBrowser);
@@ -498,14 +519,6 @@ void frmBrowser::cboAddress_Click() { Navigate(cboAddress->currentText()); }
 
 void frmBrowser::cboAddress_Enter() { Navigate(cboAddress->currentText()); }
 
-void frmBrowser::cboAddress_Change() {
-  // Only while an entry of the list is chosen (not while one is typed).
-  const int i = cboAddress->currentIndex();
-  if (i < 0 || cboAddress->itemText(i) != cboAddress->currentText()) return;
-  nowUrl_ = cboAddress->currentText().trimmed();
-  Command1->setEnabled(isListingPage(nowUrl_));
-}
-
 // ---------------------------------------------------------------- browser
 
 void frmBrowser::brwWebBrowser_DownloadBegin() {
@@ -566,69 +579,8 @@ void frmBrowser::Command4_Click() {
 
 void frmBrowser::setSheetShower(SheetShower shower) { sheetShower() = std::move(shower); }
 
-namespace {
-
-// A picture read from encoded bytes (a PNG, a BMP, …) or from a file, into
-// the offer.
-bool readInto(QIODevice* device, frmBrowser::ClipboardOffer& offer) {
-  using Kind = frmBrowser::ClipboardOffer::Kind;
-  picture::ReadInfo info;
-  QImage img = picture::read(device, &info);
-  if (!img.isNull()) {
-    offer.kind = Kind::Picture;
-    offer.picture = std::move(img);
-    return true;
-  }
-  if (info.beyondLimit) {
-    offer.kind = Kind::TooLarge;
-    offer.size = info.size;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 frmBrowser::ClipboardOffer frmBrowser::clipboardOffer(const QMimeData* data) {
-  ClipboardOffer offer;
-  if (!data) return offer;
-  // An encoded picture (another program's offer) is sized from its header
-  // before it is decoded; PNG first, lossless and offered by most programs.
-  QStringList encoded;
-  for (const QString& f : data->formats())
-    if (f.startsWith(QLatin1String("image/"))) encoded.append(f);
-  std::stable_partition(encoded.begin(), encoded.end(),
-                        [](const QString& f) { return f == QLatin1String("image/png"); });
-  for (const QString& f : encoded) {
-    QByteArray bytes = data->data(f);
-    if (bytes.isEmpty()) continue;
-    QBuffer buffer(&bytes);
-    if (buffer.open(QIODevice::ReadOnly) && readInto(&buffer, offer)) return offer;
-  }
-  if (data->hasImage()) {
-    QImage img = qvariant_cast<QImage>(data->imageData());
-    // The page's "画像をコピー" offers the picture decoded: the same limit.
-    if (picture::beyondDecodeLimit(img.size())) {
-      offer.kind = ClipboardOffer::Kind::TooLarge;
-      offer.size = img.size();
-      return offer;
-    }
-    if (!img.isNull()) {
-      offer.kind = ClipboardOffer::Kind::Picture;
-      offer.picture = std::move(img);
-      return offer;
-    }
-  }
-  if (data->hasUrls()) {
-    const QList<QUrl> urls = data->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
-      // Only a regular file: a folder or a pipe holds no picture.
-      const QString path = urls.first().toLocalFile();
-      QFile file(path);
-      if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && readInto(&file, offer)) return offer;
-    }
-  }
-  return offer;
+  return PictureOffer::read(PictureOffer::take(data));
 }
 
 const QString frmBrowser::kLoadingMessage = QStringLiteral(
@@ -644,6 +596,12 @@ QString frmBrowser::tooLargeMessage(QSize size) {
       .arg(picture::kMaxPixels / 10000);
 }
 
+const QString frmBrowser::kCopyAgainMessage = QStringLiteral(
+    "画像をコピーできませんでした。\n"
+    "表示中のページで、もう一度画像をコピーしてください。");
+
+const QString frmBrowser::kPictureProgressMessage = QStringLiteral("画像を読み込んでいます...");
+
 const QString frmBrowser::kPageChangedMessage = QStringLiteral(
     "画像をコピーした後にページが変わったため、取り込みません。\n"
     "表示中のページで、もう一度画像をコピーしてください。");
@@ -656,27 +614,44 @@ void frmBrowser::clipboardChanged() {
   offerPage_ = shownPage();
 }
 
+bool frmBrowser::readOffer(const PictureOffer::Source& source, ClipboardOffer& offer) {
+  if (!source.decodes()) {
+    offer = PictureOffer::read(source);
+    return true;
+  }
+  auto result = std::make_shared<ClipboardOffer>();
+  FetchProgress::Wait wait(kPictureProgressMessage, this, std::chrono::milliseconds(kPictureProgressAfterMs));
+  const FetchProgress::Ended ended =
+      wait.run([result, source](const std::atomic<bool>&) { *result = PictureOffer::read(source); });
+  if (ended != FetchProgress::Ended::Done) return false;
+  offer = std::move(*result);
+  return true;
+}
+
 void frmBrowser::timTimer_Timer() {
   setWindowTitle(busy_ ? QStringLiteral("作業中...") : locationName());
   // One offer at a time: an offer that comes while a sheet is open, a fetch
-  // of the button runs or a message of the capture stands waits until it
-  // has ended.
+  // of the button runs, a picture is read or a message of the capture
+  // stands waits until it has ended.
   if (capturing_ || fetching_ || !offerPending_) return;
   // Each offer is looked at once, against the page it came on.
   offerPending_ = false;
   const bool duringLoad = offerDuringLoad_;
   offerDuringLoad_ = false;
   const QUrl page = offerPage_;
-  // The view went on to another page since (one that loads itself while a
-  // sheet was open, or one opened a moment after the copy).
-  const bool pageChanged = shownPage() != page || brwWebBrowser->url() != page;
-  ClipboardOffer offer = clipboardOffer(QGuiApplication::clipboard()->mimeData());
-  if (offer.kind == ClipboardOffer::Kind::None) return;
+  const PictureOffer::Source source = PictureOffer::take(QGuiApplication::clipboard()->mimeData());
+  if (source.isEmpty()) return;
   capturing_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{capturing_};
+  ClipboardOffer offer;
+  if (!readOffer(source, offer) || offer.kind == ClipboardOffer::Kind::None) return;
+  // The view went on to another page since (one that loads itself while a
+  // sheet was open or the picture was read, or one opened a moment after
+  // the copy).
+  const bool pageChanged = shownPage() != page || brwWebBrowser->url() != page;
   if (duringLoad) {
     ui::msgBox(kLoadingMessage, ui::vbOKOnly + ui::vbExclamation);
   } else if (pageChanged) {
@@ -684,11 +659,62 @@ void frmBrowser::timTimer_Timer() {
   } else if (offer.kind == ClipboardOffer::Kind::TooLarge) {
     ui::msgBox(tooLargeMessage(offer.size), ui::vbOKOnly + ui::vbExclamation);
   } else {
-    Capture(offer.picture, page);
+    Capture(offer.picture, page, true);
   }
 }
 
-void frmBrowser::Capture(const QImage& picture, const QUrl& page) {
+void frmBrowser::CopyPagePicture(const QUrl& address) {
+  const auto copyAgain = [] { ui::msgBox(kCopyAgainMessage, ui::vbOKOnly + ui::vbExclamation); };
+  // A sheet, a fetch or a message stands: the page's menu cannot be reached
+  // then; should it be, the copy is not taken.
+  if (capturing_ || fetching_) {
+    copyAgain();
+    return;
+  }
+  capturing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{capturing_};
+  // The page the copy was made on, once its load has ended.
+  const QUrl page = shownPage();
+  const auto stillShown = [&] { return !busy_ && shownPage() == page && brwWebBrowser->url() == page; };
+  if (!stillShown()) {
+    copyAgain();
+    return;
+  }
+  auto result = std::make_shared<ClipboardOffer>();
+  FetchProgress::Ended ended;
+  {
+    FetchProgress::Wait wait(kPictureProgressMessage, this,
+                             std::chrono::milliseconds(kPictureProgressAfterMs));
+    // A navigation ends the read: the picture would come for a page no
+    // longer shown.
+    const QMetaObject::Connection started =
+        connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [&wait] { wait.cancel(); });
+    const QMetaObject::Connection moved =
+        connect(brwWebBrowser, &QWebEngineView::urlChanged, this, [&wait, page](const QUrl& u) {
+          if (u != page) wait.cancel();
+        });
+    ended = wait.run([result, address, cookies = Cookies(), agent = profile_->httpUserAgent().toUtf8(),
+                      page](const std::atomic<bool>& abort) {
+      *result = PictureOffer::readAt(address, cookies, agent, page, abort);
+    });
+    disconnect(started);
+    disconnect(moved);
+  }
+  if (ended != FetchProgress::Ended::Done || !stillShown() || result->kind == ClipboardOffer::Kind::None) {
+    copyAgain();
+  } else if (result->kind == ClipboardOffer::Kind::TooLarge) {
+    ui::msgBox(tooLargeMessage(result->size), ui::vbOKOnly + ui::vbExclamation);
+  } else {
+    const QImage picture = std::move(result->picture);
+    result.reset();
+    Capture(picture, page, false);
+  }
+}
+
+void frmBrowser::Capture(const QImage& picture, const QUrl& page, bool fromClipboard) {
   frmZQ* sheet = forms::FormInstance<frmZQ>::instance();
   sheet->load();  // takes the number
   if (sheet->isUnloaded()) return;
@@ -697,10 +723,12 @@ void frmBrowser::Capture(const QImage& picture, const QUrl& page) {
   const twips::Rect box = twips::geometry(sheet->Pic[0]);
   sheet->Pic[0]->clearSurface();
   sheet->Pic[0]->paintOn([&](QPainter& p) { p.drawImage(QRectF(0, 0, box.width, box.height), picture); });
-  // The offer is taken: the clear's own change is no offer (and when the
-  // clear does not take, the offer is not new).
-  QGuiApplication::clipboard()->clear();
-  offerPending_ = false;
+  if (fromClipboard) {
+    // The offer is taken: the clear's own change is no offer (and when the
+    // clear does not take, the offer is not new).
+    QGuiApplication::clipboard()->clear();
+    offerPending_ = false;
+  }
   fetchLot(page);
   ZQ画面Set(*sheet);
   if (const SheetShower& show = sheetShower())

@@ -26,6 +26,17 @@
 // X11 another program's offer can outlive it). A picture copied again, even
 // the same one, is a new offer. A picture of more than picture::kMaxPixels
 // pixels, however it is offered, is refused with a message naming its size.
+// A picture is decoded off the window's thread; the progress window shows
+// once that has taken half a second.
+//
+// The page's own "画像をコピー" does not go through the clipboard: its entry
+// names the picture the menu was opened on, and CopyPagePicture reads that
+// picture from its address and answers about it, once (the picture, the
+// size message, or kCopyAgainMessage).
+//
+// The button "車輌情報取得可能" and NowURL follow the page shown (a
+// navigation: Enter, an entry chosen from the list, a link), never the
+// address box's text or its completion.
 //
 // The start address comes from the environment variable LOTSCOPE_START_URL;
 // without it the address box starts empty and nothing loads. Home and
@@ -45,6 +56,7 @@
 #pragma once
 
 #include "capture/HttpFetch.h"
+#include "capture/PictureOffer.h"
 #include "platform/forms.h"
 
 #include <QImage>
@@ -95,7 +107,9 @@ class frmBrowser : public forms::Form {
   bool isBusy() const { return busy_; }
   // True while a capture runs (its sheet is open).
   bool isCapturing() const { return capturing_; }
-  // The address of the page shown, or of the entry chosen from the list.
+  // The address of the page shown: set by a navigation, never by what the
+  // address box holds (typed, completed, or an entry of its list made
+  // current without opening it).
   const QString& NowURL() const { return nowUrl_; }
   // The page the view shows, whose lot a capture and the button read: the
   // view's address while no load runs; while one runs, the page of the last
@@ -111,17 +125,12 @@ class frmBrowser : public forms::Form {
   // What the clipboard offers the capture: a picture (the clipboard's
   // picture, or the picture in the first of a list of local files), a
   // picture too large (more than picture::kMaxPixels pixels, whatever its
-  // depth and however it came: another program's encoded offer, the page's
-  // "画像をコピー", a file; its size read from its header), or nothing
-  // (text, web links, a file that holds no picture, an empty clipboard). A
-  // picture offered encoded (another program's PNG, BMP, …) is sized from
-  // its header before it is decoded.
-  struct ClipboardOffer {
-    enum class Kind { None, Picture, TooLarge };
-    Kind kind = Kind::None;
-    QImage picture;  // Kind::Picture
-    QSize size;      // Kind::TooLarge
-  };
+  // depth and however it came: another program's encoded offer, a decoded
+  // picture, a file; its size read from its header), or nothing (text, web
+  // links, a file that holds no picture, an empty clipboard). A picture
+  // offered encoded (another program's PNG, BMP, …) is sized from its header
+  // before it is decoded. The capture reads it off the window's thread.
+  using ClipboardOffer = PictureOffer::Offer;
   static ClipboardOffer clipboardOffer(const QMimeData* data);
   // The message for a picture copied while a page loads.
   static const QString kLoadingMessage;
@@ -130,6 +139,14 @@ class frmBrowser : public forms::Form {
   static const QString kPageChangedMessage;
   // The message for a picture too large to take, naming its size.
   static QString tooLargeMessage(QSize size);
+  // The message for a picture of the page's "画像をコピー" that could not be
+  // taken: it could not be read, or the view went on to another page (or
+  // began to load one) before it had come.
+  static const QString kCopyAgainMessage;
+  // The progress window's message while a picture is read.
+  static const QString kPictureProgressMessage;
+  // How long a picture is read before the progress window shows.
+  static constexpr int kPictureProgressAfterMs = 500;
   // Hands the lot of the current-estimate record over to the sheet: the
   // meeting, vehicle and lot captions as plain text, the start price with
   // thousands separators (in the record too; a text with a "," or that is
@@ -141,10 +158,19 @@ class frmBrowser : public forms::Form {
   // Opens an address in the view (enables the capture tick).
   void Navigate(const QString& address);
 
+  // The page's "画像をコピー" on the picture at this address: the picture
+  // is read from its address (off the window's thread; the progress window
+  // shows once it has taken kPictureProgressAfterMs), and the copy ends in
+  // exactly one of: the capture with that picture against the page shown at
+  // the click; the message of a picture too large; kCopyAgainMessage, when
+  // it cannot be read, when the view has gone on to another page or begun a
+  // load before it has come, or when the read is ended by "中止". Nothing
+  // goes through the clipboard.
+  void CopyPagePicture(const QUrl& address);
+
   // ---- Event handlers (each runs inside the handler guard)
   void timTimer_Timer();
   void tbToolBar_ButtonClick(const QString& key);
-  void cboAddress_Change();
   void cboAddress_Click();
   void cboAddress_Enter();
   void brwWebBrowser_DownloadBegin();
@@ -172,7 +198,11 @@ class frmBrowser : public forms::Form {
   void buildAddressBar();
   void buildView();
   void clipboardChanged();
-  void Capture(const QImage& picture, const QUrl& page);
+  // Reads the clipboard's offer, off the window's thread when that
+  // decodes; false when the read was ended by "中止".
+  bool readOffer(const PictureOffer::Source& source, ClipboardOffer& offer);
+  // `fromClipboard`: the picture came from the clipboard, which is cleared.
+  void Capture(const QImage& picture, const QUrl& page, bool fromClipboard);
   void fetchLot(const QUrl& page);
   void layoutControls();
   QString locationName() const;

@@ -31,7 +31,18 @@ QImage forStore(const QImage& img, bool* scaled) {
   const bool scale = !img.isNull() && to != img.size();
   if (scaled) *scaled = scale;
   if (!scale) return img;
-  return img.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // Smooth scaling blends colours: it is done in true colour (8 bits a
+  // channel), whatever the picture's depth or palette. Scaled as it is, a
+  // 1-bit or palette picture would come out as a black-and-white dither.
+  switch (img.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+      return img.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    default:
+      return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+          .scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
 }
 
 void setDecodeLimit() {

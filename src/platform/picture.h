@@ -31,7 +31,8 @@ inline constexpr int kDecodeLimitMB = 256;
 // kMaxStoredPixels pixels, else scaled down with its aspect kept (each side
 // at least 1) to at most that many.
 QSize storedSize(QSize size);
-// The picture as it is stored (see storedSize; smooth scaling). `scaled`,
+// The picture as it is stored (see storedSize; smooth scaling in true
+// colour, so a picture of any depth or palette keeps its colours). `scaled`,
 // when given, tells whether it was scaled down.
 QImage forStore(const QImage& img, bool* scaled = nullptr);
 

@@ -43,6 +43,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -137,11 +138,16 @@ QRect elementRect(QWebEngineView* view, const QString& id) {
 }
 
 // The page's context menu, opened by a right click at `at` in the view
-// through the window.
+// through the window. A page busy with a large picture may let a click go
+// unanswered: the user clicks again, for up to a minute.
 QMenu* pageMenuAt(QWebEngineView* view, QPoint at) {
-  QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
   QMenu* menu = nullptr;
-  waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+  QElapsedTimer t;
+  t.start();
+  while (!menu && t.elapsed() < 60000) {
+    QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
+    waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+  }
   return menu;
 }
 
@@ -158,18 +164,35 @@ bool clickEntry(QMenu* menu, const QString& caption) {
 // Copies the page's picture `id`, once it has loaded, by the page menu's
 // "画像をコピー".
 bool copyPictureByPageMenu(QWebEngineView* view, const QString& id) {
-  bool complete = false;
+  // The script's answers may come after the wait: they go to a shared flag.
+  auto complete = std::make_shared<bool>(false);
   const bool loaded = waitFor(
       [&] {
         view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').complete").arg(id),
-                                    [&](const QVariant& v) { complete = v.toBool(); });
-        return complete;
+                                    [complete](const QVariant& v) { *complete = v.toBool(); });
+        return *complete;
       },
       20000);
-  const QRect r = elementRect(view, id);
+  EXPECT_TRUE(loaded) << "the picture has not loaded";
+  view->page()->runJavaScript(
+      QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
+  QRect r;
+  waitFor(
+      [&] {
+        r = elementRect(view, id);
+        return r.isValid() && view->rect().contains(r.center());
+      },
+      5000);
+  EXPECT_TRUE(r.isValid()) << "the picture is not on the page";
   if (!loaded || !r.isValid()) return false;
   QMenu* menu = pageMenuAt(view, r.center());
-  return menu && clickEntry(menu, QStringLiteral("画像をコピー"));
+  EXPECT_NE(menu, nullptr) << "no page menu";
+  if (!menu) return false;
+  QStringList entries;
+  for (QAction* a : menu->actions()) entries << a->text();
+  const bool clicked = clickEntry(menu, QStringLiteral("画像をコピー"));
+  EXPECT_TRUE(clicked) << entries.join(',').toStdString();
+  return clicked;
 }
 
 // ---------------------------------------------------------------- tables
@@ -698,21 +721,19 @@ TEST_F(BrowserRoad, FailedFetchShowsTheMessageAndAnEmptySheet) {
     EXPECT_EQ(b->tbToolBar->widgetForAction(a)->accessibleName(), S(names[i]));
   }
 
-  // An address chosen from the list is tested for a lot page; an address
-  // typed is not (until it is opened).
+  // Neither an entry of the list made current nor an address typed moves
+  // the button or the page's address: only a page opened does.
   b->cboAddress->addItem(site.url("/shosai.asp?no=5"));
   b->cboAddress->addItem(site.url("/top.asp"));
   b->cboAddress->setCurrentIndex(0);
-  EXPECT_TRUE(b->Command1->isEnabled());
-  EXPECT_EQ(b->NowURL(), site.url("/shosai.asp?no=5"));
+  EXPECT_FALSE(b->Command1->isEnabled());
+  EXPECT_TRUE(b->NowURL().isEmpty());
   b->cboAddress->setCurrentIndex(1);
   EXPECT_FALSE(b->Command1->isEnabled());
   typeAddress(b, site.url("/shosai.asp?no=6"));
   EXPECT_FALSE(b->Command1->isEnabled());
-  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
-  // The record's reset leaves the browser's address alone.
+  EXPECT_TRUE(b->NowURL().isEmpty());
   ModuleZQ::puf_ClearZQData();
-  EXPECT_EQ(b->NowURL(), site.url("/top.asp"));
   EXPECT_TRUE(b->brwWebBrowser->url().isEmpty());
 
   clipboard()->setText("1234000");
@@ -1451,6 +1472,41 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
   return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
 }
 
+// What a run of the program in a process of its own starts with: a program
+// folder with the three databases, the message boxes recorded and an empty
+// record; the browser it opens goes when the run ends.
+class FreshRun {
+ public:
+  FreshRun() {
+    dir_.createDatabase("ZQD97");
+    dir_.createDatabase("Tovra");
+    dir_.createDatabase("Zei");
+    ModuleZQ::puf_ClearZQData();
+  }
+  ~FreshRun() {
+    forms::FormInstance<frmBrowser>::unload();
+    testing_support::flushDeletes();
+    clipboard()->clear();
+    qunsetenv("LOTSCOPE_START_URL");
+  }
+  FreshRun(const FreshRun&) = delete;
+  FreshRun& operator=(const FreshRun&) = delete;
+  // Opens the browser at `start`; once its first page has loaded, true.
+  bool open(const QString& start) {
+    qputenv("LOTSCOPE_START_URL", start.toUtf8());
+    browser = forms::FormInstance<frmBrowser>::instance();
+    QSignalSpy loads(browser->brwWebBrowser, &QWebEngineView::loadFinished);
+    browser->showModeless();
+    return waitFor([&] { return loads.count() >= 1 && !browser->isBusy(); }, 60000);
+  }
+
+  MsgBoxRecorder boxes;
+  frmBrowser* browser = nullptr;
+
+ private:
+  TempProgramDir dir_;
+};
+
 // A fresh run: 40-megapixel pictures, of 8 and of 16 bits a channel,
 // offered encoded (as another program offers them; the first is the first
 // picture the run reads) and copied by the page's "画像をコピー". Each is
@@ -1459,12 +1515,8 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
 TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
   // Set at the start, before any picture was read.
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
   clk::setNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
   const QSize size(8000, 5000);
   const QColor colour(30, 140, 90);
@@ -1490,11 +1542,8 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
         0, QStringLiteral("<img id=\"car\" src=\"/deep.png\" width=\"160\" height=\"100\">"));
     return r;
   });
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").c_str());
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 30000));
+  ASSERT_TRUE(run.open(Q(site.url("/shosai.asp?no=1"))));
+  frmBrowser* b = run.browser;
   const struct {
     const char* name;
     std::function<bool()> copy;
@@ -1531,15 +1580,65 @@ TEST(BrowserFreshRun, DISABLED_ALargePictureIsCapturedAndScaled) {
     EXPECT_EQ(reader.size(), picture::storedSize(size));
     EXPECT_EQ(picture::load(stored).pixelColor(10, 10), colour);
   }
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  clipboard()->clear();
-  qunsetenv("LOTSCOPE_START_URL");
   clk::reset();
 }
 
 TEST(BrowserFreshRun, ALargePictureIsCapturedAndScaled) {
   EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_ALargePictureIsCapturedAndScaled"));
+}
+
+// A fresh run: the deepest picture within the limit (8192 x 8192, 16 bits
+// a channel with alpha), offered encoded as another program offers it, is
+// read off the window's thread: a timer of the window's thread never pauses
+// longer than 2 s until its sheet stands, and the capture's progress window
+// shows meanwhile (the read takes longer than half a second).
+TEST(BrowserFreshRun, DISABLED_TheDeepestPictureKeepsTheWindowRunning) {
+  FreshRun run;
+  LotSite site;
+  ASSERT_TRUE(run.open(site.url("/shosai.asp?no=1")));
+  frmBrowser* b = run.browser;
+  const QSize size(8192, 8192);
+  const QColor colour(30, 140, 90, 200);
+  QByteArray deep;
+  {
+    QImage img(size, QImage::Format_RGBA64);
+    img.fill(colour);
+    deep = pngBytes(img);
+  }
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  bool progressShown = false;
+  QTimer meter;
+  meter.setInterval(20);
+  QObject::connect(&meter, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (auto* w = dynamic_cast<frmFetchProgress*>(QApplication::activeModalWidget()))
+      progressShown = progressShown || w->lbl_Mess->text() == frmBrowser::kPictureProgressMessage;
+  });
+  bool driven = false;
+  SheetDriver driver({[&](frmZQ* f) {
+    meter.stop();
+    driven = true;
+    EXPECT_EQ(f->Pic[1]->picture().size(), size);
+    EXPECT_EQ(f->Pic[1]->picture().pixelColor(4000, 4000), colour);
+    EXPECT_EQ(f->Lbl_Nay[0]->text(), "10234");
+  }});
+  clock.start();
+  meter.start();
+  clipboard()->setMimeData(encodedOffer(deep));
+  deep.clear();
+  ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 60000));
+  EXPECT_TRUE(driven);
+  EXPECT_TRUE(run.boxes.calls.empty());
+  EXPECT_TRUE(progressShown);
+  std::printf("the longest pause of the window's timer: %lld ms\n", static_cast<long long>(longest));
+  EXPECT_LE(longest, 2000);
+}
+
+TEST(BrowserFreshRun, TheDeepestPictureKeepsTheWindowRunning) {
+  EXPECT_TRUE(runFresh("BrowserFreshRun.DISABLED_TheDeepestPictureKeepsTheWindowRunning"));
 }
 
 // Finds, below `node`, an element of the role whose name holds `name`.
@@ -1638,14 +1737,9 @@ class ClipboardOwner {
 // picture another program offers is captured at once with the lot shown.
 TEST(BrowserX11, DISABLED_Run) {
   EXPECT_EQ(QImageReader::allocationLimit(), picture::kDecodeLimitMB);
-  TempProgramDir dir;
-  dir.createDatabase("ZQD97");
-  dir.createDatabase("Tovra");
-  dir.createDatabase("Zei");
-  MsgBoxRecorder boxes;
-  ModuleZQ::puf_ClearZQData();
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
   LotSite site;
-  qputenv("LOTSCOPE_START_URL", site.url("/shosai.asp?no=1").toUtf8());
   QTemporaryDir files;
   const QColor colour(30, 140, 90);
   const auto bigPng = [&](const char* name, QImage::Format format) {
@@ -1661,10 +1755,8 @@ TEST(BrowserX11, DISABLED_Run) {
     return path;
   };
 
-  frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
-  QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
-  b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return loads.count() >= 1 && !b->isBusy(); }, 20000));
+  ASSERT_TRUE(run.open(site.url("/shosai.asp?no=1")));
+  frmBrowser* b = run.browser;
   const QString captured[] = {bigPng("big8.png", QImage::Format_RGB32),
                               bigPng("big16.png", QImage::Format_RGBX64)};
   for (const QString& png : captured) {
@@ -1728,9 +1820,154 @@ TEST(BrowserX11, DISABLED_Run) {
     EXPECT_TRUE(driven);
   }
   EXPECT_TRUE(boxes.calls.empty());
-  forms::FormInstance<frmBrowser>::unload();
-  testing_support::flushDeletes();
-  qunsetenv("LOTSCOPE_START_URL");
+}
+
+// A palette PNG of one colour: small as a file however many pixels it has.
+QByteArray palettePng(QSize size, QColor colour) {
+  QImage img(size, QImage::Format_Indexed8);
+  img.setColorTable({colour.rgb(), qRgb(255, 255, 255)});
+  img.fill(0);
+  return pngBytes(img);
+}
+
+// On an X server, the page's "画像をコピー" through the real menu (a right
+// click on the picture, then the entry): each copy ends in exactly one of
+// its sheet with that picture, the size message, or the message to copy
+// again. A 12-megapixel picture and one at the limit give their sheets; one
+// just beyond (8200 x 8200) gives the size message, 5 times of 5. A copy at
+// the limit whose page moves on by itself a second after the click (the
+// picture's server is slow) gives the message to copy again and no sheet;
+// then a copy of a small picture on the page shown gives its sheet.
+TEST(BrowserX11, DISABLED_PageCopyRun) {
+  FreshRun run;
+  MsgBoxRecorder& boxes = run.boxes;
+  const QColor c12(30, 140, 90), cLimit(40, 60, 200), cOver(200, 40, 40);
+  const QByteArray p12 = palettePng({4000, 3000}, c12);
+  const QByteArray limit = palettePng({8192, 8192}, cLimit);
+  const QByteArray over = palettePng({8200, 8200}, cOver);
+  const QImage small = solidPicture(QColor(230, 140, 20), 120, 90);
+  const auto png = [](const QByteArray& bytes) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "image/png"}};
+    r.body = bytes;
+    return r;
+  };
+  const auto html = [](const QByteArray& body) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+  };
+  const auto img = [](const char* id, const QString& src) {
+    return QStringLiteral("<img id=\"%1\" src=\"%2\" width=\"120\" height=\"90\">").arg(id, src);
+  };
+  LocalHttpServer slow([&](const HttpRequest&) { return png(limit); });
+  slow.setResponseDelay(std::chrono::seconds(3));
+  LocalHttpServer site([&](const HttpRequest& req) {
+    if (req.path == "/p12.png") return png(p12);
+    if (req.path == "/limit.png") return png(limit);
+    if (req.path == "/over.png") return png(over);
+    if (req.path == "/small.png") return png(pngBytes(small));
+    if (req.path == "/shosai.asp?no=1")
+      return html(sample_lot::page(
+          0, img("p12", "/p12.png") + img("limit", "/limit.png") + img("over", "/over.png")));
+    if (req.path == "/shosai.asp?no=5")
+      return html(sample_lot::page(0, img("limit", Q(slow.url("/limit.png")))));
+    if (req.path == "/shosai.asp?no=6")
+      return html(
+          sample_lot::page(0, img("small", "/small.png")).replace("<TD>10234</TD>", "<TD>10088</TD>"));
+    return html("<html><body>page</body></html>");
+  });
+  ASSERT_TRUE(run.open(Q(site.url("/shosai.asp?no=1"))));
+  frmBrowser* b = run.browser;
+
+  // One copy by the menu: the outcome once the copy has ended (sheets and
+  // messages counted), and the time from the click.
+  struct Outcome {
+    int sheets = 0;
+    std::vector<QString> messages;
+    qint64 ms = 0;
+  };
+  const auto copy = [&](const char* id, const std::function<void(frmZQ*)>& sheet,
+                        const std::function<void()>& afterClick = {}) {
+    Outcome out;
+    boxes.calls.clear();
+    SheetDriver driver({[&](frmZQ* f) {
+      ++out.sheets;
+      if (sheet) sheet(f);
+    }});
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(copyPictureByPageMenu(b->brwWebBrowser, QLatin1String(id)));
+    t.start();  // from the click on the entry
+    if (afterClick) afterClick();
+    EXPECT_TRUE(
+        waitFor([&] { return (driver.driven() > 0 || !boxes.calls.empty()) && !b->isCapturing(); }, 60000));
+    out.ms = t.elapsed();
+    for (const auto& c : boxes.calls) out.messages.push_back(c.text);
+    EXPECT_EQ(out.sheets + static_cast<int>(out.messages.size()), 1)
+        << "each copy ends in exactly one outcome";
+    return out;
+  };
+  const auto shows = [&](QSize size, QColor colour, const char* lot) {
+    return [=](frmZQ* f) {
+      EXPECT_EQ(f->Pic[1]->picture().size(), size);
+      EXPECT_EQ(f->Pic[1]->picture().pixelColor(size.width() / 2, size.height() / 2), colour);
+      EXPECT_EQ(f->Lbl_Nay[0]->text(), lot);
+    };
+  };
+  // The page that moves on a second after the click.
+  b->Navigate(Q(site.url("/shosai.asp?no=5")));
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=5"); }, 60000));
+  {
+    SCOPED_TRACE("at the limit, the page moves on");
+    // The page's own script opens lot B a second after the click.
+    const Outcome o = copy("limit", {}, [b] {
+      QTimer::singleShot(1000, b, [b] {
+        b->brwWebBrowser->page()->runJavaScript(QStringLiteral("location.href = '/shosai.asp?no=6';"));
+      });
+    });
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0], frmBrowser::kCopyAgainMessage);
+    EXPECT_EQ(o.sheets, 0);
+  }
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=6"); }, 60000));
+  {
+    SCOPED_TRACE("small, on the page shown");
+    const Outcome o = copy("small", shows(small.size(), small.pixelColor(1, 1), "10088"));
+    EXPECT_EQ(o.sheets, 1);
+  }
+  // Back to lot A.
+  b->Navigate(Q(site.url("/shosai.asp?no=1")));
+  ASSERT_TRUE(
+      waitFor([&] { return !b->isBusy() && b->brwWebBrowser->url().toString().contains("no=1"); }, 60000));
+  {
+    SCOPED_TRACE("12 megapixels");
+    const Outcome o = copy("p12", shows({4000, 3000}, c12, "10234"));
+    EXPECT_EQ(o.sheets, 1);
+  }
+  {
+    SCOPED_TRACE("at the limit");
+    const Outcome o = copy("limit", shows({8192, 8192}, cLimit, "10234"));
+    EXPECT_EQ(o.sheets, 1);
+    std::printf("the page's copy of a picture at the limit answered in %lld ms\n",
+                static_cast<long long>(o.ms));
+    EXPECT_LT(o.ms, 60000);
+  }
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("just beyond the limit, try " + std::to_string(i + 1));
+    const Outcome o = copy("over", {});
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0], frmBrowser::tooLargeMessage({8200, 8200}));
+    EXPECT_EQ(o.sheets, 0);
+  }
+}
+
+TEST(BrowserX11, ThePagesCopyOfABigPictureAnswersEachTime) {
+  if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "no xvfb-run";
+  EXPECT_TRUE(runFresh("BrowserX11.DISABLED_PageCopyRun", {}, true));
 }
 
 TEST(BrowserX11, PicturesAnotherProgramOwns) {
@@ -1905,6 +2142,49 @@ TEST_F(BrowserRoad, AnAddressTypedAndNotOpenedIsNotRead) {
   EXPECT_EQ(MitsumoriRec.見積.出品NO, "10234");
   EXPECT_EQ(site.fetched().back(), "/shosai.asp?no=1");
   EXPECT_TRUE(boxes_.calls.empty());
+}
+
+// The button follows the page shown, not the address box: typing while a
+// lot page is shown, with a start page that is no lot page in the list (the
+// box completes "h" inline to it), keeps the button enabled, and its click
+// fetches the lot shown. Only a committed navigation moves it: the start
+// page chosen from the list and opened disables it.
+TEST_F(BrowserRoad, TypingInTheAddressBoxLeavesTheButtonToThePageShown) {
+  ShownSite site;
+  qputenv("LOTSCOPE_START_URL", site.url("/menu").toUtf8());
+  frmBrowser* b = openBrowser();
+  ASSERT_TRUE(loaded(b, 1, "/menu"));
+  ASSERT_EQ(b->cboAddress->count(), 1);  // the start page
+  EXPECT_FALSE(b->Command1->isEnabled());
+  clickOn(b->brwWebBrowser, elementRect(b->brwWebBrowser, "link").center());
+  ASSERT_TRUE(loaded(b, 2, "/shosai.asp?no=1"));
+  ASSERT_TRUE(b->Command1->isEnabled());
+  for (const char* typed : {"h", "http://127.0.0.1", "x"}) {
+    SCOPED_TRACE(typed);
+    clickOn(b->cboAddress->lineEdit());
+    pressKey(b, Qt::Key_A, Qt::ControlModifier);
+    pressKey(b, Qt::Key_Delete);
+    typeText(b, QString::fromLatin1(typed));
+    EXPECT_TRUE(b->Command1->isEnabled()) << b->cboAddress->currentText().toStdString();
+    EXPECT_EQ(b->NowURL().toStdString(), site.url("/shosai.asp?no=1").toStdString());
+  }
+  // The whole start address typed (the box now names a listed entry).
+  clickOn(b->cboAddress->lineEdit());
+  pressKey(b, Qt::Key_A, Qt::ControlModifier);
+  pressKey(b, Qt::Key_Delete);
+  typeText(b, site.url("/menu"));
+  EXPECT_TRUE(b->Command1->isEnabled());
+  ModuleZQ::puf_ClearZQData();
+  clickOn(b->Command1);
+  EXPECT_EQ(MitsumoriRec.見積.出品NO, "10234");
+  EXPECT_EQ(site.fetched(), std::vector<std::string>{"/shosai.asp?no=1"});
+  EXPECT_TRUE(boxes_.calls.empty());
+  // Enter opens it: now the page shown is no lot page.
+  clickOn(b->cboAddress->lineEdit());
+  pressKey(b, Qt::Key_Return);
+  ASSERT_TRUE(loaded(b, 3, "/menu"));
+  EXPECT_FALSE(b->Command1->isEnabled());
+  EXPECT_EQ(b->NowURL(), site.url("/menu"));
 }
 
 // A page whose load failed (nothing listens at its address) is the page

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +135,77 @@ TEST(Picture, StoredSize) {
   const QImage small = sample();
   EXPECT_EQ(picture::forStore(small, &scaled).cacheKey(), small.cacheKey());
   EXPECT_FALSE(scaled);
+}
+
+// A picture scaled for the store keeps its colours whatever its depth or
+// palette: the stored file (a bitmap, read back by its content) holds only
+// blends of the source's two colours (no black or white where the source has
+// none), and its middle pixel is the source's.
+TEST(Picture, ScalingForTheStoreKeepsTheColours) {
+  const QColor a(200, 30, 30), b(240, 220, 40);
+  const QSize size(8000, 4100);  // beyond 32 megapixels
+  // The source: colour a, with stripes of b away from the middle.
+  const auto stripes = [&](QImage img, const std::function<void(QImage&, int, int)>& setB) {
+    for (int y = 0; y < size.height(); y += 97)
+      if (std::abs(y - size.height() / 2) > 200)
+        for (int x = 0; x < size.width(); ++x) setB(img, x, y);
+    return img;
+  };
+  const auto indexed = [&](QImage::Format format) {
+    QImage img(size, format);
+    img.setColorTable({a.rgb(), b.rgb()});
+    img.fill(0);
+    return stripes(img, [](QImage& i, int x, int y) { i.setPixel(x, y, 1); });
+  };
+  const auto direct = [&](QImage::Format format, QColor ca, QColor cb) {
+    QImage img(size, format);
+    img.fill(ca);
+    return stripes(img, [cb](QImage& i, int x, int y) { i.setPixelColor(x, y, cb); });
+  };
+  const QColor greyA(60, 60, 60), greyB(180, 180, 180);
+  const struct {
+    const char* name;
+    std::function<QImage()> make;
+    QColor ca, cb;
+  } cases[] = {
+      {"1 bit", [&] { return indexed(QImage::Format_Mono); }, a, b},
+      {"palette", [&] { return indexed(QImage::Format_Indexed8); }, a, b},
+      {"grey", [&] { return direct(QImage::Format_Grayscale8, greyA, greyB); }, greyA, greyB},
+      {"16 bits a channel with alpha", [&] { return direct(QImage::Format_RGBA64, a, b); }, a, b},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage stored;
+    {
+      const QImage source = c.make();
+      ASSERT_EQ(source.pixelColor(size.width() / 2, size.height() / 2), c.ca);
+      bool scaled = false;
+      const QString path = dir.filePath("car.Jpg");
+      ASSERT_TRUE(picture::save(picture::forStore(source, &scaled), path, "BMP"));
+      EXPECT_TRUE(scaled);
+      stored = picture::load(path).convertToFormat(QImage::Format_RGB32);
+    }
+    ASSERT_EQ(stored.size(), picture::storedSize(size));
+    const QColor middle = stored.pixelColor(stored.width() / 2, stored.height() / 2);
+    EXPECT_LE(std::abs(middle.red() - c.ca.red()), 8);
+    EXPECT_LE(std::abs(middle.green() - c.ca.green()), 8);
+    EXPECT_LE(std::abs(middle.blue() - c.ca.blue()), 8);
+    // Every pixel lies on the line from a to b (within rounding).
+    const int dr = c.cb.red() - c.ca.red(), dg = c.cb.green() - c.ca.green(), db = c.cb.blue() - c.ca.blue();
+    const double len2 = double(dr) * dr + double(dg) * dg + double(db) * db;
+    qint64 off = 0;
+    for (int y = 0; y < stored.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(stored.constScanLine(y));
+      for (int x = 0; x < stored.width(); ++x) {
+        const int r = qRed(line[x]) - c.ca.red(), g = qGreen(line[x]) - c.ca.green(),
+                  bl = qBlue(line[x]) - c.ca.blue();
+        const double t = std::clamp((r * dr + g * dg + bl * db) / len2, 0.0, 1.0);
+        if (std::abs(r - t * dr) > 4 || std::abs(g - t * dg) > 4 || std::abs(bl - t * db) > 4) ++off;
+      }
+    }
+    EXPECT_EQ(off, 0) << "pixels that are no blend of the source's colours";
+  }
 }
 
 // A picture just beyond Qt's own default decode limit (128 MB: here 5800 x
