@@ -91,14 +91,15 @@ Offer read(const Source& source) {
   return source.file.isEmpty() ? Offer() : readFile(source.file);
 }
 
-bool readsAt(const QUrl& address) {
+bool readsAt(const QUrl& address, const QUrl& page) {
   const QString scheme = address.scheme().toLower();
   return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-         scheme == QLatin1String("data") || address.isLocalFile();
+         scheme == QLatin1String("data") || (address.isLocalFile() && page.isLocalFile());
 }
 
 Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QByteArray& agent,
              const QUrl& page, const std::atomic<bool>& abort) {
+  if (!readsAt(address, page)) return {};
   const QString scheme = address.scheme().toLower();
   if (address.isLocalFile()) return readFile(address.toLocalFile());
   if (scheme == QLatin1String("data")) {

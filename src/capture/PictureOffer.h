@@ -56,12 +56,13 @@ Offer read(QIODevice* device);
 // bytes fetched as the browser asks for them: its cookies and agent, the
 // page as the referer; a
 // picture too large is told by its header as soon as it has come, and its
-// transfer ends there), data: addresses and local files. Nothing for other
-// addresses or when the bytes cannot be had.
+// transfer ends there), data: addresses, and local files on a page that is a
+// local file itself (a site's page never names a file of this machine to
+// read). Nothing for other addresses or when the bytes cannot be had.
 Offer readAt(const QUrl& address, const QList<HttpFetch::Cookie>& cookies, const QByteArray& agent,
              const QUrl& page, const std::atomic<bool>& abort);
-// Whether readAt reads addresses of this kind.
-bool readsAt(const QUrl& address);
+// Whether readAt reads this address on this page.
+bool readsAt(const QUrl& address, const QUrl& page);
 
 // The most bytes of a picture fetched from its address.
 constexpr qsizetype kMaxPictureBytes = qsizetype(512) * 1024 * 1024;

@@ -230,7 +230,7 @@ class PageView : public QWebEngineView {
       QAction* copyImage = p->action(QWebEnginePage::CopyImageToClipboard);
       if (r && copyPicture && menu->actions().contains(copyImage) &&
           r->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
-          PictureOffer::readsAt(r->mediaUrl())) {
+          PictureOffer::readsAt(r->mediaUrl(), p->url())) {
         auto* own = new QAction(copyImage->text(), menu);
         own->setObjectName(QStringLiteral("copyPicture"));
         const QUrl address = r->mediaUrl();

@@ -77,8 +77,7 @@ TEST(PagePicture, ReadFromItsAddress) {
        Kind::Picture,
        QColor(20, 20, 200),
        {30, 20}},
-      {"local file", QUrl::fromLocalFile(file), Kind::Picture, QColor(20, 160, 20), {30, 20}},
-      {"folder", QUrl::fromLocalFile(dir.path()), Kind::None, {}, {}},
+      {"local file, on a site's page", QUrl::fromLocalFile(file), Kind::None, {}, {}},
       {"other", QUrl(QStringLiteral("blob:http://127.0.0.1/abc")), Kind::None, {}, {}},
   };
   const std::atomic<bool> never{false};
@@ -95,8 +94,18 @@ TEST(PagePicture, ReadFromItsAddress) {
       EXPECT_TRUE(o.picture.isNull());
     }
   }
-  EXPECT_FALSE(PictureOffer::readsAt(QUrl(QStringLiteral("blob:http://127.0.0.1/abc"))));
-  EXPECT_TRUE(PictureOffer::readsAt(QUrl(Q(site.url("/car.png")))));
+  EXPECT_FALSE(PictureOffer::readsAt(QUrl(QStringLiteral("blob:http://127.0.0.1/abc")), page));
+  EXPECT_TRUE(PictureOffer::readsAt(QUrl(Q(site.url("/car.png"))), page));
+  EXPECT_FALSE(PictureOffer::readsAt(QUrl::fromLocalFile(file), page));
+  // A local page's own pictures are read from their files; a folder is none.
+  const QUrl localPage = QUrl::fromLocalFile(dir.filePath("page.html"));
+  EXPECT_TRUE(PictureOffer::readsAt(QUrl::fromLocalFile(file), localPage));
+  const PictureOffer::Offer local =
+      PictureOffer::readAt(QUrl::fromLocalFile(file), cookies, "Browser/1.0", localPage, never);
+  ASSERT_EQ(local.kind, Kind::Picture);
+  EXPECT_EQ(local.picture.pixelColor(1, 1), QColor(20, 160, 20));
+  EXPECT_EQ(PictureOffer::readAt(QUrl::fromLocalFile(dir.path()), cookies, "Browser/1.0", localPage, never).kind,
+            Kind::None);
   // The picture's request went with the page as its referer and the cookie.
   bool seen = false;
   for (const HttpRequest& r : site.requests())
