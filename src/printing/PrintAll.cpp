@@ -17,6 +17,7 @@
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 #include "printing/SpreadHeader.h"
 #include "printing/SpreadPrint.h"
 #include "printing/dlgRowCol.h"
@@ -234,6 +235,7 @@ bool PrintAll::eventFilter(QObject* o, QEvent* e) {
 // ------------------------------------------------------------------- load
 
 void PrintAll::formLoad() {
+  const PrintServer::Command command;
   m_MoveSet = 0;
 
   const QString titlePath = progdir::path(QStringLiteral("TITL.DAT"));
@@ -409,6 +411,7 @@ void PrintAll::pf_SpreadTenki() {
 // ------------------------------------------------------------------ print
 
 void PrintAll::PrintBtn_Click() {
+  const PrintServer::Command command;
   const auto failed = [] {
     ui::msgBox(
         QStringLiteral(
@@ -439,6 +442,7 @@ void PrintAll::PrintBtn_Click() {
     QString cause;
     const std::optional<bool> hasPaper = ModulePrnter::hasPaper(printer.pageLayout().pageSize(), &cause);
     if (!hasPaper) {
+      if (PrintServer::aborted()) return;  // stopped by the user: nothing more is said
       refused(PrintQueue::refusedMessage(ModulePrnter::currentPrinterName(), cause));
       return;
     }
@@ -457,6 +461,7 @@ void PrintAll::PrintBtn_Click() {
     ModulePrnter::PrintDocument doc(printer, pdf);
     QString why;
     if (!doc.begin(&why)) {
+      if (PrintServer::aborted()) return;
       doc.refused() ? refused(why) : failed();
       return;
     }
@@ -476,6 +481,7 @@ void PrintAll::PrintBtn_Click() {
 }
 
 void PrintAll::Command1_Click() {
+  const PrintServer::Command command;
   if (!ModulePrnter::puf_PrinterDialog(this)) return;
   showPrinter();
   const int16_t o = ModulePrnter::PrnSettei.Orientation;

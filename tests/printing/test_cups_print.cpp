@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <clocale>
+#include <string>
 
 using namespace testing_support;
 using LayoutPrint::Result;
@@ -115,6 +117,54 @@ TEST_F(CupsPrintTest, EstimateOnA4WhateverTheQueueDefault) {
     EXPECT_EQ(jobs.back().queue, queue);
     EXPECT_EQ(jobs.back().title, "ZQお見積書_00012");
   }
+}
+
+// While alive, the desktop's language is Japanese as the print server's
+// library reads it (LANG, where the messages' locale is plain C).
+class JapaneseDesktop {
+ public:
+  JapaneseDesktop()
+      : lang_(qgetenv("LANG")), all_(qgetenv("LC_ALL")), messages_(qgetenv("LC_MESSAGES")),
+        locale_(std::setlocale(LC_MESSAGES, nullptr)) {
+    std::setlocale(LC_MESSAGES, "C");
+    qputenv("LANG", "ja_JP.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+  }
+  ~JapaneseDesktop() {
+    cups::NoServerInstalled::restore("LANG", lang_);
+    cups::NoServerInstalled::restore("LC_ALL", all_);
+    cups::NoServerInstalled::restore("LC_MESSAGES", messages_);
+    std::setlocale(LC_MESSAGES, locale_.c_str());
+  }
+  JapaneseDesktop(const JapaneseDesktop&) = delete;
+  JapaneseDesktop& operator=(const JapaneseDesktop&) = delete;
+
+ private:
+  QByteArray lang_, all_, messages_;
+  std::string locale_;
+};
+
+// A queue past its quota refuses the job: the message gives the server's
+// own reason, in Japanese on a Japanese desktop, not its status word.
+TEST_F(CupsPrintTest, QuotaRefusalNamesTheServersReason) {
+  JapaneseDesktop japanese;
+  ASSERT_TRUE(server->addQueue(kOfficePdf));
+  // One kilobyte a day: the first job uses it up.
+  ASSERT_TRUE(server->run(QStringLiteral("/usr/sbin/lpadmin"),
+                          {"-p", kOfficePdf, "-o", "job-quota-period=86400", "-o", "job-k-limit=1"}))
+      << server->lastOutput().toStdString();
+  {
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(LayoutPrint::Print(estimateJob(kOfficePdf)), Result::Printed);
+  }
+  MsgBoxRecorder boxes;
+  EXPECT_EQ(LayoutPrint::Print(estimateJob(kOfficePdf)), Result::Refused);
+  ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(boxes.calls[1].text.split(QRegularExpression("\r?\n")),
+            (QStringList{kOfficePdf + " に印刷できませんでした。",
+                         "プリンターが印刷を受け付けませんでした。（クォータの制限に達しました。）"}));
+  EXPECT_EQ(server->jobs().size(), 1u);
 }
 
 // The layout printer through its window: a queue that refuses jobs, and

@@ -7,6 +7,7 @@
 #include "printing/PrinterSetup.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
+#include "cups_support.h"
 #include "prnzq_support.h"
 #include "input_support.h"
 
@@ -662,7 +663,9 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
   EXPECT_TRUE(answers.fileCalls.empty());
 
-  // Letter case counts: "pdf" is no printer, and nothing prints.
+  // Letter case counts: "pdf" is no printer, and nothing prints (on a
+  // machine without a print server, where it is not found).
+  testing_support::cups::NoServerInstalled noServer;
   f->Command8->click();
   f->vsFGrid->model()->setText(2, 6, "6");
   boxes.calls.clear();
