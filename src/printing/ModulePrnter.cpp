@@ -36,6 +36,10 @@ QString& currentName() {
   static QString n;
   return n;
 }
+bool& forgotten() {
+  static bool f = false;
+  return f;
+}
 QString& drawFont() {
   static QString f = Fontcom::kDefaultFontName;
   return f;
@@ -238,6 +242,7 @@ void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
   currentPrinter() = std::move(printer);
   currentName() = name;
+  forgotten() = false;
 }
 
 bool selectPrinter(const QString& name, QString* why) {
@@ -260,12 +265,24 @@ bool selectPrinter(const QString& name, QString* why) {
   return true;
 }
 
+void forgetPrinter() {
+  Printer();
+  currentName().clear();
+  forgotten() = true;
+}
+
+bool printerChosen() {
+  Printer();
+  return !forgotten();
+}
+
 void setPrinter(std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
   // Named as the system names it; a printer made in code is no entry of the
   // list, so choosing "PDF" afterwards makes the PDF entry afresh.
   currentName() = printer->printerName();
   currentPrinter() = std::move(printer);
+  forgotten() = false;
 }
 
 bool isPdfPrinter() {
@@ -540,6 +557,7 @@ struct PrintDocument::Impl {
   bool begun = false;
   bool done = false;
   bool refused = false;  // the printer refused the job
+  bool missing = false;  // the server has no such printer
   explicit Impl(QPrinter& p) : printer(p) {}
 };
 
@@ -577,6 +595,7 @@ bool PrintDocument::begin(QString* error) {
     const QString name = d_->printer.printerName();
     if (const auto cause = PrintQueue::refusal(name)) {
       d_->refused = true;
+      d_->missing = *cause == PrintQueue::kNotFound;
       return fail(PrintQueue::refusedMessage(name, *cause));
     }
     askForPaper(d_->printer);
@@ -677,6 +696,7 @@ bool PrintDocument::submit(QString* error) {
 }
 
 bool PrintDocument::refused() const { return d_->refused; }
+bool PrintDocument::missing() const { return d_->missing; }
 
 void PrintDocument::abort() {
   if (d_->begun) {

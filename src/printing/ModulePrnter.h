@@ -105,6 +105,12 @@ void setPrinter(std::unique_ptr<QPrinter> printer);
 std::unique_ptr<QPrinter> makePrinter(const QString& name, QString* why = nullptr);
 // Makes `printer`, made by makePrinter(name), the current printer.
 void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer);
+// No printer is chosen any more (the current one has left the system): the
+// name is empty until one is chosen; never the system's default or "PDF" in
+// silence.
+void forgetPrinter();
+// Whether a printer is chosen (false after forgetPrinter, until one is).
+bool printerChosen();
 // Whether the current printer is the "PDF" entry.
 bool isPdfPrinter();
 
@@ -235,6 +241,8 @@ class PrintDocument {
   // wait) and the job may have reached it: the reason is then
   // "<printer> に印刷できませんでした。" with the cause.
   bool refused() const;
+  // Whether begin() failed because the print server has no such printer.
+  bool missing() const;
 
  private:
   // commit() on a system printer: the job handed to the print server off

@@ -438,6 +438,11 @@ void PrintAll::PrintBtn_Click() {
     job.orientation = ModulePrnter::PrnSettei.Orientation;
 
     QPrinter& printer = ModulePrnter::Printer();
+    if (!ModulePrnter::printerChosen()) {
+      ui::msgBox(QStringLiteral("プリンターが選択されていません。\r\nプリンターを選択、設定してください。"),
+                 ui::vbOKOnly + ui::vbExclamation);
+      return;
+    }
     // The list comes out on its own paper or not at all.
     QString cause;
     const std::optional<bool> hasPaper = ModulePrnter::hasPaper(printer.pageLayout().pageSize(), &cause);
@@ -462,6 +467,8 @@ void PrintAll::PrintBtn_Click() {
     QString why;
     if (!doc.begin(&why)) {
       if (PrintServer::aborted()) return;
+      // A queue that has left the system is no longer the printer.
+      if (doc.missing()) ModulePrnter::forgetPrinter();
       doc.refused() ? refused(why) : failed();
       return;
     }

@@ -21,7 +21,7 @@ QString causeOf(ipp_status_t status, const QString& reason = {}) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
       return QStringLiteral("プリンターが印刷を受け付けていません。");
     case IPP_STATUS_ERROR_NOT_FOUND:
-      return QStringLiteral("プリンターが見つかりません。");
+      return kNotFound;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return PrintServer::kNoConnection;
     default:
@@ -41,7 +41,7 @@ struct QueueState {
 
 std::optional<QString> refusal(const QString& printerName) {
   const QByteArray queue = queueOf(printerName);
-  if (queue.isEmpty()) return QStringLiteral("プリンターが見つかりません。");
+  if (queue.isEmpty()) return kNotFound;
   // Our own question, with time-outs, off the window's thread.
   const auto reply = PrintServer::ask<QueueState>([queue] {
     PrintServer::Reply<QueueState> r;
@@ -70,7 +70,7 @@ std::optional<QString> refusal(const QString& printerName) {
     case PrintServer::Reach::Aborted:
       return QStringLiteral("印刷を中止しました。");
     case PrintServer::Reach::NoServer:
-      return QStringLiteral("プリンターが見つかりません。");
+      return kNotFound;
     default:
       return PrintServer::problem(reply.reach);
   }

@@ -93,6 +93,7 @@ struct Job {
   std::condition_variable doneChanged;
   bool done = false;
   Reach reach = Reach::NoAnswer;
+  QByteArray server;  // the server asked
   std::atomic<bool> abandoned{false};  // nobody waits any more: give up
   std::atomic<bool> timedOut{false};   // a request went unanswered
   // For a connection whose idle time the system does not tell: when the
@@ -354,6 +355,7 @@ Reach waitFor(const std::shared_ptr<Job>& job, bool join) {
 // Starts `body` on a thread of its own; null when no thread can be made.
 std::shared_ptr<Job> start(std::function<Reach()> body, const QByteArray& server) {
   auto job = std::make_shared<Job>();
+  job->server = server;
   try {
     // The thread asks the server this thread asks; nothing escapes it.
     std::thread([job, body = std::move(body), server]() mutable noexcept {
@@ -453,8 +455,9 @@ namespace detail {
 Reach run(std::function<Reach()> body, bool join) {
   if (aborted()) return Reach::Aborted;
   const QByteArray server = serverAddress();
-  // One question at a time: one still on its way is waited for first.
-  if (std::shared_ptr<Job> earlier = pendingJob(); earlier && !earlier->isDone()) {
+  // One question at a time: one still on its way to this server is waited
+  // for first.
+  if (std::shared_ptr<Job> earlier = pendingJob(); earlier && earlier->server == server && !earlier->isDone()) {
     const Reach r = waitFor(earlier, false);
     if (aborted()) return Reach::Aborted;  // the user stopped this wait
     // Only a question that went unanswered is the server's word.

@@ -285,7 +285,8 @@ void frmPrnZQ::formLoad() {
       sizePreview();
       pf_GridSettei();
       pf_InsatuSetteiLoad();
-      pf_PreviewDraw();
+      // The paper's set-up draws the preview (once: a picture that cannot
+      // be read is said once).
       pf_YoushiSet(m_YoushiMode);
       for (int i = 0; i < 3; ++i) Text2[i]->setText(FGrid->text(1, 10 + i));
       opened = true;

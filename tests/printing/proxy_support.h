@@ -55,6 +55,10 @@ class SlowProxy {
   QByteArray address() const { return "127.0.0.1:" + QByteArray::number(port_); }
   // From now on answers are held this long (kNever: never passed back).
   void setDelay(int ms) { delayMs_ = ms; }
+  // From now on a job handed to the server (a request naming a job-name)
+  // gets no answer, nor does anything after it on its connection; the
+  // request itself reaches the server.
+  void holdJobs(bool hold) { holdJobs_ = hold; }
   // Connections made to the proxy so far.
   int connections() const { return connections_; }
 
@@ -67,7 +71,7 @@ class SlowProxy {
   struct Pair {
     int client = -1, server = -1;
     std::deque<Piece> toClient;
-    bool serverClosed = false, done = false;
+    bool serverClosed = false, done = false, held = false;
   };
 
   static sockaddr_in loopback(quint16 port) {
@@ -104,13 +108,15 @@ class SlowProxy {
         char buf[65536];
         if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
           const ssize_t n = ::recv(p.client, buf, sizeof buf, 0);
+          if (n > 0 && holdJobs_ && QByteArray(buf, static_cast<int>(n)).contains("job-name"))
+            p.held = true;
           if (n <= 0 || ::send(p.server, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) p.done = true;
         }
         if (!p.serverClosed && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
           const ssize_t n = ::recv(p.server, buf, sizeof buf, 0);
           if (n <= 0) {
             p.serverClosed = true;
-          } else if (delayMs_ != kNever) {
+          } else if (delayMs_ != kNever && !p.held) {
             p.toClient.push_back({Clock::now() + std::chrono::milliseconds(delayMs_.load()),
                                   QByteArray(buf, static_cast<int>(n))});
           }
@@ -162,6 +168,7 @@ class SlowProxy {
   int wake_[2] = {-1, -1};
   quint16 port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> holdJobs_{false};
   std::atomic<int> connections_{0};
   std::thread thread_;
 };

@@ -452,3 +452,36 @@ TEST_F(CupsPrintTest, ListPrinterPrintsOnTheQueueChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A queue that leaves the system while it is the list printer's: its
+// refusal says so, 印刷先 then names no printer (never "PDF" in silence),
+// and 印刷実行 asks for a printer to be chosen.
+TEST_F(CupsPrintTest, ListPrinterForgetsADeletedQueue) {
+  ASSERT_TRUE(server->addQueue(kOfficePdf));
+  ASSERT_TRUE(ModulePrnter::selectPrinter(kOfficePdf));
+  DialogRecorder seams(dir.file("list.pdf"));
+  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  PrintAll* f = forms::FormInstance<PrintAll>::instance();
+  f->load();
+  ASSERT_FALSE(f->isUnloaded());
+  f->show();
+  ASSERT_TRUE(activate(f));
+  ASSERT_EQ(f->LabelPrinter->text(), kOfficePdf);
+  ASSERT_TRUE(server->deleteQueue(kOfficePdf));
+  MsgBoxRecorder boxes;
+  clickOn(f->PrintBtn);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, kOfficePdf + " に印刷できませんでした。\r\nプリンターが見つかりません。");
+  EXPECT_EQ(f->LabelPrinter->text(), "");
+  boxes.calls.clear();
+  clickOn(f->PrintBtn);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
+  EXPECT_TRUE(seams.fileCalls.empty());
+  EXPECT_TRUE(server->jobs().empty());
+}
+
+}  // namespace

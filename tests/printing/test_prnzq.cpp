@@ -872,3 +872,26 @@ TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture file of the estimate that cannot be read is said once when the
+// layout printer opens.
+TEST(PrnZQPicture, DamagedPictureIsSaidOnce) {
+  MsgBoxRecorder boxes;
+  layout_printer::PrinterFiles files;
+  const QString junk = files.dir.file("junk.jpg");
+  testing_support::writeFile(junk, "this is no picture");
+  grid::GridModel g;
+  print::samplePrintData(g, 12, junk);
+  ASSERT_TRUE(grid::saveGrid(g, files.dir.file("ZQData.vsg")));
+  QPointer<frmPrnZQ> f = layout_printer::openPrinter(0);
+  ASSERT_TRUE(f);
+  int said = 0;
+  for (const auto& c : boxes.calls)
+    if (c.text.contains(QStringLiteral("画像ファイル「junk.jpg」を読めません。"))) ++said;
+  EXPECT_EQ(said, 1);
+  layout_printer::closePrinter(f);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -345,6 +346,37 @@ TEST_F(StopTest, PrintAgainAfterStopPrintsOnce) {
   while (jobCount() < before + 1 && !deadline.hasExpired()) QTest::qWait(50);
   ModulePrnter::systemPrinterNames();
   EXPECT_EQ(jobCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The job handed to the server gets no answer in time, or 中止 ends the
+// wait for it: the message says the job may have reached the server, and
+// nothing is sent again.
+TEST_F(SlowServerTest, UnansweredJobMayHaveReachedTheServer) {
+  PrintAll* list = openList();
+  ASSERT_NE(list, nullptr);
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "中止" : "no answer");
+    const size_t before = jobCount();
+    proxy->holdJobs(true);
+    MsgBoxRecorder boxes;
+    {
+      BusyWindows busy(stopped ? stopper(Stop::Click, {}) : std::function<void(QWidget*)>());
+      clickOn(list->PrintBtn);
+      EXPECT_EQ(busy.shown, 1);
+    }
+    proxy->holdJobs(false);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text.split(QRegularExpression("\r?\n")),
+              (QStringList{kOffice + " に印刷できませんでした。",
+                           stopped ? QStringLiteral("印刷を中止しました。") : PrintServer::kNoAnswer,
+                           "印刷データはプリントサーバーに届いている場合があります。"}));
+    ModulePrnter::systemPrinterNames();
+    EXPECT_LE(jobCount(), before + 1);  // never sent twice
+  }
 }
 
 }  // namespace
