@@ -84,7 +84,8 @@ Result Print(const PrintJob& job, QWidget* parent) {
     return refused(PrintQueue::refusedMessage(
         job.printerName, cause.isEmpty() ? QStringLiteral("プリンターが見つかりません。") : cause));
   }
-  if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return stopped() ? Result::Cancelled : Result::Failed;
+  if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate")))
+    return stopped() ? Result::Cancelled : Result::Failed;
   ModulePrnter::Printer().setDocName(job.data ? jobNameFor(job.title, *job.data) : vb::Trim(job.title));
 
   QString pdfPath;

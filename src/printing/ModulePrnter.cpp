@@ -480,8 +480,7 @@ void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zo
   const QFontMetricsF fm(f);
   const double natural = fm.horizontalAdvance(text);
   const bool fitsWhole = wholeMm > fitMm && natural <= puf_MmToTwip(wholeMm) * zoom * (1 + 1e-9);
-  const TextScale s =
-      fitMm > 0 && !fitsWhole ? fitScale(natural, puf_MmToTwip(fitMm) * zoom) : TextScale{};
+  const TextScale s = fitMm > 0 && !fitsWhole ? fitScale(natural, puf_MmToTwip(fitMm) * zoom) : TextScale{};
   p.save();
   p.setPen(Qt::black);
   if (s.across == 1 && s.down == 1) {
@@ -677,7 +676,7 @@ bool PrintDocument::submit(QString* error) {
     // again on its own.
     d_->refused = true;
     const QString cause = reply.reach == PrintServer::Reach::Aborted ? QStringLiteral("印刷を中止しました。")
-                                                                      : PrintServer::problem(reply.reach);
+                                                                     : PrintServer::problem(reply.reach);
     if (error)
       *error = PrintQueue::refusedMessage(name, cause) +
                QStringLiteral("\r\n印刷データはプリントサーバーに届いている場合があります。");

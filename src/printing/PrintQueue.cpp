@@ -26,7 +26,8 @@ QString causeOf(ipp_status_t status, const QString& reason = {}) {
       return PrintServer::kNoConnection;
     default:
       return QStringLiteral("プリンターが印刷を受け付けませんでした。（%1）")
-          .arg(reason.trimmed().isEmpty() ? QString::fromLocal8Bit(ippErrorString(status)) : reason.trimmed());
+          .arg(reason.trimmed().isEmpty() ? QString::fromLocal8Bit(ippErrorString(status))
+                                          : reason.trimmed());
   }
 }
 
@@ -74,7 +75,8 @@ std::optional<QString> refusal(const QString& printerName) {
     default:
       return PrintServer::problem(reply.reach);
   }
-  if (reply.value.status > IPP_STATUS_OK_EVENTS_COMPLETE) return causeOf(reply.value.status, reply.value.reason);
+  if (reply.value.status > IPP_STATUS_OK_EVENTS_COMPLETE)
+    return causeOf(reply.value.status, reply.value.reason);
   if (!reply.value.accepting) return causeOf(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
   return std::nullopt;
 }

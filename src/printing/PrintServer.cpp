@@ -93,7 +93,7 @@ struct Job {
   std::condition_variable doneChanged;
   bool done = false;
   Reach reach = Reach::NoAnswer;
-  QByteArray server;  // the server asked
+  QByteArray server;                   // the server asked
   std::atomic<bool> abandoned{false};  // nobody waits any more: give up
   std::atomic<bool> timedOut{false};   // a request went unanswered
   // For a connection whose idle time the system does not tell: when the
@@ -218,7 +218,7 @@ void beginStop(int level) {
 class HoldInput : public QObject {
  public:
   std::function<void()> onClose;
-  QPointer<QWidget> open;  // the busy window, which takes input
+  QPointer<QWidget> open;     // the busy window, which takes input
   QPointer<QWidget> closing;  // the window whose closing ended the wait
 
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -457,7 +457,8 @@ Reach run(std::function<Reach()> body, bool join) {
   const QByteArray server = serverAddress();
   // One question at a time: one still on its way to this server is waited
   // for first.
-  if (std::shared_ptr<Job> earlier = pendingJob(); earlier && earlier->server == server && !earlier->isDone()) {
+  if (std::shared_ptr<Job> earlier = pendingJob();
+      earlier && earlier->server == server && !earlier->isDone()) {
     const Reach r = waitFor(earlier, false);
     if (aborted()) return Reach::Aborted;  // the user stopped this wait
     // Only a question that went unanswered is the server's word.

@@ -117,7 +117,7 @@ void frmPrnZQ::Command6_Click() {
   const PrintServer::Command command;
   guarded("Command6_Click", [&] {
     refreshPrinterList();
-    if (PrintServer::aborted()) return;  // stopped by the user
+    if (PrintServer::aborted()) return;                     // stopped by the user
     ModulePrnter::selectPrinter(TextPRNNM->currentText());  // the dialog starts from the form's printer
     if (PrintServer::aborted()) return;
     bool accepted = false;

@@ -207,6 +207,14 @@ class PrivateCups {
   }
   // A port on 127.0.0.1 that nothing listens on.
   static quint16 unusedPort() { return freePort(); }
+  // The address of `port` on 127.0.0.1.
+  static sockaddr_in loopback(quint16 port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+  }
   // A listener on 127.0.0.1:`port` (0: any free port) that accepts and
   // never answers; its socket, kept open until the process ends, or -1.
   static int hungListener(quint16 port, quint16* chosen = nullptr) {
@@ -371,13 +379,6 @@ class PrivateCups {
     }
   }
 
-  static sockaddr_in loopback(quint16 port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-  }
   // A port on 127.0.0.1 that nothing listens on (given back at once).
   static quint16 freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

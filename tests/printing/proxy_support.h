@@ -5,6 +5,8 @@
 // the object, or by itself after a few minutes at most.
 #pragma once
 
+#include "cups_support.h"
+
 #include <QByteArray>
 #include <QString>
 #include <arpa/inet.h>
@@ -30,7 +32,7 @@ class SlowProxy {
   // `delayMs` (kNever: never passed back).
   SlowProxy(quint16 serverPort, int delayMs) : serverPort_(serverPort), delayMs_(delayMs) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = PrivateCups::loopback(0);
     socklen_t len = sizeof a;
     const int on = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -55,10 +57,12 @@ class SlowProxy {
   QByteArray address() const { return "127.0.0.1:" + QByteArray::number(port_); }
   // From now on answers are held this long (kNever: never passed back).
   void setDelay(int ms) { delayMs_ = ms; }
-  // From now on a job handed to the server (a request naming a job-name)
+  // From now on a job handed to the server (a request with a job-name)
   // gets no answer, nor does anything after it on its connection; the
   // request itself reaches the server.
   void holdJobs(bool hold) { holdJobs_ = hold; }
+  // Jobs held so far.
+  int jobsHeld() const { return jobsHeld_; }
   // Connections made to the proxy so far.
   int connections() const { return connections_; }
 
@@ -74,13 +78,9 @@ class SlowProxy {
     bool serverClosed = false, done = false, held = false;
   };
 
-  static sockaddr_in loopback(quint16 port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-  }
+  // A job's own name as a request carries it: the attribute job-name
+  // (name without language), not a keyword that merely starts so.
+  static inline const QByteArray kJobName = QByteArray("\x42\x00\x08job-name", 11);
 
   void loop() {
     const auto end = Clock::now() + std::chrono::minutes(5);  // stops by itself
@@ -96,9 +96,10 @@ class SlowProxy {
       for (const Pair& p : pairs)
         if (!p.toClient.empty())
           timeout = std::max(
-              0, std::min<int>(timeout, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                              p.toClient.front().due - now)
-                                                              .count())));
+              0,
+              std::min<int>(timeout, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          p.toClient.front().due - now)
+                                                          .count())));
       if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
       if (fds[1].revents & POLLIN) accept(pairs);
       for (size_t i = 0; i < pairs.size(); ++i) {
@@ -108,8 +109,10 @@ class SlowProxy {
         char buf[65536];
         if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
           const ssize_t n = ::recv(p.client, buf, sizeof buf, 0);
-          if (n > 0 && holdJobs_ && QByteArray(buf, static_cast<int>(n)).contains("job-name"))
+          if (n > 0 && holdJobs_ && !p.held && QByteArray(buf, static_cast<int>(n)).contains(kJobName)) {
+            ++jobsHeld_;
             p.held = true;
+          }
           if (n <= 0 || ::send(p.server, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) p.done = true;
         }
         if (!p.serverClosed && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -149,7 +152,7 @@ class SlowProxy {
     const int client = ::accept(listener_, nullptr, nullptr);
     if (client < 0) return;
     const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(serverPort_);
+    sockaddr_in a = PrivateCups::loopback(serverPort_);
     if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       ::close(client);
       if (server >= 0) ::close(server);
@@ -169,6 +172,7 @@ class SlowProxy {
   quint16 port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> holdJobs_{false};
+  std::atomic<int> jobsHeld_{0};
   std::atomic<int> connections_{0};
   std::thread thread_;
 };

@@ -73,6 +73,18 @@ class CupsPrintTest : public ::testing::Test {
     server.reset();
   }
 
+  // The list printer opened on the sample list, shown and active.
+  PrintAll* openList() {
+    printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+    printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+    PrintAll* f = forms::FormInstance<PrintAll>::instance();
+    f->load();
+    if (f->isUnloaded()) return nullptr;
+    f->show();
+    EXPECT_TRUE(activate(f));
+    return f;
+  }
+
   // The layout printer's job of the sample estimate (number 12) on `queue`.
   LayoutPrint::PrintJob estimateJob(const QString& queue) {
     print::samplePrintData(data, 12);
@@ -124,7 +136,9 @@ TEST_F(CupsPrintTest, EstimateOnA4WhateverTheQueueDefault) {
 class JapaneseDesktop {
  public:
   JapaneseDesktop()
-      : lang_(qgetenv("LANG")), all_(qgetenv("LC_ALL")), messages_(qgetenv("LC_MESSAGES")),
+      : lang_(qgetenv("LANG")),
+        all_(qgetenv("LC_ALL")),
+        messages_(qgetenv("LC_MESSAGES")),
         locale_(std::setlocale(LC_MESSAGES, nullptr)) {
     std::setlocale(LC_MESSAGES, "C");
     qputenv("LANG", "ja_JP.UTF-8");
@@ -379,13 +393,8 @@ TEST_F(CupsPrintTest, ListPrinterPrintsOnTheQueueChosen) {
   ASSERT_TRUE(server->addQueue(kOfficePdf));
   DialogRecorder seams;
   printall::usePdfPrinter(seams, dir.file("list.pdf"));
-  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = forms::FormInstance<PrintAll>::instance();
-  f->load();
-  ASSERT_FALSE(f->isUnloaded());
-  f->show();
-  ASSERT_TRUE(activate(f));
+  PrintAll* f = openList();
+  ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->LabelPrinter->text(), "PDF");
 
   QStringList offered;
@@ -462,13 +471,8 @@ TEST_F(CupsPrintTest, ListPrinterForgetsADeletedQueue) {
   ASSERT_TRUE(server->addQueue(kOfficePdf));
   ASSERT_TRUE(ModulePrnter::selectPrinter(kOfficePdf));
   DialogRecorder seams(dir.file("list.pdf"));
-  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = forms::FormInstance<PrintAll>::instance();
-  f->load();
-  ASSERT_FALSE(f->isUnloaded());
-  f->show();
-  ASSERT_TRUE(activate(f));
+  PrintAll* f = openList();
+  ASSERT_NE(f, nullptr);
   ASSERT_EQ(f->LabelPrinter->text(), kOfficePdf);
   ASSERT_TRUE(server->deleteQueue(kOfficePdf));
   MsgBoxRecorder boxes;

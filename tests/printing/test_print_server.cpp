@@ -93,6 +93,12 @@ struct TimedMessages {
   ~TimedMessages() { ui::setMsgBoxHandler({}); }
 };
 
+// A printer's set-up command: its window and its button.
+struct SetupCommand {
+  QWidget* form;
+  QPushButton* button;
+};
+
 // Answers the busy window: 中止 by a mouse click, or Escape by a key.
 ModalDriver abortBusyWindow(bool byKey, bool* seen) {
   return ModalDriver([byKey, seen](QWidget* w) {
@@ -232,11 +238,8 @@ TEST_P(PrintServerTest, SystemPrinterAnswersWithTheServerMessage) {
   EXPECT_TRUE(cups->outputs().isEmpty());
 
   // The set-up of each: the message, then "PDF" alone; cancelled.
-  struct Setup {
-    QWidget* form;
-    QPushButton* button;
-  } setups[] = {{list, list->Command1}, {layout, layout->Command6}};
-  for (const Setup& s : setups) {
+  const SetupCommand setups[] = {{list, list->Command1}, {layout, layout->Command6}};
+  for (const SetupCommand& s : setups) {
     SCOPED_TRACE(s.button->text().toStdString());
     ASSERT_TRUE(activate(s.form));
     QStringList offered;
@@ -279,9 +282,9 @@ TEST_F(PrintServerTest, InstalledButStoppedServerIsTheServers) {
       layout->TextPRNNM->setEditText(kOffice);
       clickOn(layout->Command2);
       ASSERT_EQ(messages.texts.size(), 2);  // the question, then the message
-      EXPECT_EQ(messages.texts[1],
-                kOffice + " に印刷できませんでした。\r\n" +
-                    (installed ? PrintServer::kNoConnection : QStringLiteral("プリンターが見つかりません。")));
+      EXPECT_EQ(messages.texts[1], kOffice + " に印刷できませんでした。\r\n" +
+                                       (installed ? PrintServer::kNoConnection
+                                                  : QStringLiteral("プリンターが見つかりません。")));
     }
     {
       TimedMessages messages;
@@ -294,15 +297,13 @@ TEST_F(PrintServerTest, InstalledButStoppedServerIsTheServers) {
     PrintAll* list = openList();
     ASSERT_NE(list, nullptr);
     list->show();
-    struct Setup {
-      QWidget* form;
-      QPushButton* button;
-    } setups[] = {{list, list->Command1}, {layout, layout->Command6}};
-    for (const Setup& s : setups) {
+    const SetupCommand setups[] = {{list, list->Command1}, {layout, layout->Command6}};
+    for (const SetupCommand& s : setups) {
       SCOPED_TRACE(s.button->text().toStdString());
       ASSERT_TRUE(activate(s.form));
       TimedMessages messages;
-      ModalDriver setup(modalOf<PrinterSetupDialog>, [&](PrinterSetupDialog* d) { pressKey(d, Qt::Key_Escape); });
+      ModalDriver setup(modalOf<PrinterSetupDialog>,
+                        [&](PrinterSetupDialog* d) { pressKey(d, Qt::Key_Escape); });
       clickOn(s.button);
       EXPECT_TRUE(setup.seen());
       EXPECT_EQ(messages.texts, installed ? QStringList{PrintServer::kNoConnection} : QStringList{});

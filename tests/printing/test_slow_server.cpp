@@ -40,9 +40,7 @@ class TickWatch {
  public:
   TickWatch() {
     clock_.start();
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest = std::max(longest, clock_.restart());
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { longest = std::max(longest, clock_.restart()); });
     timer_.start(100);
   }
   qint64 longest = 0;
@@ -364,9 +362,20 @@ TEST_F(SlowServerTest, UnansweredJobMayHaveReachedTheServer) {
     proxy->holdJobs(true);
     MsgBoxRecorder boxes;
     {
-      BusyWindows busy(stopped ? stopper(Stop::Click, {}) : std::function<void(QWidget*)>());
+      // 中止 once the job is on its way (a question before it may show a
+      // busy window of its own on a busy machine).
+      const int held = proxy->jobsHeld();
+      int stops = 0;
+      ModalDriver busy(
+          [&](QWidget* w) {
+            if (!stopped || w->objectName() != QLatin1String(kBusyWindow) || proxy->jobsHeld() == held)
+              return;
+            ++stops;
+            clickOn(w->findChild<QPushButton*>(QStringLiteral("cmdAbort")));
+          },
+          ModalOptions{0, 0, 60000});
       clickOn(list->PrintBtn);
-      EXPECT_EQ(busy.shown, 1);
+      EXPECT_EQ(stops, stopped ? 1 : 0);
     }
     proxy->holdJobs(false);
     ASSERT_EQ(boxes.calls.size(), 1u);
