@@ -77,12 +77,7 @@ class CupsPrintTest : public ::testing::Test {
   PrintAll* openList() {
     printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
     printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-    PrintAll* f = forms::FormInstance<PrintAll>::instance();
-    f->load();
-    if (f->isUnloaded()) return nullptr;
-    f->show();
-    EXPECT_TRUE(activate(f));
-    return f;
+    return printall::openShownList();
   }
 
   // The layout printer's job of the sample estimate (number 12) on `queue`.

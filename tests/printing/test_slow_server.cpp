@@ -113,13 +113,15 @@ class SlowServerTest : public ::testing::Test {
     return n;
   }
 
-  PrintAll* openList() {
-    PrintAll* f = forms::FormInstance<PrintAll>::instance();
-    f->load();
-    if (f->isUnloaded()) return nullptr;
-    f->show();
-    EXPECT_TRUE(activate(f));
-    return f;
+  PrintAll* openList() { return printall::openShownList(); }
+  // The server answering again: the program's questions still out have
+  // ended and a new one is answered.
+  void settle() {
+    proxy->setDelay(0);
+    QString problem = QStringLiteral("?");
+    QDeadlineTimer deadline(30000);
+    while (!problem.isEmpty() && !deadline.hasExpired()) ModulePrnter::systemPrinterNames(&problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
   }
   frmPrnZQ* openLayout() {
     layout = layout_printer::openPrinter(0);
@@ -232,7 +234,7 @@ class StopTest : public SlowServerTest {
                    const std::function<QPushButton*(QWidget*)>& setupButton,
                    const std::function<QPushButton*(QWidget*)>& printButton) {
     SCOPED_TRACE(::testing::Message() << nameOf(command) << " ended by " << nameOf(how));
-    proxy->setDelay(0);
+    settle();
     const size_t before = jobCount();
     MsgBoxRecorder boxes;
     DialogRecorder seams(files.dir.file("unused.pdf"));
@@ -293,10 +295,9 @@ class StopTest : public SlowServerTest {
       while (form && form->isVisible() && !deadline.hasExpired()) QTest::qWait(20);
       EXPECT_TRUE(!form || !form->isVisible());
     }
-    // The server back: a question of the program's waits for any still
-    // out, and the jobs are counted after it.
-    proxy->setDelay(0);
-    ModulePrnter::systemPrinterNames();
+    // The server back: the program's questions still out have ended, and
+    // the jobs are counted after them.
+    settle();
     EXPECT_EQ(jobCount(), before);
     forms::FormInstance<PrintAll>::unload();
     if (layout) layout_printer::closePrinter(layout);
@@ -342,7 +343,7 @@ TEST_F(StopTest, PrintAgainAfterStopPrintsOnce) {
   proxy->setDelay(0);
   QDeadlineTimer deadline(30000);
   while (jobCount() < before + 1 && !deadline.hasExpired()) QTest::qWait(50);
-  ModulePrnter::systemPrinterNames();
+  settle();
   EXPECT_EQ(jobCount(), before + 1);
 }
 
@@ -383,7 +384,7 @@ TEST_F(SlowServerTest, UnansweredJobMayHaveReachedTheServer) {
               (QStringList{kOffice + " に印刷できませんでした。",
                            stopped ? QStringLiteral("印刷を中止しました。") : PrintServer::kNoAnswer,
                            "印刷データはプリントサーバーに届いている場合があります。"}));
-    ModulePrnter::systemPrinterNames();
+    settle();
     EXPECT_LE(jobCount(), before + 1);  // never sent twice
   }
 }
