@@ -5,6 +5,7 @@
 #include "platform/vb.h"
 #include "printing/LayoutRender.h"
 #include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 
 #include <QPrinter>
 
@@ -74,12 +75,17 @@ Result Print(const PrintJob& job, QWidget* parent) {
     ui::msgBox(message, ui::vbOKOnly + ui::vbExclamation);
     return Result::Refused;
   };
+  // The user stopped a wait for the print server: nothing more is said.
+  const auto stopped = [] { return PrintServer::aborted(); };
   // The printer of that exact name, and no other.
   QString cause;
-  if (!ModulePrnter::selectPrinter(job.printerName, &cause))
+  if (!ModulePrnter::selectPrinter(job.printerName, &cause)) {
+    if (stopped()) return Result::Cancelled;
     return refused(PrintQueue::refusedMessage(
         job.printerName, cause.isEmpty() ? QStringLiteral("プリンターが見つかりません。") : cause));
-  if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate"))) return Result::Failed;
+  }
+  if (!ModulePrnter::puf_PaperA4(QStringLiteral("tate")))
+    return stopped() ? Result::Cancelled : Result::Failed;
   ModulePrnter::Printer().setDocName(job.data ? jobNameFor(job.title, *job.data) : vb::Trim(job.title));
 
   QString pdfPath;
@@ -97,7 +103,10 @@ Result Print(const PrintJob& job, QWidget* parent) {
   };
   ModulePrnter::PrintDocument doc(ModulePrnter::Printer(), pdfPath);
   QString why;
-  if (!doc.begin(&why)) return doc.refused() ? refused(why) : failed(why);
+  if (!doc.begin(&why)) {
+    if (stopped()) return Result::Cancelled;
+    return doc.refused() ? refused(why) : failed(why);
+  }
   try {
     printPages(doc, job);
   } catch (const std::exception& e) {

@@ -138,8 +138,13 @@ QString dataCell(const PageSource& src, int32_t n) {
   return src.data->text(src.dataRow, n);
 }
 
+// The room of a text: fitted into `fitted` when longer than `whole` (mm).
+struct Room {
+  double fitted = 0, whole = 0;
+};
+
 void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const ItemGeometry& g,
-              double room) {
+              const Room& room) {
   using namespace LayoutModel;
   const double z = prm.zoom;
   const double left = g.left + prm.marginLeft;
@@ -154,7 +159,7 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       if (t.cells)
         ModulePrnter::puf_PrintKeta(p, text, t.text, z, 1, 10);
       else if (!t.text.isEmpty() || prm.zero == ZeroRule::Preview)
-        ModulePrnter::puf_PrintText(p, text, t.text, z, room);
+        ModulePrnter::puf_PrintText(p, text, t.text, z, room.fitted, room.whole);
       return;
     }
     case kLine:
@@ -167,12 +172,13 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
       if (g.item < 1) return;
       if (!src.user || g.item > kUserItems)
         throw RenderError(u8(QStringLiteral("ユーザー項目 %1 はありません。").arg(g.item)));
-      ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z, room);
+      ModulePrnter::puf_PrintText(p, text, (*src.user)[static_cast<size_t>(g.item)], z, room.fitted,
+                                  room.whole);
       return;
     }
     case kData:
       if (g.item < 1) return;
-      ModulePrnter::puf_PrintText(p, text, dataCell(src, g.item), z, room);
+      ModulePrnter::puf_PrintText(p, text, dataCell(src, g.item), z, room.fitted, room.whole);
       return;
     case kPic: {
       const QString path = vb::Trim(dataCell(src, g.item));
@@ -195,9 +201,13 @@ void drawItem(QPainter& p, const PageSource& src, const RenderParams& prm, const
 }  // namespace
 
 double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>& drawn, size_t index,
-                double rightEdge) {
+                double rightEdge, double* whole) {
   const ItemGeometry& t = placed[index];
-  if (t.width > 0) return t.width;
+  const auto result = [whole](double wholeRoom, double gap) {
+    if (whole) *whole = wholeRoom;
+    return std::max(0.0, wholeRoom - gap);
+  };
+  if (t.width > 0) return result(t.width, 0);
   double room = 0;
   bool found = false;
   for (size_t j = 0; j < placed.size(); ++j) {
@@ -213,9 +223,10 @@ double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>
     if (!found || limit < room) room = limit;
     found = true;
   }
-  // A little space stays before the next item, so that the two read apart.
-  if (found) return std::max(0.0, room - kTextGap);
-  return rightEdge > 0 ? std::max(0.0, rightEdge - t.left) : 0;
+  // A little space stays before the next item, so that a fitted text and
+  // the item read apart.
+  if (found) return result(room, kTextGap);
+  return result(rightEdge > 0 ? std::max(0.0, rightEdge - t.left) : 0, 0);
 }
 
 void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
@@ -252,11 +263,13 @@ void drawPage(QPainter& p, const PageSource& src, const RenderParams& prm) {
       ItemGeometry g = readPlacement(row);
       if (!isDrawn(row, g, prm.check)) continue;
       readKind(row, g);
-      const double room = textRoom(placed, drawn, index, prm.rightEdge);
+      Room room;
+      room.fitted = textRoom(placed, drawn, index, prm.rightEdge, &room.whole);
       converted("文字の高さが大きすぎます。", [&] {
         if (g.kind == LayoutModel::kTitle) {
           const PrnRect r{g.left + prm.marginLeft, g.top + prm.marginTop, g.width, g.height};
-          ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom, room);
+          ModulePrnter::puf_PrintText(p, r, row.cell(LayoutModel::kColText), prm.zoom, room.fitted,
+                                      room.whole);
         } else {
           drawItem(p, src, prm, g, room);
         }

@@ -111,10 +111,14 @@ constexpr double kTextGap = 1.0;
 // The room (mm) a text of the row `index` is fitted into: its own width
 // when it has one; else up to the nearest drawn item to its right whose
 // height overlaps its own (an item on its line), or the right side of a box
-// the text starts in, less kTextGap; else up to the right edge; 0 when there is none of these. `placed` holds
-// every drawn row's placement (readPlacement), `drawn` whether the row is drawn.
+// the text starts in, less kTextGap; else up to the right edge; 0 when
+// there is none of these. `placed` holds every drawn row's placement
+// (readPlacement), `drawn` whether the row is drawn. `whole` (when given)
+// receives the room without the gap: a text that fits into it is drawn as
+// it is, touching the next item; only a longer one is fitted, and keeps the
+// gap.
 double textRoom(const std::vector<ItemGeometry>& placed, const std::vector<bool>& drawn, size_t index,
-                double rightEdge);
+                double rightEdge, double* whole = nullptr);
 
 // Draws the title (when asked) and every row in grid order on a painter
 // whose unit is one twip, at the params' zoom and margins. A text (a fixed

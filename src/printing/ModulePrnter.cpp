@@ -36,6 +36,10 @@ QString& currentName() {
   static QString n;
   return n;
 }
+bool& forgotten() {
+  static bool f = false;
+  return f;
+}
 QString& drawFont() {
   static QString f = Fontcom::kDefaultFontName;
   return f;
@@ -238,6 +242,7 @@ void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
   currentPrinter() = std::move(printer);
   currentName() = name;
+  forgotten() = false;
 }
 
 bool selectPrinter(const QString& name, QString* why) {
@@ -260,12 +265,24 @@ bool selectPrinter(const QString& name, QString* why) {
   return true;
 }
 
+void forgetPrinter() {
+  Printer();
+  currentName().clear();
+  forgotten() = true;
+}
+
+bool printerChosen() {
+  Printer();
+  return !forgotten();
+}
+
 void setPrinter(std::unique_ptr<QPrinter> printer) {
   if (!printer) return;
   // Named as the system names it; a printer made in code is no entry of the
   // list, so choosing "PDF" afterwards makes the PDF entry afresh.
   currentName() = printer->printerName();
   currentPrinter() = std::move(printer);
+  forgotten() = false;
 }
 
 bool isPdfPrinter() {
@@ -343,6 +360,7 @@ bool setPaper(int16_t code, const QString& houkou) {
     PrnSettei.Orientation = kLandscape;
   QString why;
   if (puf_PrinterSet(PrnSettei, &why)) return true;
+  if (PrintServer::aborted()) return false;  // the user stopped the command
   if (!why.isEmpty())
     ui::msgBox(PrintQueue::refusedMessage(currentPrinterName(), why), ui::vbOKOnly + ui::vbExclamation);
   else
@@ -358,6 +376,8 @@ bool puf_PrinterDialog(QWidget* parent, bool* accepted) {
   if (accepted) *accepted = false;
   try {
     PrinterSetupDialog dialog(parent);
+    // Stopped while the dialog asked the print server: it does not open.
+    if (PrintServer::aborted()) return true;
     // The print server's trouble is told first; "PDF" can still be chosen.
     if (!dialog.serverProblem().isEmpty())
       ui::msgBox(dialog.serverProblem(), ui::vbOKOnly + ui::vbExclamation);
@@ -450,15 +470,17 @@ TextScale fitScale(double naturalWidth, double room) {
   return s;
 }
 
-void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm) {
+void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm,
+                   double wholeMm) {
   const QFont f = drawingFont(r.H, zoom);
   p.setFont(f);
   if (text.isEmpty()) return;
   const double y = puf_MmToTwip(r.Y) * zoom;
   const double x = puf_MmToTwip(r.X) * zoom;
   const QFontMetricsF fm(f);
-  const TextScale s =
-      fitMm > 0 ? fitScale(fm.horizontalAdvance(text), puf_MmToTwip(fitMm) * zoom) : TextScale{};
+  const double natural = fm.horizontalAdvance(text);
+  const bool fitsWhole = wholeMm > fitMm && natural <= puf_MmToTwip(wholeMm) * zoom * (1 + 1e-9);
+  const TextScale s = fitMm > 0 && !fitsWhole ? fitScale(natural, puf_MmToTwip(fitMm) * zoom) : TextScale{};
   p.save();
   p.setPen(Qt::black);
   if (s.across == 1 && s.down == 1) {
@@ -534,6 +556,7 @@ struct PrintDocument::Impl {
   bool begun = false;
   bool done = false;
   bool refused = false;  // the printer refused the job
+  bool missing = false;  // the server has no such printer
   explicit Impl(QPrinter& p) : printer(p) {}
 };
 
@@ -571,6 +594,7 @@ bool PrintDocument::begin(QString* error) {
     const QString name = d_->printer.printerName();
     if (const auto cause = PrintQueue::refusal(name)) {
       d_->refused = true;
+      d_->missing = *cause == PrintQueue::kNotFound;
       return fail(PrintQueue::refusedMessage(name, *cause));
     }
     askForPaper(d_->printer);
@@ -600,22 +624,13 @@ bool PrintDocument::commit(QString* error) {
     if (error) *error = QStringLiteral("印刷が開始されていません。");
     return false;
   }
+  if (d_->printer.outputFormat() == QPrinter::NativeFormat) return submit(error);
   const bool ended = d_->painter.end();
   d_->begun = false;
   if (!ended || d_->printer.printerState() == QPrinter::Error) {
     if (error) *error = QStringLiteral("印刷データを出力できませんでした。");
     abort();
     return false;
-  }
-  // The printer's engine hands the job to the print server as it ends and
-  // keeps no word of the answer; the server's answer is the last request's.
-  if (d_->printer.outputFormat() == QPrinter::NativeFormat) {
-    if (const auto cause = PrintQueue::lastRequestRefusal()) {
-      d_->refused = true;
-      if (error) *error = PrintQueue::refusedMessage(d_->printer.printerName(), *cause);
-      d_->done = true;
-      return false;
-    }
   }
   if (!d_->temp.isEmpty()) {
     QFile::setPermissions(d_->temp, finishedPdfPermissions(d_->target));
@@ -633,7 +648,54 @@ bool PrintDocument::commit(QString* error) {
   return true;
 }
 
+bool PrintDocument::submit(QString* error) {
+  // The printer's engine hands the job to the print server as it ends, and
+  // keeps no word of the answer: it ends off the window's thread, whose
+  // last request's answer is then the server's word on the job. The wait
+  // goes on until that thread has let go of the printer.
+  struct Submitted {
+    bool ended = false;
+    std::optional<QString> refusal;
+  };
+  QPainter* painter = &d_->painter;
+  QPrinter* printer = &d_->printer;
+  const auto reply = PrintServer::ask<Submitted>(
+      [painter, printer] {
+        PrintServer::Reply<Submitted> r;
+        r.value.ended = painter->end() && printer->printerState() != QPrinter::Error;
+        r.value.refusal = PrintQueue::lastRequestRefusal();
+        r.reach = PrintServer::Reach::Answered;
+        return r;
+      },
+      /*join=*/true);
+  d_->begun = false;
+  d_->done = true;
+  const QString name = d_->printer.printerName();
+  if (reply.reach != PrintServer::Reach::Answered) {
+    // The job may have reached the server all the same: it is never sent
+    // again on its own.
+    d_->refused = true;
+    const QString cause = reply.reach == PrintServer::Reach::Aborted ? QStringLiteral("印刷を中止しました。")
+                                                                     : PrintServer::problem(reply.reach);
+    if (error)
+      *error = PrintQueue::refusedMessage(name, cause) +
+               QStringLiteral("\r\n印刷データはプリントサーバーに届いている場合があります。");
+    return false;
+  }
+  if (reply.value.refusal) {
+    d_->refused = true;
+    if (error) *error = PrintQueue::refusedMessage(name, *reply.value.refusal);
+    return false;
+  }
+  if (!reply.value.ended) {
+    if (error) *error = QStringLiteral("印刷データを出力できませんでした。");
+    return false;
+  }
+  return true;
+}
+
 bool PrintDocument::refused() const { return d_->refused; }
+bool PrintDocument::missing() const { return d_->missing; }
 
 void PrintDocument::abort() {
   if (d_->begun) {

@@ -105,6 +105,12 @@ void setPrinter(std::unique_ptr<QPrinter> printer);
 std::unique_ptr<QPrinter> makePrinter(const QString& name, QString* why = nullptr);
 // Makes `printer`, made by makePrinter(name), the current printer.
 void adoptPrinter(const QString& name, std::unique_ptr<QPrinter> printer);
+// No printer is chosen any more (the current one has left the system): the
+// name is empty until one is chosen; never the system's default or "PDF" in
+// silence.
+void forgetPrinter();
+// Whether a printer is chosen (false after forgetPrinter, until one is).
+bool printerChosen();
 // Whether the current printer is the "PDF" entry.
 bool isPdfPrinter();
 
@@ -161,8 +167,11 @@ void puf_DrawLine(QPainter& p, const PrnRect& r, int16_t color, int16_t mode);
 // character height H at that zoom. With `fitMm` > 0 the text stays within
 // that many mm (* zoom) from X: a longer text is narrowed (scaled across)
 // down to half its width, and below that made smaller both ways, its top
-// kept; it is never cut. A text that fits is drawn as without a limit.
-void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm = 0);
+// kept; it is never cut. A text that fits is drawn as without a limit; so
+// is one that fits within `wholeMm` (when greater than `fitMm`: the room
+// up to the next item, of which a fitted text leaves a little free).
+void puf_PrintText(QPainter& p, const PrnRect& r, const QString& text, double zoom, double fitMm = 0,
+                   double wholeMm = 0);
 // The scales puf_PrintText draws a text of `naturalWidth` at, to fit
 // `room` (same unit): across and down; {1, 1} when it fits or there is no
 // room to fit into (room <= 0).
@@ -227,11 +236,19 @@ class PrintDocument {
   // Drops the document (also done by the destructor when not committed).
   void abort();
   // Whether begin() or commit() failed because the printer refused the job
-  // (missing, not accepting jobs, or the server refused the submission):
-  // the reason is then "<printer> に印刷できませんでした。" with the cause.
+  // (missing, not accepting jobs, or the server refused the submission),
+  // or the server did not answer the submission (or the user stopped its
+  // wait) and the job may have reached it: the reason is then
+  // "<printer> に印刷できませんでした。" with the cause.
   bool refused() const;
+  // Whether begin() failed because the print server has no such printer.
+  bool missing() const;
 
  private:
+  // commit() on a system printer: the job handed to the print server off
+  // the window's thread.
+  bool submit(QString* error);
+
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

@@ -17,6 +17,7 @@
 #include "printing/Fontcom.h"
 #include "printing/ModulePrnter.h"
 #include "printing/PrintQueue.h"
+#include "printing/PrintServer.h"
 #include "printing/SpreadHeader.h"
 #include "printing/SpreadPrint.h"
 #include "printing/dlgRowCol.h"
@@ -234,6 +235,7 @@ bool PrintAll::eventFilter(QObject* o, QEvent* e) {
 // ------------------------------------------------------------------- load
 
 void PrintAll::formLoad() {
+  const PrintServer::Command command;
   m_MoveSet = 0;
 
   const QString titlePath = progdir::path(QStringLiteral("TITL.DAT"));
@@ -409,6 +411,7 @@ void PrintAll::pf_SpreadTenki() {
 // ------------------------------------------------------------------ print
 
 void PrintAll::PrintBtn_Click() {
+  const PrintServer::Command command;
   const auto failed = [] {
     ui::msgBox(
         QStringLiteral(
@@ -435,10 +438,16 @@ void PrintAll::PrintBtn_Click() {
     job.orientation = ModulePrnter::PrnSettei.Orientation;
 
     QPrinter& printer = ModulePrnter::Printer();
+    if (!ModulePrnter::printerChosen()) {
+      ui::msgBox(QStringLiteral("プリンターが選択されていません。\r\nプリンターを選択、設定してください。"),
+                 ui::vbOKOnly + ui::vbExclamation);
+      return;
+    }
     // The list comes out on its own paper or not at all.
     QString cause;
     const std::optional<bool> hasPaper = ModulePrnter::hasPaper(printer.pageLayout().pageSize(), &cause);
     if (!hasPaper) {
+      if (PrintServer::aborted()) return;  // stopped by the user: nothing more is said
       refused(PrintQueue::refusedMessage(ModulePrnter::currentPrinterName(), cause));
       return;
     }
@@ -457,6 +466,9 @@ void PrintAll::PrintBtn_Click() {
     ModulePrnter::PrintDocument doc(printer, pdf);
     QString why;
     if (!doc.begin(&why)) {
+      if (PrintServer::aborted()) return;
+      // A queue that has left the system is no longer the printer.
+      if (doc.missing()) ModulePrnter::forgetPrinter();
       doc.refused() ? refused(why) : failed();
       return;
     }
@@ -476,6 +488,7 @@ void PrintAll::PrintBtn_Click() {
 }
 
 void PrintAll::Command1_Click() {
+  const PrintServer::Command command;
   if (!ModulePrnter::puf_PrinterDialog(this)) return;
   showPrinter();
   const int16_t o = ModulePrnter::PrnSettei.Orientation;

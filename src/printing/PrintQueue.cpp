@@ -14,23 +14,27 @@ QByteArray queueOf(const QString& printerName) {
   return printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
 }
 
-QString causeOf(ipp_status_t status) {
+// The cause of a refusal: ours for the refusals we know, else the server's
+// own reason (in the language it was asked in), else its status word.
+QString causeOf(ipp_status_t status, const QString& reason = {}) {
   switch (status) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
       return QStringLiteral("プリンターが印刷を受け付けていません。");
     case IPP_STATUS_ERROR_NOT_FOUND:
-      return QStringLiteral("プリンターが見つかりません。");
+      return kNotFound;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return PrintServer::kNoConnection;
     default:
       return QStringLiteral("プリンターが印刷を受け付けませんでした。（%1）")
-          .arg(QString::fromLocal8Bit(ippErrorString(status)));
+          .arg(reason.trimmed().isEmpty() ? QString::fromLocal8Bit(ippErrorString(status))
+                                          : reason.trimmed());
   }
 }
 
 // What the server says of the queue: whether it is there and accepts jobs.
 struct QueueState {
   ipp_status_t status = IPP_STATUS_OK;
+  QString reason;  // the server's status-message
   bool accepting = true;
 };
 
@@ -38,7 +42,7 @@ struct QueueState {
 
 std::optional<QString> refusal(const QString& printerName) {
   const QByteArray queue = queueOf(printerName);
-  if (queue.isEmpty()) return QStringLiteral("プリンターが見つかりません。");
+  if (queue.isEmpty()) return kNotFound;
   // Our own question, with time-outs, off the window's thread.
   const auto reply = PrintServer::ask<QueueState>([queue] {
     PrintServer::Reply<QueueState> r;
@@ -53,6 +57,8 @@ std::optional<QString> refusal(const QString& printerName) {
     r.reach = PrintServer::request(request, "/", &response);
     if (response) {
       r.value.status = ippGetStatusCode(response);
+      if (ipp_attribute_t* m = ippFindAttribute(response, "status-message", IPP_TAG_TEXT))
+        r.value.reason = QString::fromUtf8(ippGetString(m, 0, nullptr));
       if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         r.value.accepting = ippGetBoolean(a, 0) != 0;
       ippDelete(response);
@@ -65,11 +71,12 @@ std::optional<QString> refusal(const QString& printerName) {
     case PrintServer::Reach::Aborted:
       return QStringLiteral("印刷を中止しました。");
     case PrintServer::Reach::NoServer:
-      return PrintServer::kNoConnection;
+      return kNotFound;
     default:
       return PrintServer::problem(reply.reach);
   }
-  if (reply.value.status > IPP_STATUS_OK_EVENTS_COMPLETE) return causeOf(reply.value.status);
+  if (reply.value.status > IPP_STATUS_OK_EVENTS_COMPLETE)
+    return causeOf(reply.value.status, reply.value.reason);
   if (!reply.value.accepting) return causeOf(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
   return std::nullopt;
 }
@@ -77,7 +84,7 @@ std::optional<QString> refusal(const QString& printerName) {
 std::optional<QString> lastRequestRefusal() {
   const ipp_status_t status = cupsLastError();
   if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
-  return causeOf(status);
+  return causeOf(status, QString::fromUtf8(cupsLastErrorString()));
 }
 
 QString refusedMessage(const QString& printerName, const QString& cause) {

@@ -8,6 +8,9 @@
 
 namespace PrintQueue {
 
+// The cause of a refusal by a printer the server does not have.
+inline const QString kNotFound = QStringLiteral("プリンターが見つかりません。");
+
 // Why the system printer of that name cannot take a job now, in Japanese;
 // nullopt when it can. A stopped printer that accepts jobs holds them until
 // it is started again, so it can.

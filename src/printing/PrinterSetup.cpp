@@ -55,9 +55,12 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   const int at = cboPrinter->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
   cboPrinter->setCurrentIndex(at >= 0 ? at : 0);
   choose(cboPrinter->currentText());
-  connect(cboPrinter, &QComboBox::currentTextChanged, this,
-          [this](const QString& n) { ui::guarded("cboPrinter_Click", [&] { choose(n); }); });
+  connect(cboPrinter, &QComboBox::currentTextChanged, this, [this](const QString& n) {
+    const PrintServer::Command command;
+    ui::guarded("cboPrinter_Click", [&] { choose(n); });
+  });
   connect(cmdPaper, &QPushButton::clicked, this, [this] {
+    const PrintServer::Command command;
     ui::guarded("cmdPaper_Click", [this] {
       if (!printer_) return;
       // The page set-up of a system printer reads its papers from the print

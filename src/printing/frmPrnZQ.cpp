@@ -3,6 +3,7 @@
 // the preview and printing in frmPrnZQ_preview.
 #include "printing/frmPrnZQ.h"
 
+#include "printing/PrintServer.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/controls.h"
 #include "platform/formkit.h"
@@ -195,7 +196,10 @@ void frmPrnZQ::buildTabs() {
     printers->setInsertPolicy(QComboBox::NoInsert);
     printers->setCompleter(nullptr);
     at(printers, 112, 28, 300, kit.comboHeight);
-    printers->beforePopup = [this] { guarded("TextPRNNM_DropDown", [&] { refreshPrinterList(); }); };
+    printers->beforePopup = [this] {
+      const PrintServer::Command command;
+      guarded("TextPRNNM_DropDown", [&] { refreshPrinterList(); });
+    };
     TextPRNNM = printers;
   }
   kit.caption(Frame1, QStringLiteral("LabelPRNNM"), "プリンター名", TextPRNNM, 10, 28, 100);
@@ -258,6 +262,7 @@ void frmPrnZQ::connectHandlers() {
 // ------------------------------------------------------------------ loading
 
 void frmPrnZQ::formLoad() {
+  const PrintServer::Command command;
   bool opened = false;
   guarded("Form_Load", [&] {
     try {
@@ -280,7 +285,8 @@ void frmPrnZQ::formLoad() {
       sizePreview();
       pf_GridSettei();
       pf_InsatuSetteiLoad();
-      pf_PreviewDraw();
+      // The paper's set-up draws the preview (once: a picture that cannot
+      // be read is said once).
       pf_YoushiSet(m_YoushiMode);
       for (int i = 0; i < 3; ++i) Text2[i]->setText(FGrid->text(1, 10 + i));
       opened = true;

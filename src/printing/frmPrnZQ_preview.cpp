@@ -7,6 +7,7 @@
 #include "printing/LayoutPrint.h"
 #include "printing/LayoutRender.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrintServer.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
 
@@ -93,6 +94,7 @@ void frmPrnZQ::pf_YoushiSet(int16_t mode) {
 }
 
 void frmPrnZQ::Command2_Click() {
+  const PrintServer::Command command;
   guarded("Command2_Click", [&] {
     const LayoutModel::Layout items = LayoutModel::layoutFromGrid(*vsFGrid->model());
     const LayoutModel::UserItems user = userItems();
@@ -112,9 +114,12 @@ void frmPrnZQ::Command2_Click() {
 }
 
 void frmPrnZQ::Command6_Click() {
+  const PrintServer::Command command;
   guarded("Command6_Click", [&] {
     refreshPrinterList();
+    if (PrintServer::aborted()) return;                     // stopped by the user
     ModulePrnter::selectPrinter(TextPRNNM->currentText());  // the dialog starts from the form's printer
+    if (PrintServer::aborted()) return;
     bool accepted = false;
     // The printer chosen there is the one this form prints on.
     if (ModulePrnter::puf_PrinterDialog(this, &accepted) && accepted)

@@ -48,6 +48,64 @@ struct Job {
   bool completed = false;
 };
 
+// While alive, this machine has no print server installed as the program
+// sees it: the server's configuration folder (CUPS_SERVERROOT) is an empty
+// folder of the test's, and no server is named.
+class NoServerInstalled {
+ public:
+  NoServerInstalled() : root_(qgetenv("CUPS_SERVERROOT")), server_(qgetenv("CUPS_SERVER")) {
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(dir_.path()));
+    qunsetenv("CUPS_SERVER");
+  }
+  ~NoServerInstalled() {
+    restore("CUPS_SERVERROOT", root_);
+    if (!server_.isNull()) qputenv("CUPS_SERVER", server_);
+  }
+  // Sets `name` back to `value`, unset when it was.
+  static void restore(const char* name, const QByteArray& value) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  NoServerInstalled(const NoServerInstalled&) = delete;
+  NoServerInstalled& operator=(const NoServerInstalled&) = delete;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray root_, server_;
+};
+
+// While alive, the machine's own print server is installed (a cupsd.conf in
+// CUPS_SERVERROOT) and named by a local socket that nothing listens on:
+// installed, and stopped.
+class StoppedServer {
+ public:
+  explicit StoppedServer(bool installed = true)
+      : root_(qgetenv("CUPS_SERVERROOT")), server_(qgetenv("CUPS_SERVER")) {
+    if (installed) {
+      QFile conf(dir_.filePath(QStringLiteral("cupsd.conf")));
+      if (conf.open(QIODevice::WriteOnly)) conf.write("Listen /nonexistent/cups.sock\n");
+    }
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(dir_.path()));
+    const QByteArray socket = QFile::encodeName(dir_.filePath(QStringLiteral("cups.sock")));
+    qputenv("CUPS_SERVER", socket);
+    cupsSetServer(socket.constData());
+  }
+  ~StoppedServer() {
+    restore("CUPS_SERVERROOT", root_);
+    restore("CUPS_SERVER", server_);
+    cupsSetServer(server_.isNull() ? nullptr : server_.constData());
+  }
+  StoppedServer(const StoppedServer&) = delete;
+  static void restore(const char* name, const QByteArray& value) { NoServerInstalled::restore(name, value); }
+  StoppedServer& operator=(const StoppedServer&) = delete;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray root_, server_;
+};
+
 class PrivateCups {
  public:
   // Starts the server; ok() tells whether it runs (why() says why not). The
@@ -61,6 +119,7 @@ class PrivateCups {
   bool ok() const { return running_; }
   const QString& why() const { return why_; }
   QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+  quint16 port() const { return port_; }
   // The folder the queues write their PDF files to.
   QString outputDir() const { return dir_.filePath(QStringLiteral("out")); }
 
@@ -148,6 +207,14 @@ class PrivateCups {
   }
   // A port on 127.0.0.1 that nothing listens on.
   static quint16 unusedPort() { return freePort(); }
+  // The address of `port` on 127.0.0.1.
+  static sockaddr_in loopback(quint16 port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+  }
   // A listener on 127.0.0.1:`port` (0: any free port) that accepts and
   // never answers; its socket, kept open until the process ends, or -1.
   static int hungListener(quint16 port, quint16* chosen = nullptr) {
@@ -312,13 +379,6 @@ class PrivateCups {
     }
   }
 
-  static sockaddr_in loopback(quint16 port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-  }
   // A port on 127.0.0.1 that nothing listens on (given back at once).
   static quint16 freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -7,7 +7,9 @@
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
 #include "printing/ModulePrnter.h"
+#include "printing/PrintAll.h"
 #include "dialog_support.h"
+#include "input_support.h"
 #include "pdf_support.h"
 #include "test_support.h"
 
@@ -82,6 +84,17 @@ inline void usePdfPrinter(DialogRecorder& seams, const QString& pdf) {
   ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
   ModulePrnter::Printer().setPageOrientation(QPageLayout::Portrait);
   seams.filePath = pdf;
+}
+
+// The list printer loaded from the hand-off files of the program folder,
+// shown and active; null when it did not open.
+inline PrintAll* openShownList() {
+  PrintAll* f = forms::FormInstance<PrintAll>::instance();
+  f->load();
+  if (f->isUnloaded()) return nullptr;
+  f->show();
+  EXPECT_TRUE(activate(f));
+  return f;
 }
 
 }  // namespace testing_support::printall

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <clocale>
+#include <string>
 
 using namespace testing_support;
 using LayoutPrint::Result;
@@ -69,6 +71,13 @@ class CupsPrintTest : public ::testing::Test {
     ASSERT_TRUE(ModulePrnter::selectPrinter(ModulePrnter::kPdfPrinterName));
     clk::reset();
     server.reset();
+  }
+
+  // The list printer opened on the sample list, shown and active.
+  PrintAll* openList() {
+    printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+    printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+    return printall::openShownList();
   }
 
   // The layout printer's job of the sample estimate (number 12) on `queue`.
@@ -115,6 +124,56 @@ TEST_F(CupsPrintTest, EstimateOnA4WhateverTheQueueDefault) {
     EXPECT_EQ(jobs.back().queue, queue);
     EXPECT_EQ(jobs.back().title, "ZQお見積書_00012");
   }
+}
+
+// While alive, the desktop's language is Japanese as the print server's
+// library reads it (LANG, where the messages' locale is plain C).
+class JapaneseDesktop {
+ public:
+  JapaneseDesktop()
+      : lang_(qgetenv("LANG")),
+        all_(qgetenv("LC_ALL")),
+        messages_(qgetenv("LC_MESSAGES")),
+        locale_(std::setlocale(LC_MESSAGES, nullptr)) {
+    std::setlocale(LC_MESSAGES, "C");
+    qputenv("LANG", "ja_JP.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+  }
+  ~JapaneseDesktop() {
+    cups::NoServerInstalled::restore("LANG", lang_);
+    cups::NoServerInstalled::restore("LC_ALL", all_);
+    cups::NoServerInstalled::restore("LC_MESSAGES", messages_);
+    std::setlocale(LC_MESSAGES, locale_.c_str());
+  }
+  JapaneseDesktop(const JapaneseDesktop&) = delete;
+  JapaneseDesktop& operator=(const JapaneseDesktop&) = delete;
+
+ private:
+  QByteArray lang_, all_, messages_;
+  std::string locale_;
+};
+
+// A queue past its quota refuses the job: the message gives the server's
+// own reason, in Japanese on a Japanese desktop, not its status word.
+TEST_F(CupsPrintTest, QuotaRefusalNamesTheServersReason) {
+  JapaneseDesktop japanese;
+  ASSERT_TRUE(server->addQueue(kOfficePdf));
+  // One kilobyte a day: the first job uses it up.
+  ASSERT_TRUE(server->run(QStringLiteral("/usr/sbin/lpadmin"),
+                          {"-p", kOfficePdf, "-o", "job-quota-period=86400", "-o", "job-k-limit=1"}))
+      << server->lastOutput().toStdString();
+  {
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(LayoutPrint::Print(estimateJob(kOfficePdf)), Result::Printed);
+  }
+  MsgBoxRecorder boxes;
+  EXPECT_EQ(LayoutPrint::Print(estimateJob(kOfficePdf)), Result::Refused);
+  ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(boxes.calls[1].text.split(QRegularExpression("\r?\n")),
+            (QStringList{kOfficePdf + " に印刷できませんでした。",
+                         "プリンターが印刷を受け付けませんでした。（クォータの制限に達しました。）"}));
+  EXPECT_EQ(server->jobs().size(), 1u);
 }
 
 // The layout printer through its window: a queue that refuses jobs, and
@@ -329,13 +388,8 @@ TEST_F(CupsPrintTest, ListPrinterPrintsOnTheQueueChosen) {
   ASSERT_TRUE(server->addQueue(kOfficePdf));
   DialogRecorder seams;
   printall::usePdfPrinter(seams, dir.file("list.pdf"));
-  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = forms::FormInstance<PrintAll>::instance();
-  f->load();
-  ASSERT_FALSE(f->isUnloaded());
-  f->show();
-  ASSERT_TRUE(activate(f));
+  PrintAll* f = openList();
+  ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->LabelPrinter->text(), "PDF");
 
   QStringList offered;
@@ -399,6 +453,34 @@ TEST_F(CupsPrintTest, ListPrinterPrintsOnTheQueueChosen) {
   }
   EXPECT_FALSE(offered.contains(kOffice));
   EXPECT_TRUE(offered.contains(kOfficePdf));
+}
+
+}  // namespace
+
+namespace {
+
+// A queue that leaves the system while it is the list printer's: its
+// refusal says so, 印刷先 then names no printer (never "PDF" in silence),
+// and 印刷実行 asks for a printer to be chosen.
+TEST_F(CupsPrintTest, ListPrinterForgetsADeletedQueue) {
+  ASSERT_TRUE(server->addQueue(kOfficePdf));
+  ASSERT_TRUE(ModulePrnter::selectPrinter(kOfficePdf));
+  DialogRecorder seams(dir.file("list.pdf"));
+  PrintAll* f = openList();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->LabelPrinter->text(), kOfficePdf);
+  ASSERT_TRUE(server->deleteQueue(kOfficePdf));
+  MsgBoxRecorder boxes;
+  clickOn(f->PrintBtn);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, kOfficePdf + " に印刷できませんでした。\r\nプリンターが見つかりません。");
+  EXPECT_EQ(f->LabelPrinter->text(), "");
+  boxes.calls.clear();
+  clickOn(f->PrintBtn);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
+  EXPECT_TRUE(seams.fileCalls.empty());
+  EXPECT_TRUE(server->jobs().empty());
 }
 
 }  // namespace

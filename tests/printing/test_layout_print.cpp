@@ -4,6 +4,7 @@
 #include "printing/LayoutPrint.h"
 #include "printing/LayoutRender.h"
 #include "printing/ModulePrnter.h"
+#include "cups_support.h"
 #include "render_support.h"
 
 #include <QDir>
@@ -102,6 +103,8 @@ TEST_F(LayoutPrintTest, UnmatchedPrinterPrintsNothing) {
   const QString pdf = dir.file("out.pdf");
   testing_support::DialogRecorder answers(pdf, true);
   job.printerName = "pdf";
+  // A machine without a print server: the printer is not found.
+  testing_support::cups::NoServerInstalled noServer;
   EXPECT_EQ(LayoutPrint::Print(job), Result::Refused);
   ASSERT_EQ(boxes.calls.size(), 2u);  // the question, then the message
   EXPECT_EQ(boxes.calls[1].text, "pdf に印刷できませんでした。\r\nプリンターが見つかりません。");

@@ -29,7 +29,8 @@ using testing_support::cups::PrivateCups;
 
 namespace {
 
-constexpr qint64 kAnswerMs = 5000;
+// One question's time, and a little.
+constexpr qint64 kAnswerMs = PrintServer::kRequestMs + 1500;
 const QString kOffice = QStringLiteral("office_pdf");
 
 enum class Fault { Hangs, Down };
@@ -92,6 +93,12 @@ struct TimedMessages {
   ~TimedMessages() { ui::setMsgBoxHandler({}); }
 };
 
+// A printer's set-up command: its window and its button.
+struct SetupCommand {
+  QWidget* form;
+  QPushButton* button;
+};
+
 // Answers the busy window: 中止 by a mouse click, or Escape by a key.
 ModalDriver abortBusyWindow(bool byKey, bool* seen) {
   return ModalDriver([byKey, seen](QWidget* w) {
@@ -129,8 +136,9 @@ class PrintServerTest : public ::testing::TestWithParam<Fault> {
 };
 
 // Without a print server that answers, both printers open and print to
-// "PDF". Where the server hangs, the first question's busy window is ended
-// by Escape; the rest wait their time.
+// "PDF". Where the server hangs, the first question's busy window (of the
+// list printer's opening, or of the layout printer's when the list printer
+// has its printer already) is ended by Escape; the rest wait their time.
 TEST_P(PrintServerTest, PdfNeedsNoPrintServer) {
   FaultyServer server(GetParam());
   MsgBoxRecorder boxes;
@@ -139,14 +147,10 @@ TEST_P(PrintServerTest, PdfNeedsNoPrintServer) {
   bool busySeen = false;
   QElapsedTimer clock;
   clock.start();
-  PrintAll* list = nullptr;
-  {
-    ModalDriver stop = abortBusyWindow(true, &busySeen);
-    list = openList();
-  }
+  ModalDriver stop = abortBusyWindow(true, &busySeen);
+  PrintAll* list = openList();
   ASSERT_NE(list, nullptr);
   EXPECT_LT(clock.elapsed(), kAnswerMs);
-  EXPECT_EQ(busySeen, GetParam() == Fault::Hangs);
   EXPECT_EQ(list->LabelPrinter->text(), "PDF");
   list->show();
   ASSERT_TRUE(activate(list));
@@ -162,6 +166,7 @@ TEST_P(PrintServerTest, PdfNeedsNoPrintServer) {
   QPointer<frmPrnZQ> f = layout_printer::openPrinter(0);
   ASSERT_TRUE(f);
   EXPECT_LT(clock.elapsed(), kAnswerMs);
+  EXPECT_EQ(busySeen, GetParam() == Fault::Hangs);
   EXPECT_EQ(f->TextPRNNM->currentText(), "PDF");
   EXPECT_GE(f->TextPRNNM->findText("PDF"), 0);
   f->show();
@@ -233,11 +238,8 @@ TEST_P(PrintServerTest, SystemPrinterAnswersWithTheServerMessage) {
   EXPECT_TRUE(cups->outputs().isEmpty());
 
   // The set-up of each: the message, then "PDF" alone; cancelled.
-  struct Setup {
-    QWidget* form;
-    QPushButton* button;
-  } setups[] = {{list, list->Command1}, {layout, layout->Command6}};
-  for (const Setup& s : setups) {
+  const SetupCommand setups[] = {{list, list->Command1}, {layout, layout->Command6}};
+  for (const SetupCommand& s : setups) {
     SCOPED_TRACE(s.button->text().toStdString());
     ASSERT_TRUE(activate(s.form));
     QStringList offered;
@@ -259,6 +261,56 @@ TEST_P(PrintServerTest, SystemPrinterAnswersWithTheServerMessage) {
   EXPECT_EQ(list->LabelPrinter->text(), kOffice);
   EXPECT_EQ(layout->TextPRNNM->currentText(), kOffice);
   layout_printer::closePrinter(layout);
+}
+
+// The machine's own print server installed (a cupsd.conf in its
+// configuration folder) but stopped: printing on a system printer and the
+// set-up of both printers give the server's message. The same without the
+// cupsd.conf: a machine without a print server, where nothing is said and
+// "PDF" prints.
+TEST_F(PrintServerTest, InstalledButStoppedServerIsTheServers) {
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "not installed");
+    cups::StoppedServer server(installed);
+    DialogRecorder seams(files.dir.file("estimate.pdf"), true);
+    QPointer<frmPrnZQ> layout = layout_printer::openPrinter(0);
+    ASSERT_TRUE(layout);
+    layout->show();
+    ASSERT_TRUE(activate(layout));
+    {
+      TimedMessages messages;
+      layout->TextPRNNM->setEditText(kOffice);
+      clickOn(layout->Command2);
+      ASSERT_EQ(messages.texts.size(), 2);  // the question, then the message
+      EXPECT_EQ(messages.texts[1], kOffice + " に印刷できませんでした。\r\n" +
+                                       (installed ? PrintServer::kNoConnection
+                                                  : QStringLiteral("プリンターが見つかりません。")));
+    }
+    {
+      TimedMessages messages;
+      layout->TextPRNNM->setEditText("PDF");
+      clickOn(layout->Command2);
+      EXPECT_EQ(messages.texts.size(), 1);  // the question alone
+      EXPECT_TRUE(QFile::exists(files.dir.file("estimate.pdf")));
+      QFile::remove(files.dir.file("estimate.pdf"));
+    }
+    PrintAll* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->show();
+    const SetupCommand setups[] = {{list, list->Command1}, {layout, layout->Command6}};
+    for (const SetupCommand& s : setups) {
+      SCOPED_TRACE(s.button->text().toStdString());
+      ASSERT_TRUE(activate(s.form));
+      TimedMessages messages;
+      ModalDriver setup(modalOf<PrinterSetupDialog>,
+                        [&](PrinterSetupDialog* d) { pressKey(d, Qt::Key_Escape); });
+      clickOn(s.button);
+      EXPECT_TRUE(setup.seen());
+      EXPECT_EQ(messages.texts, installed ? QStringList{PrintServer::kNoConnection} : QStringList{});
+    }
+    forms::FormInstance<PrintAll>::unload();
+    layout_printer::closePrinter(layout);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, PrintServerTest, ::testing::Values(Fault::Hangs, Fault::Down), faultName);

@@ -7,6 +7,7 @@
 #include "printing/PrinterSetup.h"
 #include "printing/frmPrnZQ_widgets.h"
 #include "platform/twips.h"
+#include "cups_support.h"
 #include "prnzq_support.h"
 #include "input_support.h"
 
@@ -662,7 +663,9 @@ TEST_F(PrnZQTest, BadInputAtTheForm) {
   EXPECT_EQ(boxes.calls[0].text, "プリンターが選択されていません。\r\nプリンターを選択、設定してください。");
   EXPECT_TRUE(answers.fileCalls.empty());
 
-  // Letter case counts: "pdf" is no printer, and nothing prints.
+  // Letter case counts: "pdf" is no printer, and nothing prints (on a
+  // machine without a print server, where it is not found).
+  testing_support::cups::NoServerInstalled noServer;
   f->Command8->click();
   f->vsFGrid->model()->setText(2, 6, "6");
   boxes.calls.clear();
@@ -866,6 +869,29 @@ TEST_F(PrnZQTest, KeyboardRoadTabsOverTheFormSpacePrintsEscapeCloses) {
   testing_support::pressKey(f, Qt::Key_Escape);
   testing_support::flushDeletes();
   EXPECT_TRUE(!p || !p->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A picture file of the estimate that cannot be read is said once when the
+// layout printer opens.
+TEST(PrnZQPicture, DamagedPictureIsSaidOnce) {
+  MsgBoxRecorder boxes;
+  layout_printer::PrinterFiles files;
+  const QString junk = files.dir.file("junk.jpg");
+  testing_support::writeFile(junk, "this is no picture");
+  grid::GridModel g;
+  print::samplePrintData(g, 12, junk);
+  ASSERT_TRUE(grid::saveGrid(g, files.dir.file("ZQData.vsg")));
+  QPointer<frmPrnZQ> f = layout_printer::openPrinter(0);
+  ASSERT_TRUE(f);
+  int said = 0;
+  for (const auto& c : boxes.calls)
+    if (c.text.contains(QStringLiteral("画像ファイル「junk.jpg」を読めません。"))) ++said;
+  EXPECT_EQ(said, 1);
+  layout_printer::closePrinter(f);
 }
 
 }  // namespace
