@@ -1,6 +1,9 @@
 #include "printing/PrintAll.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -225,8 +228,18 @@ PrintAll::PrintAll(QWidget* parent) : forms::Form(parent) {
 }
 
 bool PrintAll::eventFilter(QObject* o, QEvent* e) {
-  // A double click on 印刷実行 is one command: its first click printed.
+  // Clicks on 印刷実行 within the desktop's double-click interval of each
+  // other are one command: the first printed. The times are the window
+  // system's, so a click that waited while the first one printed counts
+  // by when it was made.
   if (o == PrintBtn && e->type() == QEvent::MouseButtonDblClick) return true;
+  if (o == PrintBtn && e->type() == QEvent::MouseButtonPress) {
+    const quint64 at = static_cast<QMouseEvent*>(e)->timestamp();
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const bool again = lastPrintPress_ && at >= *lastPrintPress_ && at - *lastPrintPress_ < interval;
+    lastPrintPress_ = at;
+    if (again) return true;
+  }
   if (o == Text3 && e->type() == QEvent::FocusOut)
     ui::guarded("Text3_LostFocus", [this] { Text3_LostFocus(); });
   return forms::Form::eventFilter(o, e);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <cstdint>
 
 class QCheckBox;
@@ -111,4 +112,6 @@ class PrintAll : public forms::Form {
   int32_t& marginRef(int index) const;
   std::array<QString, 4> marginText_;  // the last accepted text of each margin box
   bool settingMargin_ = false;
+  // When the last press on 印刷実行 came (the window system's time, ms).
+  std::optional<quint64> lastPrintPress_;
 };

@@ -11,6 +11,8 @@
 #include "printing/ModulePrnter.h"
 #include "printing/PrintAll.h"
 
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,6 +71,58 @@ TEST(PrinterDetails, DoubleClickPrintsOnce) {
   // A click after it is a print of its own.
   clickOn(f->PrintBtn);
   EXPECT_EQ(seams.fileCalls.size(), 2u);
+  EXPECT_TRUE(boxes.calls.empty());
+  forms::FormInstance<PrintAll>::unload();
+  flushDeletes();
+  clk::reset();
+}
+
+// Clicks on 印刷実行 as the window system times them: two within the
+// desktop's double-click interval print once (the second may wait while the
+// first prints), two further apart print twice.
+TEST(PrinterDetails, ClicksWithinTheDoubleClickIntervalPrintOnce) {
+  clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  DialogRecorder seams;
+  printall::usePdfPrinter(seams, dir.file("list.pdf"));
+  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
+  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
+  PrintAll* f = forms::FormInstance<PrintAll>::instance();
+  f->load();
+  ASSERT_FALSE(f->isUnloaded());
+  f->show();
+  ASSERT_TRUE(activate(f));
+  QWindow* window = windowOf(f);
+  const QPointF at = f->PrintBtn->mapTo(f, f->PrintBtn->rect().center());
+  const QPointF global = window->mapToGlobal(at.toPoint());
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  int time = 1000000;  // well after any event QTest has sent
+  const auto click = [&](int after) {
+    time += after;
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, time);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, time + 20);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    int apart;
+    size_t jobs;
+  } cases[] = {
+      {"three quarters of the interval", interval * 3 / 4, 1},
+      {"a tenth of it", interval / 10, 1},
+      {"twice the interval", interval * 2, 2},
+  };
+  size_t before = seams.fileCalls.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    click(interval * 10);
+    click(c.apart);
+    EXPECT_EQ(seams.fileCalls.size() - before, c.jobs);
+    before = seams.fileCalls.size();
+  }
   EXPECT_TRUE(boxes.calls.empty());
   forms::FormInstance<PrintAll>::unload();
   flushDeletes();
