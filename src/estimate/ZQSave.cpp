@@ -16,6 +16,7 @@
 #include <QImageWriter>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,16 @@ const char* const kPictureNotPlaced = "見積は保存しましたが、画像�
 
 // A new estimate's number that another writer has stored meanwhile.
 struct NumberTaken {};
+
+// The failure's message; where the program folder cannot be written (its
+// permissions, a read-only file system) a second line says so, naming it.
+QString saveErrorMessage() {
+  QString text = QString::fromUtf8(kSaveError);
+  const QString folder = progdir::folder();
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+    text += QStringLiteral("\nデータフォルダー %1 に書き込めません。").arg(folder);
+  return text;
+}
 
 std::filesystem::path fsPath(const QString& p) {
   return std::filesystem::path(QFile::encodeName(p).toStdString());
@@ -516,7 +527,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture,
 
   ModuleZQ::ZQDBJob job;
   if (!job.ok()) {
-    ui::msgBox(QString::fromUtf8(kSaveError), ui::vbOKOnly + ui::vbExclamation);
+    ui::msgBox(saveErrorMessage(), ui::vbOKOnly + ui::vbExclamation);
     return false;
   }
   try {
@@ -571,7 +582,7 @@ bool puf_SaveZQ(const int32_t& id, SaveMode mode, const QImage& picture,
     MitsumoriRec.見積.スタート価格 = oldStart;
     MitsumoriRec.見積.画像ファイル名 = oldPicturePath;
   }
-  ui::msgBox(QString::fromUtf8(kSaveError), ui::vbOKOnly + ui::vbExclamation);
+  ui::msgBox(saveErrorMessage(), ui::vbOKOnly + ui::vbExclamation);
   return false;
 }
 

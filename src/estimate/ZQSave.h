@@ -13,7 +13,8 @@
 // place first and put in place once the rows are committed, so that no
 // picture is ever left that no estimate names. Any failure undoes all of
 // it (rows and picture file) and shows "各データ書き込みに失敗しました！
-// (ErrNo:1082 puf_SaveZQ Err)".
+// (ErrNo:1082 puf_SaveZQ Err)", with a second line "データフォルダー <folder>
+// に書き込めません。" where the program folder cannot be written.
 //
 // The caller gathers the sheet into the record first; the save takes the
 // record as it is. The estimate's classes (the sheet's choices and the codes

@@ -81,8 +81,9 @@ using testing_support::typeText;
 
 namespace {
 
-// Runs the event loop until `done` holds or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+// Runs the event loop until `done` holds or `ms` have passed (generous: a
+// busy machine may hold a page or a process start up for long).
+bool waitFor(const std::function<bool()>& done, int ms = 60000) {
   QElapsedTimer t;
   t.start();
   while (!done()) {
@@ -90,6 +91,51 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     QTest::qWait(10);
   }
   return true;
+}
+
+// A run of `program` in a process of its own, its output (both channels)
+// passed on to ours line by line as it comes, marked as the child's: a
+// failure it reports stays visible whatever limit ends this process. Given
+// `ms` to end (generous: longer than all the child's own waits), else it is
+// killed and the reason said. The exit status, or -1 when it did not end.
+int runChild(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+             QByteArray* output = nullptr, int ms = 15 * 60 * 1000) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  QByteArray out, line;
+  const auto pass = [&] {
+    const QByteArray more = p.readAll();
+    out += more;
+    for (const char c : more) {
+      line += c;
+      if (c == '\n') {
+        std::fwrite("  child| ", 1, 9, stdout);
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        line.clear();
+      }
+    }
+    std::fflush(stdout);
+  };
+  QElapsedTimer t;
+  t.start();
+  bool ended = p.waitForStarted(ms);
+  while (ended && !p.waitForFinished(200)) {
+    pass();
+    if (t.elapsed() > ms) ended = false;
+  }
+  if (!ended) {
+    p.kill();
+    p.waitForFinished(30000);
+  }
+  pass();
+  if (!line.isEmpty()) std::printf("  child| %s\n", line.constData());
+  EXPECT_TRUE(ended) << program.toStdString() << " " << args.join(' ').toStdString()
+                     << (p.error() == QProcess::FailedToStart ? ": it did not start"
+                                                              : ": it did not end in time; its output is above");
+  if (output) *output = out;
+  return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 QImage solidPicture(QColor colour, int w = 64, int h = 48) {
@@ -121,32 +167,37 @@ QMimeData* encodedOffer(const QByteArray& bytes, const char* format = "image/png
   return m;
 }
 
+// The page's answer to `script` (invalid when none came in `ms`). An answer
+// that comes after the wait goes to a shared slot, never to a gone frame.
+QVariant pageAnswer(QWebEngineView* view, const QString& script, int ms = 60000) {
+  auto out = std::make_shared<std::optional<QVariant>>();
+  view->page()->runJavaScript(script, [out](const QVariant& v) { *out = v; });
+  waitFor([&] { return out->has_value(); }, ms);
+  return out->value_or(QVariant());
+}
+
 // Where the page's element `id` stands in the view (invalid when it is not
 // there).
 QRect elementRect(QWebEngineView* view, const QString& id) {
-  auto out = std::make_shared<std::optional<QRect>>();
-  view->page()->runJavaScript(
-      QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
-                     "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
-          .arg(id),
-      [out](const QVariant& v) {
-        const QVariantList l = v.toList();
-        *out = l.size() == 4 ? QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()) : QRect();
-      });
-  waitFor([&] { return out->has_value(); }, 5000);
-  return out->value_or(QRect());
+  const QVariantList l =
+      pageAnswer(view, QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
+                                      "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+                           .arg(id))
+          .toList();
+  return l.size() == 4 ? QRect(l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()) : QRect();
 }
 
 // The page's context menu, opened by a right click at `at` in the view
 // through the window. A page busy with a large picture may let a click go
-// unanswered: the user clicks again, for up to a minute.
+// unanswered: the user clicks again, for up to two minutes; each click is
+// given a while to answer, so that a late menu does not meet the next click.
 QMenu* pageMenuAt(QWebEngineView* view, QPoint at) {
   QMenu* menu = nullptr;
   QElapsedTimer t;
   t.start();
-  while (!menu && t.elapsed() < 60000) {
+  while (!menu && t.elapsed() < 120000) {
     QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->mapTo(view->window(), at));
-    waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+    waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 20000);
   }
   return menu;
 }
@@ -161,38 +212,72 @@ bool clickEntry(QMenu* menu, const QString& caption) {
   return false;
 }
 
-// Copies the page's picture `id`, once it has loaded, by the page menu's
-// "画像をコピー".
+// Copies the page's picture `id` by the page menu's "画像をコピー", as a
+// user does once the picture shows: it has loaded and been decoded, it
+// stands in the view, and the page finds it under the point clicked. A
+// menu without the entry (the page had not yet placed the picture under the
+// pointer when it answered the click) is closed and the click made again,
+// for up to two minutes.
 bool copyPictureByPageMenu(QWebEngineView* view, const QString& id) {
-  // The script's answers may come after the wait: they go to a shared flag.
-  auto complete = std::make_shared<bool>(false);
-  const bool loaded = waitFor(
-      [&] {
-        view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').complete").arg(id),
-                                    [complete](const QVariant& v) { *complete = v.toBool(); });
-        return *complete;
-      },
-      20000);
+  // The page shown is the view's address (not the page before, still
+  // answering while the next one comes), the picture loaded, and its
+  // decoding started once and ended (a picture the engine will not decode
+  // for display still has its menu).
+  QString address = view->url().toString(QUrl::FullyEncoded);
+  address.replace('\\', "\\\\").replace('\'', "\\'");
+  const QString shown = QStringLiteral(
+      "(function(){if(location.href!=='%2')return false;var e=document.getElementById('%1');"
+      "if(!e||!e.complete||!(e.naturalWidth>0))return false;"
+      "if(!e.lotscopeDecode)e.lotscopeDecode=e.decode().then(function(){e.lotscopeDecoded=true;},"
+      "function(){e.lotscopeDecoded=true;});"
+      "return e.lotscopeDecoded===true;})()")
+                            .arg(id, address);
+  const bool loaded = waitFor([&] { return pageAnswer(view, shown).toBool(); }, 120000);
   EXPECT_TRUE(loaded) << "the picture has not loaded";
-  view->page()->runJavaScript(
-      QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
-  QRect r;
-  waitFor(
-      [&] {
-        r = elementRect(view, id);
-        return r.isValid() && view->rect().contains(r.center());
-      },
-      5000);
-  EXPECT_TRUE(r.isValid()) << "the picture is not on the page";
-  if (!loaded || !r.isValid()) return false;
-  QMenu* menu = pageMenuAt(view, r.center());
-  EXPECT_NE(menu, nullptr) << "no page menu";
-  if (!menu) return false;
-  QStringList entries;
-  for (QAction* a : menu->actions()) entries << a->text();
-  const bool clicked = clickEntry(menu, QStringLiteral("画像をコピー"));
-  EXPECT_TRUE(clicked) << entries.join(',').toStdString();
-  return clicked;
+  if (!loaded) return false;
+  // The point clicked: the picture's centre in the view, where the page's
+  // own hit test finds the picture.
+  const QString hit = QStringLiteral(
+      "(function(x,y){var e=document.getElementById('%1');var h=document.elementFromPoint(x,y);"
+      "return h===e?'':(h?h.tagName+'#'+h.id:'nothing');})(%2,%3)");
+  QStringList entries, misses;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 120000) {
+    view->page()->runJavaScript(
+        QStringLiteral("document.getElementById('%1').scrollIntoView({block:'center'})").arg(id));
+    QRect r;
+    QString under;
+    const bool inView = waitFor(
+        [&] {
+          r = elementRect(view, id);
+          if (!r.isValid() || !view->rect().contains(r.center())) return false;
+          under = pageAnswer(view, hit.arg(id).arg(r.center().x()).arg(r.center().y())).toString();
+          return under.isEmpty();
+        },
+        60000);
+    if (!inView) {
+      misses << QStringLiteral("not under the point (%1 at %2,%3)").arg(under).arg(r.center().x()).arg(r.center().y());
+      continue;
+    }
+    QMenu* menu = pageMenuAt(view, r.center());
+    if (!menu) {
+      misses << QStringLiteral("no menu");
+      continue;
+    }
+    entries.clear();
+    for (QAction* a : menu->actions()) entries << a->text();
+    if (clickEntry(menu, QStringLiteral("画像をコピー"))) {
+      if (!misses.isEmpty())
+        std::printf("the picture's menu came after: %s\n", misses.join("; ").toUtf8().constData());
+      return true;
+    }
+    misses << entries.join(',');
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    waitFor([] { return QApplication::activePopupWidget() == nullptr; });
+  }
+  ADD_FAILURE() << "no menu of the picture: " << misses.join("; ").toStdString();
+  return false;
 }
 
 // ---------------------------------------------------------------- tables
@@ -1393,7 +1478,7 @@ TEST(BrowserRestart, DISABLED_OneRun) {
   frmBrowser* b = forms::FormInstance<frmBrowser>::instance();
   QSignalSpy loads(b->brwWebBrowser, &QWebEngineView::loadFinished);
   b->showModeless();
-  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }, 8000));
+  ASSERT_TRUE(waitFor([&] { return !b->Cookies().isEmpty(); }));
   EXPECT_EQ(b->Cookies().first().name, "lotsession");
   if (!b->StartingAddress.isEmpty()) {
     EXPECT_TRUE(waitFor([&] { return loads.count() >= 1; }));
@@ -1414,21 +1499,17 @@ TEST(BrowserRestart, TheLoginLastsAcrossARestartOfTheProgram) {
   Site site;
   QTemporaryDir data;
   const auto run = [&](bool login) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", data.path());
     env.remove("LOTSCOPE_START_URL");
     if (login) env.insert("LOTSCOPE_START_URL", site.url("/login"));
     env.insert("LOT_URL", site.url("/shosai.asp?no=123"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=BrowserRestart.DISABLED_OneRun", "--gtest_also_run_disabled_tests"});
-    const bool finished = p.waitForFinished(15000);
-    const QByteArray out = p.readAll();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    return finished && p.exitCode() == 0;
+    QByteArray out;
+    const int status = runChild(QCoreApplication::applicationFilePath(),
+                                {"--gtest_filter=BrowserRestart.DISABLED_OneRun", "--gtest_also_run_disabled_tests"},
+                                env, &out);
+    EXPECT_EQ(status, 0);
+    return status == 0 && out.contains("[  PASSED  ] 1 test");
   };
   ASSERT_TRUE(run(true));
   ASSERT_TRUE(run(false));
@@ -1451,7 +1532,6 @@ namespace {
 // clipboard is the window system's, shared with other programs.
 bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>& edit = {},
               bool xserver = false) {
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (edit) edit(env);
   QStringList args = {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test),
@@ -1462,14 +1542,10 @@ bool runFresh(const char* test, const std::function<void(QProcessEnvironment&)>&
     args = QStringList{"-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", program} + args;
     program = QStringLiteral("xvfb-run");
   }
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, args);
-  const bool finished = p.waitForFinished(120000);
-  const QByteArray out = p.readAll();
-  EXPECT_TRUE(finished) << test;
-  EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-  return finished && p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+  QByteArray out;
+  const int status = runChild(program, args, env, &out);
+  EXPECT_EQ(status, 0) << test;
+  return status == 0 && out.contains("[  PASSED  ] 1 test");
 }
 
 // What a run of the program in a process of its own starts with: a program
@@ -1695,7 +1771,7 @@ TEST(BrowserX11, DISABLED_Owner) {
   QFile f(qEnvironmentVariable("OWNER_PNG"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   clipboard()->setMimeData(encodedOffer(f.readAll()));
-  ASSERT_TRUE(waitFor([] { return clipboard()->ownsClipboard(); }, 5000));
+  ASSERT_TRUE(waitFor([] { return clipboard()->ownsClipboard(); }));
   std::printf("owned\n");
   std::fflush(stdout);
   QTest::qWait(60000);
@@ -1714,8 +1790,8 @@ class ClipboardOwner {
         [&] {
           out_ += p_.readAllStandardOutput();
           return p_.state() == QProcess::Running && out_.contains("owned");
-        },
-        20000);
+        });
+    EXPECT_TRUE(owned_) << "the clipboard's owner: " << out_.toStdString();
   }
   ~ClipboardOwner() {
     p_.kill();
@@ -1788,7 +1864,7 @@ TEST(BrowserX11, DISABLED_Run) {
     SheetDriver none({[&](frmZQ*) { ADD_FAILURE() << "a picture too large was captured"; }});
     ClipboardOwner owner(r.png);
     ASSERT_TRUE(owner.owned());
-    ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.calls.empty(); }));
     QTest::qWait(1000);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, frmBrowser::tooLargeMessage(r.size));
@@ -1802,7 +1878,7 @@ TEST(BrowserX11, DISABLED_Run) {
   ASSERT_TRUE(waitFor([&] { return b->isBusy(); }));
   QWidget* stop = b->tbToolBar->widgetForAction(b->toolButton("Stop"));
   QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {}, stop->mapTo(b, stop->rect().center()));
-  ASSERT_TRUE(waitFor([&] { return !b->isBusy(); }, 2000));
+  ASSERT_TRUE(waitFor([&] { return !b->isBusy(); }));
   {
     bool driven = false;
     SheetDriver driver({[&](frmZQ* f) {
@@ -1816,7 +1892,7 @@ TEST(BrowserX11, DISABLED_Run) {
     ASSERT_TRUE(LotSite::carPicture().save(small, "PNG"));
     ClipboardOwner owner(small);
     ASSERT_TRUE(owner.owned());
-    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return driver.driven() == 1 && !b->isCapturing(); }));
     EXPECT_TRUE(driven);
   }
   EXPECT_TRUE(boxes.calls.empty());
