@@ -59,11 +59,8 @@ TEST(PrinterDetails, DoubleClickPrintsOnce) {
   printall::usePdfPrinter(seams, dir.file("list.pdf"));
   printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
   printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = forms::FormInstance<PrintAll>::instance();
-  f->load();
-  ASSERT_FALSE(f->isUnloaded());
-  f->show();
-  ASSERT_TRUE(activate(f));
+  PrintAll* f = printall::openShownList();
+  ASSERT_NE(f, nullptr);
   QTest::mouseDClick(windowOf(f), Qt::LeftButton, Qt::NoModifier,
                      f->PrintBtn->mapTo(f, f->PrintBtn->rect().center()));
   EXPECT_EQ(seams.fileCalls.size(), 1u);
@@ -88,11 +85,8 @@ TEST(PrinterDetails, ClicksWithinTheDoubleClickIntervalPrintOnce) {
   printall::usePdfPrinter(seams, dir.file("list.pdf"));
   printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
   printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = forms::FormInstance<PrintAll>::instance();
-  f->load();
-  ASSERT_FALSE(f->isUnloaded());
-  f->show();
-  ASSERT_TRUE(activate(f));
+  PrintAll* f = printall::openShownList();
+  ASSERT_NE(f, nullptr);
   QWindow* window = windowOf(f);
   const QPointF at = f->PrintBtn->mapTo(f, f->PrintBtn->rect().center());
   const QPointF global = window->mapToGlobal(at.toPoint());
