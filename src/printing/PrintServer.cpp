@@ -306,7 +306,7 @@ Reach waitFor(const std::shared_ptr<Job>& job, bool join) {
     if (!busy) return;
     QObject::disconnect(busy.data(), nullptr, &loop, nullptr);
     busy->hide();
-    delete busy.data();
+    busy->deleteLater();  // it may be the sender of the signal being handled
   };
   const auto stop = [&] {
     if (stopped) return;
@@ -352,13 +352,50 @@ Reach waitFor(const std::shared_ptr<Job>& job, bool join) {
   return outcome;
 }
 
+// The asking threads still running. Kept for the process's life: a thread
+// may end after the statics are gone.
+struct Askers {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+Askers& askers() {
+  static Askers* a = new Askers;
+  return *a;
+}
+
+// Before the application goes, its asking threads end: an abandoned one is
+// told to give up, and each is waited for (a request ends within its
+// time-out), so none is inside Qt's printing support as that is torn down.
+void waitForAskers() {
+  if (const std::shared_ptr<Job>& job = pendingJob()) job->abandoned = true;
+  Askers& a = askers();
+  std::unique_lock<std::mutex> lock(a.mutex);
+  a.ended.wait_for(lock, std::chrono::milliseconds(2 * kRequestMs), [&] { return a.running == 0; });
+}
+
 // Starts `body` on a thread of its own; null when no thread can be made.
 std::shared_ptr<Job> start(std::function<Reach()> body, const QByteArray& server) {
   auto job = std::make_shared<Job>();
   job->server = server;
+  static QPointer<QCoreApplication> watched;
+  if (watched != QCoreApplication::instance()) {
+    watched = QCoreApplication::instance();
+    qAddPostRoutine(waitForAskers);
+  }
+  {
+    std::lock_guard<std::mutex> lock(askers().mutex);
+    ++askers().running;
+  }
+  const auto ended = [] {
+    Askers& a = askers();
+    std::lock_guard<std::mutex> lock(a.mutex);
+    --a.running;
+    a.ended.notify_all();
+  };
   try {
     // The thread asks the server this thread asks; nothing escapes it.
-    std::thread([job, body = std::move(body), server]() mutable noexcept {
+    std::thread([job, body = std::move(body), server, ended]() mutable noexcept {
       Reach r = Reach::NoConnection;
       try {
         cupsSetServer(server.constData());
@@ -375,12 +412,16 @@ std::shared_ptr<Job> start(std::function<Reach()> body, const QByteArray& server
         r = Reach::NoConnection;
       }
       tJob = nullptr;
-      std::lock_guard<std::mutex> lock(job->mutex);
-      job->reach = r;
-      job->done = true;
-      job->doneChanged.notify_all();
+      {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->reach = r;
+        job->done = true;
+        job->doneChanged.notify_all();
+      }
+      ended();
     }).detach();
   } catch (...) {
+    ended();
     return nullptr;
   }
   return job;
