@@ -175,6 +175,13 @@ QStringList systemPrinterNames(QString* problem) {
   return names;
 }
 
+QString serverProblemFor(const QString& name) {
+  if (name.isEmpty() || name == kPdfPrinterName) return {};
+  QString problem;
+  systemPrinterNames(&problem);
+  return problem;
+}
+
 QStringList printerNames(QString* problem) {
   QStringList names = systemPrinterNames(problem);
   names.append(kPdfPrinterName);

@@ -82,6 +82,11 @@ int32_t mmToTwipLong(double mm);
 QStringList printerNames(QString* problem = nullptr);
 // The system's printers alone, asked as above.
 QStringList systemPrinterNames(QString* problem = nullptr);
+// Why a form opening on the printer `name` cannot reach it: the print
+// server's message (kNoConnection, kNoAnswer) when `name` is a system
+// printer and the server does not answer; empty for "PDF", no name, a
+// server that answers or a wait the user ended.
+QString serverProblemFor(const QString& name);
 
 // The current printer ("the Printer" of the printing forms). Created on first
 // use as the system's default printer, or the "PDF" entry when the system

@@ -301,6 +301,10 @@ void PrintAll::formLoad() {
   ModuleSpread::autoSizeCols(*vsF);
   pf_YoushiHoukouDisp();
   showPrinter();
+  // The chosen printer stays shown; a system printer the server cannot be
+  // asked about is said once.
+  const QString serverProblem = ModulePrnter::serverProblemFor(ModulePrnter::currentPrinterName());
+  if (!serverProblem.isEmpty()) ui::msgBox(serverProblem, ui::vbOKOnly + ui::vbExclamation);
   // From here on a reshaped or edited grid is work that closing loses,
   // until it is printed.
   kept_ = listState();

@@ -268,7 +268,8 @@ void frmPrnZQ::formLoad() {
     try {
       if (!openFiles()) return;
       m_Title = OpMode == 0 ? QStringLiteral("ZQお見積書") : QStringLiteral("ZQ見積(控)");
-      fillPrinterList();
+      QString serverProblem;
+      fillPrinterList(&serverProblem);
       m_NoTitle = 0;
       pf_ShosikiNMLoad();
       pf_DataKihonLoad(1);
@@ -290,6 +291,11 @@ void frmPrnZQ::formLoad() {
       pf_YoushiSet(m_YoushiMode);
       for (int i = 0; i < 3; ++i) Text2[i]->setText(FGrid->text(1, 10 + i));
       opened = true;
+      // The layout's printer stays the choice; a system printer the server
+      // cannot be asked about is said once ("PDF" needs no server).
+      const QString printer = vb::Trim(TextPRNNM->currentText());
+      if (!serverProblem.isEmpty() && !printer.isEmpty() && printer != ModulePrnter::kPdfPrinterName)
+        ui::msgBox(serverProblem, ui::vbOKOnly + ui::vbExclamation);
     } catch (const LayoutModel::FileError& e) {
       // A file of the form is missing or damaged: one message naming it,
       // and the form does not open.

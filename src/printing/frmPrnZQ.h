@@ -158,7 +158,9 @@ class frmPrnZQ : public forms::Form {
   // The files the form needs; false after one message naming the first
   // that is missing or damaged.
   bool openFiles();
-  bool fillPrinterList();
+  // The printers of the list; false when the print server could not tell
+  // them, its message in `problem` (when given).
+  bool fillPrinterList(QString* problem = nullptr);
   void refreshPrinterList(bool dropGone = false);
   void sortDesigner(grid::GridModel::SortOrder order);
   // The form's header boxes, as "基本更新" writes them.

@@ -24,14 +24,15 @@ int scrollMax(double twipsValue) { return std::max(0, static_cast<int>(std::lrou
 
 const QImage& frmPrnZQ::previewImage() const { return picMain->image(); }
 
-bool frmPrnZQ::fillPrinterList() {
-  QString problem;
-  const QStringList names = ModulePrnter::printerNames(&problem);
+bool frmPrnZQ::fillPrinterList(QString* problem) {
+  QString why;
+  const QStringList names = ModulePrnter::printerNames(&why);
+  if (problem) *problem = why;
   TextPRNNM->clear();
   TextPRNNM->addItems(names);
   TextPRNNM->setCurrentIndex(-1);
   TextPRNNM->setEditText(QString());
-  return problem.isEmpty();
+  return why.isEmpty();
 }
 
 // The printers as they are now, the printer name kept as it stands; with

@@ -185,6 +185,83 @@ TEST_F(SlowServerTest, EachQuestionHasItsOwnTime) {
   }
 }
 
+// The printer chosen for each printer (the list printer's current printer,
+// the printer named in the layout) stays chosen when the print server is
+// down on opening: shown as it is, said once, and 印刷実行 gives the
+// server's message and makes no job. With the server running nothing is
+// said and one job comes; "PDF" needs no server and is opened without a word.
+TEST_F(SlowServerTest, ChosenPrinterStaysChosenWhenTheServerIsDown) {
+  const QString paperQuestion = QStringLiteral("用紙を準備して下さい。");
+  DialogRecorder seams(files.dir.file("unused.pdf"));
+  struct Case {
+    bool layoutPrinter;
+    bool pdf;
+    bool serverDown;
+  } cases[] = {{false, false, true}, {false, false, false}, {false, true, true},
+               {true, false, true},  {true, false, false},  {true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.layoutPrinter ? "layout printer" : "list printer") << ", "
+                                      << (c.pdf ? "PDF" : "a queue") << ", server "
+                                      << (c.serverDown ? "down" : "running"));
+    const QString chosen = c.pdf ? ModulePrnter::kPdfPrinterName : kOffice;
+    // The layout printer prints on its layout's printer; the program's
+    // current printer is "PDF" then, as on a machine whose server was down
+    // from the start.
+    runSqlScript(files.layoutDb(0), QStringLiteral("UPDATE DATA基本 SET PrnNM = '%1';").arg(chosen));
+    ASSERT_TRUE(ModulePrnter::selectPrinter(c.layoutPrinter ? ModulePrnter::kPdfPrinterName : chosen));
+    const size_t before = jobCount();
+    {
+      std::unique_ptr<cups::StoppedServer> down;
+      if (c.serverDown) down = std::make_unique<cups::StoppedServer>();
+      MsgBoxRecorder boxes;
+      QWidget* form = nullptr;
+      QPushButton* print = nullptr;
+      QString shown;
+      if (c.layoutPrinter) {
+        layout = layout_printer::openPrinter(0);
+        ASSERT_TRUE(layout);
+        layout->show();
+        ASSERT_TRUE(activate(layout));
+        form = layout;
+        print = layout->Command2;
+        shown = layout->TextPRNNM->currentText();
+      } else {
+        PrintAll* list = openList();
+        ASSERT_NE(list, nullptr);
+        form = list;
+        print = list->PrintBtn;
+        shown = list->LabelPrinter->text();
+      }
+      EXPECT_EQ(shown, chosen);
+      QStringList opening;
+      for (const auto& call : boxes.calls) opening << call.text;
+      if (c.serverDown && !c.pdf)
+        EXPECT_EQ(opening, QStringList{PrintServer::kNoConnection});
+      else
+        EXPECT_TRUE(opening.isEmpty()) << opening.join(" / ").toStdString();
+      if (!c.pdf) {
+        boxes.calls.clear();
+        ASSERT_TRUE(activate(form));
+        clickOn(print);
+        QStringList texts;
+        for (const auto& call : boxes.calls)
+          if (!call.text.startsWith(paperQuestion)) texts << call.text;
+        if (c.serverDown)
+          EXPECT_EQ(texts, QStringList{kOffice + " に印刷できませんでした。\r\n" + PrintServer::kNoConnection});
+        else
+          EXPECT_TRUE(texts.isEmpty()) << texts.join(" / ").toStdString();
+      }
+      forms::FormInstance<PrintAll>::unload();
+      if (layout) layout_printer::closePrinter(layout);
+      flushDeletes();
+    }
+    const size_t expected = before + (c.serverDown || c.pdf ? 0 : 1);
+    QDeadlineTimer deadline(30000);
+    while (jobCount() < expected && !deadline.hasExpired()) QTest::qWait(50);
+    EXPECT_EQ(jobCount(), expected);
+  }
+}
+
 }  // namespace
 
 namespace {
