@@ -10,6 +10,7 @@
 #include "masters/frmZQ一覧表.h"
 #include "platform/clock.h"
 #include "printing/frmPrnMenu.h"
+#include "menu_road_support.h"
 #include "sheet_support.h"
 
 #include <QTest>
@@ -51,15 +52,8 @@ class FreshStart : public ::testing::Test {
 TEST_F(FreshStart, TheF4RoadClosesTheSheetForGoodAfterASave) {
   for (const bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "終了");
-    frmZQ見積Menu* menu = Menu::instance();
-    ASSERT_TRUE(ts::activate(menu));
-    for (int i = 0; i < 20 && ts::focusIn(menu) != menu->ImFrame3D2[1]; ++i) ts::pressKey(menu, Qt::Key_Tab);
-    ASSERT_EQ(ts::focusIn(menu), menu->ImFrame3D2[1]);  // 見積一覧
-    ts::pressKey(menu, Qt::Key_Return);
-    ts::flushEvents();
-    ASSERT_TRUE(List::exists());
-    frmZQ一覧表* list = List::instance();
-    ASSERT_TRUE(ts::activate(list));
+    frmZQ一覧表* list = ts::openListFromMenu();
+    ASSERT_NE(list, nullptr);
     ts::pressKey(list, Qt::Key_Down);
     ASSERT_EQ(list->SelID, 7);
 

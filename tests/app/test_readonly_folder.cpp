@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/msgbox.h"
 #include "printing/frmPrnMenu.h"
+#include "menu_road_support.h"
 #include "sheet_support.h"
 
 #include <QCoreApplication>
@@ -68,15 +69,8 @@ TEST(ReadOnlyOlderFolder, DISABLED_Run) {
   ModuleZQ::Main();
 
   // The menu's 見積一覧: the stored estimate is listed.
-  frmZQ見積Menu* menu = Menu::instance();
-  ASSERT_TRUE(ts::activate(menu));
-  for (int i = 0; i < 20 && ts::focusIn(menu) != menu->ImFrame3D2[1]; ++i) ts::pressKey(menu, Qt::Key_Tab);
-  ASSERT_EQ(ts::focusIn(menu), menu->ImFrame3D2[1]);
-  ts::pressKey(menu, Qt::Key_Return);
-  ts::flushEvents();
-  ASSERT_TRUE(List::exists());
-  frmZQ一覧表* list = List::instance();
-  ASSERT_TRUE(ts::activate(list));
+  frmZQ一覧表* list = ts::openListFromMenu();
+  ASSERT_NE(list, nullptr);
   ts::pressKey(list, Qt::Key_Down);
   EXPECT_EQ(list->SelID, ts::sheet::kId);
   EXPECT_EQ(list->FGrid->text(1, 18), "800,000");

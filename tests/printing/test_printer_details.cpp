@@ -50,16 +50,22 @@ TEST(PrinterDetails, ReplacingAPdfAsksWithNoAsTheDefault) {
   }
 }
 
-// A double click on 印刷実行 prints the list once.
-TEST(PrinterDetails, DoubleClickPrintsOnce) {
+// The list printer, shown, on a list of three estimates, printing to
+// "PDF" into the program folder's list.pdf; the clock on a fixed day.
+PrintAll* openThreeRowList(TempProgramDir& dir, DialogRecorder& seams) {
   clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-  TempProgramDir dir;
-  MsgBoxRecorder boxes;
-  DialogRecorder seams;
   printall::usePdfPrinter(seams, dir.file("list.pdf"));
   printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
   printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = printall::openShownList();
+  return printall::openShownList();
+}
+
+// A double click on 印刷実行 prints the list once.
+TEST(PrinterDetails, DoubleClickPrintsOnce) {
+  TempProgramDir dir;
+  MsgBoxRecorder boxes;
+  DialogRecorder seams;
+  PrintAll* f = openThreeRowList(dir, seams);
   ASSERT_NE(f, nullptr);
   QTest::mouseDClick(windowOf(f), Qt::LeftButton, Qt::NoModifier,
                      f->PrintBtn->mapTo(f, f->PrintBtn->rect().center()));
@@ -78,14 +84,10 @@ TEST(PrinterDetails, DoubleClickPrintsOnce) {
 // desktop's double-click interval print once (the second may wait while the
 // first prints), two further apart print twice.
 TEST(PrinterDetails, ClicksWithinTheDoubleClickIntervalPrintOnce) {
-  clk::setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
   TempProgramDir dir;
   MsgBoxRecorder boxes;
   DialogRecorder seams;
-  printall::usePdfPrinter(seams, dir.file("list.pdf"));
-  printall::writeTitle(dir.file("TITL.DAT"), "ZQ登録一覧表");
-  printall::writeList(dir.file("hyou.vsg"), {3, 1, 2});
-  PrintAll* f = printall::openShownList();
+  PrintAll* f = openThreeRowList(dir, seams);
   ASSERT_NE(f, nullptr);
   QWindow* window = windowOf(f);
   const QPointF at = f->PrintBtn->mapTo(f, f->PrintBtn->rect().center());
